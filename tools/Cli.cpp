@@ -1,0 +1,40 @@
+#include "tools/Cli.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace Tools {
+
+int RunCli(int argc, char** argv) {
+    CLI::App app{"Crownline: the game's designer and developer tools", "crownline"};
+    app.set_version_flag("--version", CROWNLINE_VERSION);
+    app.require_subcommand(1);
+    CliOptions options;
+    app.add_option("--log", options.LogLevel, "log level: quiet, info or debug")
+        ->check(CLI::IsMember({"quiet", "info", "debug"}));
+
+    CommandAction action;
+    CliContext cli{app, options, action};
+    RegisterDemoCommand(cli);
+    RegisterContentCommands(cli);
+    RegisterSaveCommands(cli);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!action) {
+        std::fprintf(stderr, "crownline: no command given\n");
+        return 2;
+    }
+    try {
+        return action();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "crownline: %s\n", e.what());
+        return 1;
+    }
+}
+
+} // namespace Tools

@@ -1,0 +1,32 @@
+#pragma once
+// The `crownline` command line. Each command group registers itself on the shared CLI11 app from its
+// own source file; RunCli parses, runs the chosen command and maps failures to exit codes:
+// 0 success, 1 a run-time failure, 2 bad input (arguments, content, scenario or save files).
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
+
+namespace Tools {
+
+// Shared options every command may read after parsing.
+struct CliOptions {
+    std::string LogLevel = "info"; // "quiet", "info" or "debug"
+};
+
+// Set by a command's registration: runs after a successful parse and returns the exit code.
+using CommandAction = std::function<int()>;
+
+struct CliContext {
+    CLI::App& App;
+    CliOptions& Options;
+    CommandAction& Action;
+};
+
+void RegisterContentCommands(CliContext& cli);
+void RegisterSaveCommands(CliContext& cli);
+void RegisterDemoCommand(CliContext& cli);
+
+int RunCli(int argc, char** argv);
+
+} // namespace Tools

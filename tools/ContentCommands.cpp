@@ -1,0 +1,7 @@
+#include "tools/Cli.h"
+
+namespace Tools {
+
+void RegisterContentCommands(CliContext&) {}
+
+} // namespace Tools

@@ -1,0 +1,7 @@
+#include "tools/Cli.h"
+
+namespace Tools {
+
+void RegisterSaveCommands(CliContext&) {}
+
+} // namespace Tools
