@@ -1,0 +1,137 @@
+#include "engine/FrameDriver.h"
+#include "engine/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Engine::Clock;
+
+namespace {
+
+struct World {
+    Engine::Time time;
+    Engine::Scheduler scheduler{time};
+    Engine::FrameDriver driver{time, scheduler};
+    Engine::Lifetime owner;
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            driver.Step(driver.FrameDelta());
+    }
+};
+
+} // namespace
+
+TEST(Scheduler, DelayedCallRunsOnTheFirstFrameItIsDue) {
+    World w;
+    std::vector<std::int64_t> ranAt;
+    w.scheduler.Delay(w.owner, 0.5f, Clock::Game, [&] { ranAt.push_back(w.time.FrameCount()); });
+    w.Frames(59);
+    EXPECT_TRUE(ranAt.empty());
+    w.Frames(2);
+    EXPECT_EQ(ranAt, (std::vector<std::int64_t>{60}));
+}
+
+TEST(Scheduler, ZeroOrNegativeDelayRunsAtOnce) {
+    World w;
+    int n = 0;
+    w.scheduler.Delay(w.owner, 0.0f, Clock::Game, [&] { ++n; });
+    w.scheduler.Delay(w.owner, -1.0f, Clock::Real, [&] { ++n; });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(w.scheduler.PendingCount(), 0u);
+}
+
+TEST(Scheduler, TimeScaleStretchesGameDelaysButNotRealOnes) {
+    World w;
+    std::vector<std::string> order;
+    w.time.SetTimeScale(0.0f);
+    w.scheduler.Delay(w.owner, 0.1f, Clock::Game, [&] { order.push_back("game"); });
+    w.scheduler.Delay(w.owner, 0.1f, Clock::Real, [&] { order.push_back("real"); });
+    w.Frames(240);
+    EXPECT_EQ(order, (std::vector<std::string>{"real"}));
+    w.time.SetTimeScale(2.0f);
+    w.Frames(6); // 0.05 s of real time = 0.1 s of game time
+    EXPECT_EQ(order, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST(Scheduler, EndingTheOwnerCancelsCallsRoutinesAndSequences) {
+    World w;
+    int calls = 0, frames = 0, steps = 0;
+    w.scheduler.Delay(w.owner, 0.1f, Clock::Game, [&] { ++calls; });
+    w.scheduler.EveryFrame(w.owner, [&] { ++frames; });
+    w.scheduler.Start(w.owner, [](int& s) -> Engine::Task {
+        for (;;) {
+            ++s;
+            co_await Engine::NextFrame();
+        }
+    }(steps));
+    w.Frames(3);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(steps, 4);
+    w.owner.End();
+    w.Frames(30);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(w.scheduler.PendingCount(), 0u);
+    // The owner can schedule again after it ended.
+    w.scheduler.Delay(w.owner, 0.01f, Clock::Game, [&] { ++calls; });
+    w.Frames(2);
+    EXPECT_EQ(calls, 1);
+}
+
+namespace {
+Engine::Task Child(std::vector<std::string>& log, const Engine::Time& t) {
+    log.push_back("child start " + std::to_string(t.FrameCount()));
+    co_await Engine::Wait(0.25f);
+    log.push_back("child end " + std::to_string(t.FrameCount()));
+}
+Engine::Task Parent(std::vector<std::string>& log, const Engine::Time& t) {
+    log.push_back("parent " + std::to_string(t.FrameCount()));
+    co_await Engine::Wait(0.0f); // no suspension
+    co_await Child(log, t);
+    co_await Engine::NextFrame();
+    log.push_back("parent end " + std::to_string(t.FrameCount()));
+}
+} // namespace
+
+TEST(Scheduler, SequencesAwaitWaitsFramesAndSubSequences) {
+    World w;
+    std::vector<std::string> log;
+    w.scheduler.Start(w.owner, Parent(log, w.time));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent 0", "child start 0"}));
+    w.Frames(40);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent 0", "child start 0", "child end 30", "parent end 31"}));
+    EXPECT_EQ(w.scheduler.PendingCount(), 0u);
+}
+
+TEST(Scheduler, WorkScheduledDuringATickWaitsForTheNextFrame) {
+    World w;
+    std::vector<std::int64_t> at;
+    w.scheduler.Delay(w.owner, 0.01f, Clock::Game, [&] {
+        at.push_back(w.time.FrameCount());
+        w.scheduler.EveryFrame(w.owner, [&] {
+            if (at.size() < 3)
+                at.push_back(w.time.FrameCount());
+        });
+    });
+    w.Frames(5);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
+TEST(FrameDriver, PassesRunInOrderAndAdvanceStepsFixedFrames) {
+    World w;
+    std::vector<std::string> order;
+    auto p = w.driver.OnPhysics.Subscribe([&](float) { order.push_back("physics"); });
+    auto u = w.driver.OnUpdate.Subscribe([&] { order.push_back("update"); });
+    auto l = w.driver.OnLateUpdate.Subscribe([&] { order.push_back("late"); });
+    w.scheduler.EveryFrame(w.owner, [&] { order.push_back("routine"); });
+    w.Frames(1); // the routine starts on the next frame
+    order.clear();
+    EXPECT_EQ(w.driver.Advance(1.5f / 120.0f), 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"physics", "update", "routine", "late"}));
+    EXPECT_EQ(w.driver.Advance(0.6f / 120.0f), 1); // the half frame left over completes one more
+    EXPECT_NEAR(w.time.GameTime(), 3.0 / 120.0, 1e-6);
+}
