@@ -1,0 +1,44 @@
+#pragma once
+// The shop's tables: the rarity draw, the list of every tower type and the fixed tutorial offers.
+// Owned by the GameConfig; the towers they list are the config's own records.
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/meta/SaveData.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Game {
+
+struct TowerRarityData {
+    TowerRarityTypes Rarity = TowerRarityTypes::Default;
+    float Chance = 0.0f; // weight on a 0-to-1 scale
+};
+
+struct TowerRaritySettingsSO {
+    std::vector<TowerRarityData> RarityDropChances; // walked in array order
+
+    // The rarity of the first entry at which the running sum of chances reaches `value`; Epic when
+    // none does.
+    TowerRarityTypes GetTypeByValue(float value) const;
+};
+
+struct AllTowersList {
+    std::vector<const TowerSettingsSO*> Towers;
+
+    // First tower with that key; logs "Can't find card <key> in AllCardsConfig!" when none.
+    const TowerSettingsSO* GetTower(std::string_view key, const Engine::Logger& log) const;
+    // A tower of that rarity whose card is among `openCards`, tried up to 100 draws; after 100 misses
+    // the last drawn tower, untested. Null only for an empty list.
+    const TowerSettingsSO* GetRandomTowerWithRarity(const CardMap& openCards, TowerRarityTypes rarity,
+                                                    Engine::Random& random) const;
+};
+
+// Card i is offered Count[i] times (the loader keeps both arrays the same length).
+struct TutorialTowersConfig {
+    std::vector<const TowerSettingsSO*> Cards;
+    std::vector<int> Count;
+};
+
+} // namespace Game

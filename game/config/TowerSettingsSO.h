@@ -1,0 +1,168 @@
+#pragma once
+// TowerSettingsSO: the read-only record of one tower type, with one derived record per type that adds
+// the fields only that type's tower class reads (a tower downcasts its Config to its own record).
+// Records are owned by the GameConfig they were loaded into and referred to by pointer.
+#include "engine/Log.h"
+#include "game/config/BattleEnums.h"
+#include "game/shop/Currencies.h"
+
+#include <string>
+#include <vector>
+
+namespace Game {
+
+struct Card;
+struct SaveData;
+
+struct UpgradeParameter {
+    TowerParameters Parameter = TowerParameters::Health;
+    int Value = 0;
+};
+
+// One level step: entry i of Upgrades is the step from level i to level i + 1.
+struct TowerUpgrade {
+    int RequiredExp = 0;
+    std::vector<UpgradeParameter> Parameters;
+
+    // The Value of the first matching entry, else 0.
+    int GetParameter(TowerParameters parameter) const;
+};
+
+// One display line of a tower's effects.
+struct TowerEffect {
+    EffectConditionTypes Condition = EffectConditionTypes::Extra;
+    std::string Description; // may hold sprite codes (EffectsConditionNamesSO)
+};
+
+struct TowerSettingsSO {
+    TowerTypes Type = TowerTypes::Chest;
+    TowerRarityTypes Rarity = TowerRarityTypes::Default;
+    TowerFractionTypes Fraction = TowerFractionTypes::RoyalAlliance;
+    std::string Name;
+    std::string Description;
+    std::string Icon; // asset name
+    Core::Cost Cost{Core::Currencies::Tokens, 0.0f};
+    std::vector<TowerUpgrade> Upgrades;
+    std::string Prefab; // asset name of the on-board object; the behaviour comes from Type
+    const Game::Card* Card = nullptr;
+    std::vector<TowerEffect> EffectsDescriptions;
+
+    TowerSettingsSO() = default;
+    TowerSettingsSO(const TowerSettingsSO&) = default;
+    TowerSettingsSO& operator=(const TowerSettingsSO&) = default;
+    virtual ~TowerSettingsSO() = default;
+
+    const std::string& TowerKey() const { return _cardKey; }
+    void SetTowerKey(std::string key) { _cardKey = std::move(key); }
+
+    // Base stats at the owner's card level (the player's cards, or the bot's for isBot); a card the
+    // owner does not hold counts as level 0. A record without a card, or a level outside the card's
+    // table, logs an error and gives 0.
+    int GetAttack(bool isBot, const SaveData& save, const Engine::Logger& log) const;
+    int GetHealth(bool isBot, const SaveData& save, const Engine::Logger& log) const;
+    // The same for a known card level.
+    int GetAttackAtCardLevel(int cardLevel, const Engine::Logger& log) const;
+    int GetHealthAtCardLevel(int cardLevel, const Engine::Logger& log) const;
+
+    // Sum of the gains of `parameter` over the level steps below `level`.
+    int GetUpgradeParameter(TowerParameters parameter, int level) const;
+
+private:
+    std::string _cardKey;
+};
+
+struct ChestTowerSettingsSO : TowerSettingsSO {
+    int TokensIfCloseToRoyal = 2;
+    int TokensIfNot = 1;
+};
+
+struct TreasurerTowerSettingsSO : TowerSettingsSO {
+    int TokensIfCloseToChest = 1;
+    int AttackToNearChestsByLevel = 5;
+};
+
+struct GuardianTowerSettingsSO : TowerSettingsSO {
+    int HPOnDeathByLevel = 1;
+    int AttackOnDeathByLevel = 1;
+    int BonusCoefToChestAndRoyal = 2;
+};
+
+struct LadderTowerSettingsSO : TowerSettingsSO {};
+
+struct GlassTowerSettingsSO : TowerSettingsSO {
+    int StartWavePermanentAttackPerLevel = 1;
+    int DeathTemporaryAttackToRoyalPercent = 20;
+};
+
+struct PaladinTowerSettingsSO : TowerSettingsSO {
+    int StartWaveTemporaryAttackPerLevel = 1;
+    int ShieldPerLevel = 1;
+};
+
+struct MonkTowerSettingsSO : TowerSettingsSO {
+    SkillTypes Skill = SkillTypes::GrowingHead;
+};
+
+struct SquireTowerSettingsSO : TowerSettingsSO {
+    int OnPrayerSkillPermanentAttackPerLevel = 1;
+    int OnPrayerSkillPermanentHPPerLevel = 1;
+};
+
+struct ChameleonTowerSettingsSO : TowerSettingsSO {
+    int PermanentHPOnRerollPerLevel = 1;
+    int PermanentAttackOnRerollPerLevel = 1;
+    int HPChance = 50; // percent
+};
+
+struct CommanderTowerSettingsSO : TowerSettingsSO {
+    int PermanentHPOnStartWavePerLevel = 1;
+    int PermanentAttackOnStartWavePerLevel = 1;
+    int TokensPerLevelOnStartWaveIfHaveExactTower = 1;
+    TowerTypes RequiredTowerType = TowerTypes::Paladin;
+    int RequiredTowerLevel = 3; // counts levels from 1
+};
+
+struct FlowerTowerSettingsSO : TowerSettingsSO {
+    int StatsPercentToNeighboursOnStartWave = 20;
+    int TokensPerLevelOnEachCardGain = 1;
+};
+
+struct HydraTowerSettingsSO : TowerSettingsSO {
+    SkillTypes Skill = SkillTypes::GrowingHead;
+};
+
+struct SlugTowerSettingsSO : TowerSettingsSO {
+    int NotUsed = 0;
+};
+
+struct StargazerTowerSettingsSO : TowerSettingsSO {
+    SkillTypes Skill = SkillTypes::GrowingHead;
+};
+
+struct CastIronTowerSettingsSO : TowerSettingsSO {
+    int PermanentHPBonus = 75;
+    int PermanentHPRequiredLevel = 3; // 0-based
+};
+
+struct SnakeTowerSettingsSO : TowerSettingsSO {
+    SkillTypes Skill = SkillTypes::GrowingHead;
+};
+
+struct ProfessorTowerSettingsSO : TowerSettingsSO {
+    int ExpToNeighbours = 1;
+};
+
+struct DynamiteTowerSettingsSO : TowerSettingsSO {
+    SkillTypes Skill = SkillTypes::GrowingHead;
+};
+
+struct RoyalTowerSettingsSO : TowerSettingsSO {
+    int Tokens = 6;
+    int HP = 1;
+    int ATK = 2;
+    int ExpPerTowerLvlUp = 2;
+};
+
+struct SellingTowerSettingsSO : TowerSettingsSO {};
+
+} // namespace Game
