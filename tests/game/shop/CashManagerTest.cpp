@@ -307,6 +307,10 @@ const OperationCase OperationCases[] = {
      {}},
 };
 
+void PrintTo(const OperationCase& row, std::ostream* os) {
+    *os << row.Name;
+}
+
 class CashManagerOperations : public testing::TestWithParam<OperationCase> {};
 
 TEST_P(CashManagerOperations, ChangesAmountsSavesAndRaises) {
@@ -327,5 +331,172 @@ TEST_P(CashManagerOperations, ChangesAmountsSavesAndRaises) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CashManagerOperations, testing::ValuesIn(OperationCases),
                          [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(CashManagerRepair, MissingMapsAndKeysReadAsZeroInAllFourMaps) {
+    const Map zeros{{Soft, 0}, {Hard, 0}, {Tokens, 0}, {Exp, 0}, {Trophy, 0}};
+    CashFixture empty(Map{}, Map{});
+    EXPECT_EQ(empty.Overall(), zeros);
+    EXPECT_EQ(empty.InGame(), zeros);
+    EXPECT_EQ(empty.Save.Currencies, zeros);
+    EXPECT_EQ(empty.Save.InGameCurrencies, zeros);
+
+    CashFixture partial(Map{{Hard, 3}, {Trophy, 9}}, Map{{Tokens, 2}});
+    const Map overall{{Soft, 0}, {Hard, 3}, {Tokens, 0}, {Exp, 0}, {Trophy, 9}};
+    const Map inGame{{Soft, 0}, {Hard, 0}, {Tokens, 2}, {Exp, 0}, {Trophy, 0}};
+    EXPECT_EQ(partial.Overall(), overall);
+    EXPECT_EQ(partial.InGame(), inGame);
+    EXPECT_EQ(partial.Save.Currencies, overall);
+    EXPECT_EQ(partial.Save.InGameCurrencies, inGame);
+    EXPECT_TRUE(partial.Events.empty()) << "creation itself raises nothing";
+
+    // The working maps are copies: an unsaved change leaves the saved state alone.
+    partial.Cash.Add(5, Hard);
+    partial.Cash.AddInGame(5, Tokens);
+    EXPECT_EQ(partial.Save.Currencies.at(Hard), 3);
+    EXPECT_EQ(partial.Save.InGameCurrencies.at(Tokens), 2);
+}
+
+TEST(CashManagerStart, FirstActivationShowsLoadedAmountsOnce) {
+    CashFixture f;
+    f.Cash.Start();
+    f.Cash.Start();
+    EXPECT_EQ(f.Events, (std::vector<Raised>{G(0, 0, Soft), G(1, 0, Hard), G(4, 0, Tokens), C(100, 0, Soft),
+                                             C(5, 0, Hard), C(20, 0, Tokens)}));
+}
+
+TEST(CashManagerReentrancy, SavingStepStoresWhatListenersLeft) {
+    // The experience manager at its top level takes a gain back from inside the event.
+    CashFixture f;
+    auto takeBack = f.Cash.OnCurrencyUpdated.Subscribe([&](float, float delta, Currencies c) {
+        if (c == Exp && delta > 0 && f.Cash.GetAmount(Exp) > 0)
+            f.Cash.SpendAndSave(delta, Exp);
+    });
+    f.Cash.AddAndSave(40, Exp);
+    EXPECT_EQ(f.Cash.GetAmount(Exp), 0);
+    EXPECT_EQ(f.Save.Currencies.at(Exp), 0) << "the outer save must not write the taken-back gain";
+    // Listeners see the stored amount during the raise; the fixture subscribed first.
+    EXPECT_EQ(f.Events, (std::vector<Raised>{C(40, 40, Exp), C(0, 40, Exp)}));
+}
+
+struct EnoughCase {
+    const char* Name;
+    std::function<bool(const CashManager&)> Ask;
+    bool Expected;
+};
+
+// Base: Tokens 20 overall, 4 in-game; Soft 100 overall, 0 in-game; Trophy 30 overall.
+const EnoughCase EnoughCases[] = {
+    {"CostAtExactAmount",
+     [](const CashManager& m) {
+         return m.IsEnough(Cost{Trophy, 30});
+     },
+     true},
+    {"CostAboveAmount",
+     [](const CashManager& m) {
+         return m.IsEnough(Cost{Trophy, 30.5f});
+     },
+     false},
+    {"AmountIgnoresPurse", [](const CashManager& m) { return m.IsEnough(21, Tokens); }, false},
+    {"AmountAtOverall", [](const CashManager& m) { return m.IsEnough(20, Tokens); }, true},
+    {"InGameAtPurse", [](const CashManager& m) { return m.IsEnoughInGame(4, Tokens); }, true},
+    {"InGameIgnoresOverall",
+     [](const CashManager& m) {
+         return m.IsEnoughInGame(Cost{Tokens, 5});
+     },
+     false},
+    {"OverallCountsBoth",
+     [](const CashManager& m) {
+         return m.IsEnoughOverall(Cost{Tokens, 24});
+     },
+     true},
+    {"OverallBeyondBoth", [](const CashManager& m) { return m.IsEnoughOverall(24.5f, Tokens); }, false},
+    {"FreeCostWithEmptyPurse",
+     [](const CashManager& m) {
+         return m.IsEnoughInGame(Cost{Soft, 0});
+     },
+     true},
+};
+
+void PrintTo(const EnoughCase& row, std::ostream* os) {
+    *os << row.Name;
+}
+
+class CashManagerEnough : public testing::TestWithParam<EnoughCase> {};
+
+TEST_P(CashManagerEnough, Answers) {
+    CashFixture f;
+    EXPECT_EQ(GetParam().Ask(f.Cash), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CashManagerEnough, testing::ValuesIn(EnoughCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(CashManagerEnough, NegativeAmountsAreNeverEnough) {
+    CashFixture f;
+    f.Cash.SpendInGame(10, Tokens);
+    EXPECT_EQ(f.Cash.GetAmountInGame(Tokens), -6);
+    EXPECT_FALSE(f.Cash.IsEnoughInGame(Cost{Tokens, 0}));
+    EXPECT_TRUE(f.Cash.IsEnoughOverall(Cost{Tokens, 14}));
+}
+
+// A match as the level driver, the board, the shop and the results screen run it.
+class CashManagerMatch : public testing::Test {
+protected:
+    void StartLevel() {
+        f.Cash.ClearInGameCurrencies();
+        f.Save.NullLevelProgress([this] { f.Cash.ResetStates(); });
+        f.Cash.AddStartValues();
+    }
+    void PlayMatch() {
+        f.Cash.AddInGame(3, Tokens); // a tower pays
+        const Cost card{Tokens, 5};
+        ASSERT_TRUE(f.Cash.IsEnoughInGame(card));
+        f.Cash.SpendInGame(card);
+        f.Cash.Add(50, Soft); // never saved: thrown away at the next level start
+    }
+    CashFixture f;
+};
+
+TEST_F(CashManagerMatch, WinPaysLeftoverTokensIntoOverallAndSaves) {
+    StartLevel();
+    EXPECT_EQ(f.Cash.GetAmountInGame(Tokens), 10) << "the purse starts from the configured value";
+    PlayMatch();
+    f.Cash.AddAndSave(12, Exp); // rewards first
+    f.Cash.CollectInGameCurrencies();
+    f.Cash.ClearInGameCurrencies();
+
+    EXPECT_EQ(f.Cash.GetAmount(Tokens), 28);
+    EXPECT_EQ(f.Save.Currencies.at(Tokens), 28);
+    EXPECT_EQ(f.Save.Currencies.at(Exp), 14) << "in-game Exp left from the save is paid too";
+    EXPECT_EQ(f.Save.Currencies.at(Soft), 150) << "collecting saves the whole working amount";
+    EXPECT_EQ(f.Cash.GetAmountInGame(Tokens), 0);
+    EXPECT_EQ(f.Save.InGameCurrencies.at(Tokens), 0);
+}
+
+TEST_F(CashManagerMatch, LossDropsThePurseAndTheNextStartDropsUnsavedChanges) {
+    StartLevel();
+    PlayMatch();
+    f.Cash.ClearInGameCurrencies();
+    EXPECT_EQ(f.Cash.GetAmount(Tokens), 20);
+    EXPECT_EQ(f.Cash.GetAmount(Soft), 150);
+
+    f.Save.WaveIndex = 3;
+    f.Events.clear();
+    StartLevel();
+    EXPECT_EQ(f.Save.WaveIndex, 0);
+    EXPECT_EQ(f.Cash.GetAmount(Soft), 100);
+    EXPECT_EQ(f.Cash.GetAmountInGame(Tokens), 10);
+    EXPECT_EQ(f.Events,
+              (std::vector<Raised>{C(100, 0, Soft), G(0, 0, Soft), G(0, 0, Hard), G(10, 10, Tokens)}));
+}
+
+TEST(CashManagerStartValues, MissingConfigEntryIsLoggedAndSkipped) {
+    CashFixture f;
+    f.Settings.CurrenciesData.erase(Hard);
+    f.Cash.AddStartValues();
+    EXPECT_EQ(f.Events, (std::vector<Raised>{G(0, 0, Soft), G(14, 10, Tokens)}));
+    ASSERT_EQ(f.Lines.size(), 1u);
+    EXPECT_NE(f.Lines[0].find("HardCurrency"), std::string::npos) << f.Lines[0];
+}
 
 } // namespace
