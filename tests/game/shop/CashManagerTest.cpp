@@ -2,6 +2,7 @@
 
 #include "game/config/CurrenciesSettingsSO.h"
 #include "game/meta/SaveData.h"
+#include "game/shop/CashTokenSink.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -448,7 +449,8 @@ protected:
         f.Cash.AddStartValues();
     }
     void PlayMatch() {
-        f.Cash.AddInGame(3, Tokens); // a tower pays
+        Game::CashTokenSink towerPays(f.Cash);
+        towerPays.AddTokens(3);
         const Cost card{Tokens, 5};
         ASSERT_TRUE(f.Cash.IsEnoughInGame(card));
         f.Cash.SpendInGame(card);
