@@ -13,13 +13,11 @@ std::shared_ptr<UserData> UserData::Clone() const {
     return copy;
 }
 
-std::string UserData::GenerateRandomNick(std::int64_t localTicks,
-                                         const std::function<void(std::uint32_t)>& reseed,
-                                         const std::function<int(int, int)>& range) {
-    reseed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(localTicks)));
+std::string UserData::GenerateRandomNick(std::int64_t localTicks, Engine::Random& random) {
+    random.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(localTicks)));
     std::string nick = "Player ";
     for (int i = 0; i < 7; ++i)
-        nick += static_cast<char>('0' + range(1, 10));
+        nick += static_cast<char>('0' + random.Range(1, 10));
     return nick;
 }
 
@@ -33,7 +31,7 @@ void SaveData::TryToAddCard(const std::string& cardKey, std::int32_t amount) {
 
 void SaveData::UpgradeCard(const std::string& cardKey,
                            const std::function<std::int32_t(std::int32_t level)>& partsRequiredAt,
-                           const std::string& towerName, const UpgradeCardHandler& onUpgradeCard) {
+                           const std::string& towerName, const UpgradeCardEvent& onUpgradeCard) {
     auto it = TowersCards.find(cardKey);
     assert(it != TowersCards.end() && "upgrade offered for a card that is not owned");
     if (it == TowersCards.end())
@@ -41,8 +39,7 @@ void SaveData::UpgradeCard(const std::string& cardKey,
     CardSaveData& entry = it->second;
     entry.PartsAmount -= partsRequiredAt(entry.Level);
     entry.Level += 1;
-    if (onUpgradeCard)
-        onUpgradeCard(towerName, entry.Level);
+    onUpgradeCard.Raise(towerName, entry.Level);
 }
 
 std::int32_t SaveData::GetLastOpenedLevel() const {

@@ -6,6 +6,8 @@
 //
 // Nullable records are shared_ptr: BotUser is one of the records of UsersData itself (not a copy),
 // and the file keeps that sharing. Texts that a new state leaves absent are optional.
+#include "engine/Event.h"
+#include "engine/Random.h"
 #include "game/meta/DateTime.h"
 #include "game/shop/Currencies.h"
 
@@ -64,10 +66,8 @@ struct UserData {
     std::shared_ptr<UserData> Clone() const;
 
     // "Player " and seven digits from 1 to 9. The shared generator is re-seeded first with the
-    // local time in ticks truncated to 32 bits: reseed(seed) then range(a, b) in [a, b).
-    static std::string GenerateRandomNick(std::int64_t localTicks,
-                                          const std::function<void(std::uint32_t)>& reseed,
-                                          const std::function<int(int, int)>& range);
+    // local time in ticks truncated to 32 bits.
+    static std::string GenerateRandomNick(std::int64_t localTicks, Engine::Random& random);
 
     bool SameUser(const UserData& other) const {
         return AvatarIndex == other.AvatarIndex && Nickname == other.Nickname &&
@@ -97,8 +97,9 @@ struct LeagueSaveData {
 using CurrencyMap = std::map<Core::Currencies, float>;
 using CardMap = std::map<std::string, CardSaveData>;
 
-// Called by UpgradeCard with the tower's name and the card's new level.
-using UpgradeCardHandler = std::function<void(const std::string& towerName, int newLevel)>;
+// Raised by UpgradeCard with the tower's name and the card's new level. It is class-level in the
+// rules; the save system (the state's owner) keeps it.
+using UpgradeCardEvent = Engine::Event<const std::string&, int>;
 
 struct SaveData {
     std::optional<std::string> GameVersion;
@@ -147,7 +148,7 @@ struct SaveData {
     // and reports the tower's name and the new level. The caller has checked and paid already.
     void UpgradeCard(const std::string& cardKey,
                      const std::function<std::int32_t(std::int32_t level)>& partsRequiredAt,
-                     const std::string& towerName, const UpgradeCardHandler& onUpgradeCard);
+                     const std::string& towerName, const UpgradeCardEvent& onUpgradeCard);
     // 0 when no level was won yet, else the level after the most recently first-won one.
     std::int32_t GetLastOpenedLevel() const;
     // Clears the progress of an unfinished match, then lets the currency owner drop unsaved changes.

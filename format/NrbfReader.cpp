@@ -1,0 +1,443 @@
+#include "format/NrbfReader.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace Format::Nrbf {
+
+int Object::MemberIndex(std::string_view name) const {
+    if (!Class)
+        return -1;
+    for (std::size_t i = 0; i < Class->MemberNames.size(); ++i)
+        if (Class->MemberNames[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+struct Failure : std::runtime_error {
+    std::size_t Offset;
+    Failure(const std::string& what, std::size_t offset) : std::runtime_error(what), Offset(offset) {}
+};
+
+class Parser {
+public:
+    Parser(std::span<const std::byte> bytes, const NrbfReader::ClassFilter& filter, const ReadLimits& limits)
+        : _p(reinterpret_cast<const std::uint8_t*>(bytes.data())), _size(bytes.size()), _filter(filter),
+          _limits(limits) {}
+
+    Document Run() {
+        if (Byte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+            Fail("not a serialized stream header");
+        _doc.RootId = Int32();
+        Int32(); // header id
+        const std::int32_t major = Int32();
+        const std::int32_t minor = Int32();
+        if (major != 1 || minor != 0)
+            Fail("unsupported format version");
+        for (;;) {
+            const auto type = Byte();
+            if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
+                break;
+            Value v = Record(type, 0, false);
+            if (v.K != Value::Kind::Reference)
+                Fail("a null or a reference outside any object");
+        }
+        if (!_doc.Find(_doc.RootId))
+            Fail("the root object is missing", _pos);
+        return std::move(_doc);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const { throw Failure(what, _pos); }
+    [[noreturn]] void Fail(const std::string& what, std::size_t at) const { throw Failure(what, at); }
+
+    std::size_t Left() const { return _size - _pos; }
+    void Need(std::size_t n) const {
+        if (n > Left())
+            Fail("unexpected end of the stream");
+    }
+    std::uint8_t Byte() {
+        Need(1);
+        return _p[_pos++];
+    }
+    std::uint64_t Little(std::size_t n) {
+        Need(n);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            v |= static_cast<std::uint64_t>(_p[_pos + i]) << (8 * i);
+        _pos += n;
+        return v;
+    }
+    std::int32_t Int32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4))); }
+    std::int32_t Count(const char* what) {
+        const std::int32_t n = Int32();
+        if (n < 0)
+            Fail(std::string("negative ") + what);
+        return n;
+    }
+
+    std::string String() {
+        std::uint32_t len = 0;
+        for (int shift = 0;; shift += 7) {
+            if (shift > 28)
+                Fail("string length too long");
+            const std::uint8_t b = Byte();
+            len |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        if (len > 0x7FFF'FFFFu)
+            Fail("string length too long");
+        Need(len);
+        std::string s(reinterpret_cast<const char*>(_p + _pos), len);
+        _pos += len;
+        return s;
+    }
+
+    std::uint64_t Primitive(PrimitiveType t) {
+        switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return Little(1);
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return Little(2);
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return Little(4);
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+            return Little(8);
+        case PrimitiveType::Char: {
+            // One UTF-8 encoded character; its bytes are kept as the value.
+            const std::uint8_t lead = _pos < _size ? _p[_pos] : 0;
+            const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+            if (n == 0)
+                Fail("bad character");
+            return Little(n);
+        }
+        case PrimitiveType::Decimal:
+            String(); // kept as text by the writer; no record of ours holds one
+            return 0;
+        default:
+            Fail("bad primitive type");
+        }
+    }
+
+    PrimitiveType PrimitiveTypeByte() {
+        const auto b = Byte();
+        switch (static_cast<PrimitiveType>(b)) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::Char:
+        case PrimitiveType::Decimal:
+        case PrimitiveType::Double:
+        case PrimitiveType::Int16:
+        case PrimitiveType::Int32:
+        case PrimitiveType::Int64:
+        case PrimitiveType::SByte:
+        case PrimitiveType::Single:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+        case PrimitiveType::UInt16:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::UInt64:
+            return static_cast<PrimitiveType>(b);
+        default:
+            Fail("bad primitive type");
+        }
+    }
+
+    MemberType AdditionalInfo(BinaryType bt) {
+        MemberType m;
+        m.Type = bt;
+        switch (bt) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            m.Primitive = PrimitiveTypeByte();
+            break;
+        case BinaryType::SystemClass:
+            m.ClassName = String();
+            break;
+        case BinaryType::Class:
+            m.ClassName = String();
+            m.LibraryId = Int32();
+            break;
+        case BinaryType::String:
+        case BinaryType::Object:
+        case BinaryType::ObjectArray:
+        case BinaryType::StringArray:
+            break;
+        default:
+            Fail("bad member type");
+        }
+        return m;
+    }
+
+    Object& NewObject(std::int32_t id, Object::Kind kind) {
+        if (_doc.Objects.size() >= _limits.MaxObjects)
+            Fail("too many objects");
+        auto [it, added] = _doc.Objects.try_emplace(id);
+        if (!added)
+            Fail("object id " + std::to_string(id) + " used twice");
+        it->second.Id = id;
+        it->second.K = kind;
+        return it->second;
+    }
+
+    void CountElements(std::size_t n) {
+        if (n > _limits.MaxElements - _elements)
+            Fail("too many array elements");
+        _elements += n;
+    }
+
+    // A class record; the metadata is already complete.
+    Value ClassBody(std::int32_t id, std::shared_ptr<const ClassMetadata> meta, int depth) {
+        // Reserve the id before the members so that a nested record cannot take it.
+        Object& o = NewObject(id, Object::Kind::Class);
+        o.Class = meta;
+        std::vector<Value> members;
+        members.reserve(meta->MemberNames.size());
+        for (std::size_t i = 0; i < meta->MemberNames.size(); ++i) {
+            if (!meta->MemberTypes.empty() && meta->MemberTypes[i].Type == BinaryType::Primitive)
+                members.push_back(Value::Primitive(meta->MemberTypes[i].Primitive, Primitive(meta->MemberTypes[i].Primitive)));
+            else
+                members.push_back(Slot(depth + 1));
+        }
+        // The map may have grown while the members were read; look the object up again.
+        _doc.Objects.at(id).Members = std::move(members);
+        return Value::Reference(id);
+    }
+
+    std::shared_ptr<ClassMetadata> ClassInfo(bool system) {
+        auto meta = std::make_shared<ClassMetadata>();
+        _lastId = Int32();
+        meta->Name = String();
+        if (!_filter || !_filter(meta->Name))
+            Fail("unknown type '" + meta->Name + "'");
+        const std::int32_t count = Count("member count");
+        if (static_cast<std::size_t>(count) > _limits.MaxMembers || static_cast<std::size_t>(count) > Left())
+            Fail("too many members");
+        meta->MemberNames.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            meta->MemberNames.push_back(String());
+        meta->LibraryId = system ? -1 : 0;
+        return meta;
+    }
+
+    void MemberTypes(ClassMetadata& meta) {
+        const std::size_t n = meta.MemberNames.size();
+        Need(n);
+        std::vector<BinaryType> types(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = Byte();
+            if (b > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+                Fail("bad member type");
+            types[i] = static_cast<BinaryType>(b);
+        }
+        meta.MemberTypes.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            meta.MemberTypes.push_back(AdditionalInfo(types[i]));
+    }
+
+    void Library(std::int32_t libraryId) {
+        if (libraryId != 0 && !_doc.Libraries.count(libraryId))
+            Fail("unknown library id " + std::to_string(libraryId));
+    }
+
+    void Register(std::int32_t id, std::shared_ptr<const ClassMetadata> meta) {
+        if (_metadata.size() >= _limits.MaxObjects)
+            Fail("too many objects");
+        _metadata[id] = std::move(meta);
+    }
+
+    // Elements of a single-dimension array; nulls may come in runs.
+    std::vector<Value> Elements(std::int32_t length, int depth) {
+        std::vector<Value> out;
+        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), Left()));
+        while (out.size() < static_cast<std::size_t>(length)) {
+            const auto type = Byte();
+            std::size_t nulls = 0;
+            if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256))
+                nulls = Byte();
+            else if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple))
+                nulls = static_cast<std::size_t>(Count("null count"));
+            if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256) ||
+                type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)) {
+                if (nulls > static_cast<std::size_t>(length) - out.size())
+                    Fail("more nulls than array elements");
+                out.insert(out.end(), nulls, Value::Null());
+                continue;
+            }
+            out.push_back(Record(type, depth, true));
+        }
+        return out;
+    }
+
+    Value Slot(int depth) { return Record(Byte(), depth, true); }
+
+    // One record whose type byte was read. In a slot, nulls, references and inline primitives are
+    // values; elsewhere only objects are allowed.
+    Value Record(std::uint8_t type, int depth, bool inSlot) {
+        if (depth > _limits.MaxDepth)
+            Fail("records nested too deeply");
+        const std::size_t at = _pos - 1;
+        switch (static_cast<RecordType>(type)) {
+        case RecordType::BinaryLibrary:
+            // A library record precedes the record that needs it, even inside a slot.
+            while (type == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+                const std::int32_t id = Int32();
+                std::string name = String();
+                if (!_doc.Libraries.emplace(id, std::move(name)).second)
+                    Fail("library id used twice", at);
+                type = Byte();
+            }
+            if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
+                Fail("a library record with nothing after it", at);
+            return Record(type, depth, inSlot);
+        case RecordType::ClassWithId: {
+            const std::int32_t id = Int32();
+            const std::int32_t metaId = Int32();
+            auto it = _metadata.find(metaId);
+            if (it == _metadata.end())
+                Fail("class record refers to unknown metadata " + std::to_string(metaId), at);
+            return ClassBody(id, it->second, depth);
+        }
+        case RecordType::SystemClassWithMembers:
+        case RecordType::ClassWithMembers:
+        case RecordType::SystemClassWithMembersAndTypes:
+        case RecordType::ClassWithMembersAndTypes: {
+            const auto rt = static_cast<RecordType>(type);
+            const bool system = rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
+            const bool typed = rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes;
+            auto meta = ClassInfo(system);
+            const std::int32_t id = _lastId;
+            if (typed)
+                MemberTypes(*meta);
+            if (!system) {
+                meta->LibraryId = Int32();
+                Library(meta->LibraryId);
+            }
+            Register(id, meta);
+            return ClassBody(id, std::move(meta), depth);
+        }
+        case RecordType::BinaryObjectString: {
+            const std::int32_t id = Int32();
+            std::string text = String();
+            NewObject(id, Object::Kind::String).Text = std::move(text);
+            return Value::Reference(id);
+        }
+        case RecordType::MemberPrimitiveTyped: {
+            if (!inSlot)
+                Fail("primitive outside any object", at);
+            const PrimitiveType t = PrimitiveTypeByte();
+            return Value::Primitive(t, Primitive(t));
+        }
+        case RecordType::MemberReference: {
+            if (!inSlot)
+                Fail("reference outside any object", at);
+            return Value::Reference(Int32());
+        }
+        case RecordType::ObjectNull:
+            if (!inSlot)
+                Fail("null outside any object", at);
+            return Value::Null();
+        case RecordType::ArraySinglePrimitive: {
+            const std::int32_t id = Int32();
+            const std::int32_t length = Count("array length");
+            const PrimitiveType t = PrimitiveTypeByte();
+            return PrimitiveArray(id, length, t);
+        }
+        case RecordType::ArraySingleObject:
+        case RecordType::ArraySingleString: {
+            const std::int32_t id = Int32();
+            const std::int32_t length = Count("array length");
+            CountElements(static_cast<std::size_t>(length));
+            const bool strings = static_cast<RecordType>(type) == RecordType::ArraySingleString;
+            NewObject(id, strings ? Object::Kind::StringArray : Object::Kind::ObjectArray);
+            auto elements = Elements(length, depth + 1);
+            _doc.Objects.at(id).Elements = std::move(elements);
+            return Value::Reference(id);
+        }
+        case RecordType::BinaryArray: {
+            const std::int32_t id = Int32();
+            const auto arrayType = Byte();
+            const std::int32_t rank = Int32();
+            // Only single-dimension arrays (plain or jagged) occur in our records.
+            if ((arrayType != 0 && arrayType != 1) || rank != 1)
+                Fail("unsupported array shape", at);
+            const std::int32_t length = Count("array length");
+            const auto bt = Byte();
+            if (bt > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+                Fail("bad array element type");
+            MemberType element = AdditionalInfo(static_cast<BinaryType>(bt));
+            if (element.Type == BinaryType::Primitive)
+                return PrimitiveArray(id, length, element.Primitive);
+            CountElements(static_cast<std::size_t>(length));
+            Object& o = NewObject(id, element.Type == BinaryType::String ? Object::Kind::StringArray
+                                                                            : Object::Kind::ObjectArray);
+            o.ElementClass = std::move(element);
+            auto elements = Elements(length, depth + 1);
+            _doc.Objects.at(id).Elements = std::move(elements);
+            return Value::Reference(id);
+        }
+        default:
+            Fail("unexpected record type " + std::to_string(type), at);
+        }
+    }
+
+    Value PrimitiveArray(std::int32_t id, std::int32_t length, PrimitiveType t) {
+        if (t == PrimitiveType::Decimal || t == PrimitiveType::Char) {
+            // Variable-size elements: at least one byte each.
+            Need(static_cast<std::size_t>(length));
+        } else {
+            const std::size_t size = t == PrimitiveType::Boolean || t == PrimitiveType::Byte || t == PrimitiveType::SByte ? 1
+                                     : t == PrimitiveType::Int16 || t == PrimitiveType::UInt16                          ? 2
+                                     : t == PrimitiveType::Int32 || t == PrimitiveType::UInt32 || t == PrimitiveType::Single
+                                         ? 4
+                                         : 8;
+            if (static_cast<std::size_t>(length) > Left() / size)
+                Fail("unexpected end of the stream");
+        }
+        CountElements(static_cast<std::size_t>(length));
+        Object& o = NewObject(id, Object::Kind::PrimitiveArray);
+        o.ElementType = t;
+        o.Elements.reserve(static_cast<std::size_t>(length));
+        for (std::int32_t i = 0; i < length; ++i)
+            o.Elements.push_back(Value::Primitive(t, Primitive(t)));
+        return Value::Reference(id);
+    }
+
+    const std::uint8_t* _p;
+    std::size_t _size;
+    std::size_t _pos = 0;
+    const NrbfReader::ClassFilter& _filter;
+    const ReadLimits& _limits;
+    Document _doc;
+    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> _metadata;
+    std::size_t _elements = 0;
+    std::int32_t _lastId = 0;
+};
+
+} // namespace
+
+ReadResult NrbfReader::Read(std::span<const std::byte> bytes) const {
+    ReadResult result;
+    try {
+        Parser parser(bytes, _isKnownClass, _limits);
+        result.Doc = parser.Run();
+    } catch (const Failure& f) {
+        result.Error = f.what();
+        result.Offset = f.Offset;
+    }
+    return result;
+}
+
+} // namespace Format::Nrbf

@@ -1,0 +1,45 @@
+#pragma once
+// NrbfReader: reads one MS-NRBF stream into a Document. It is the safe form of deserialization:
+// it builds no objects of its own, refuses class names the caller does not know before reading
+// their members, checks every length and count against the bytes left before allocating, and bounds
+// nesting, objects and array elements, so hostile input ends in an error, never a crash or hang.
+#include "format/NrbfDocument.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Format::Nrbf {
+
+struct ReadLimits {
+    std::size_t MaxObjects = 200'000;
+    std::size_t MaxElements = 2'000'000; // array elements in the whole stream, nulls included
+    std::size_t MaxMembers = 4096;       // members of one class
+    int MaxDepth = 64;                   // records nested inside member or element slots
+};
+
+struct ReadResult {
+    std::optional<Document> Doc;
+    std::string Error;       // empty on success
+    std::size_t Offset = 0;  // byte offset of the failure
+};
+
+class NrbfReader {
+public:
+    // Answers whether a class record of this name may be built (system and own classes alike).
+    using ClassFilter = std::function<bool(std::string_view className)>;
+
+    explicit NrbfReader(ClassFilter isKnownClass, ReadLimits limits = {})
+        : _isKnownClass(std::move(isKnownClass)), _limits(limits) {}
+
+    ReadResult Read(std::span<const std::byte> bytes) const;
+
+private:
+    ClassFilter _isKnownClass;
+    ReadLimits _limits;
+};
+
+} // namespace Format::Nrbf

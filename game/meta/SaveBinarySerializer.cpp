@@ -1,0 +1,866 @@
+#include "game/meta/SaveBinarySerializer.h"
+
+#include "format/NrbfWriter.h"
+
+#include <bit>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Game {
+
+using namespace Format::Nrbf;
+
+namespace {
+
+constexpr const char* CoreLibrary = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+constexpr std::int32_t LibraryId = 2;
+
+MemberType Prim(PrimitiveType p) { return {BinaryType::Primitive, p, {}, 0}; }
+MemberType Str() { return {BinaryType::String, PrimitiveType::None, {}, 0}; }
+MemberType Own(std::string name) { return {BinaryType::Class, PrimitiveType::None, std::move(name), LibraryId}; }
+MemberType Sys(std::string name) { return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), 0}; }
+
+// The canonical form of a type name: generic arguments without their library names, so that files
+// written under any library name map to the same types.
+std::string Canonical(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    int depth = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        if (c == ',' && depth >= 2) {
+            while (i + 1 < name.size() && name[i + 1] != ']')
+                ++i;
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+const char* const KnownTypes[] = {
+    "SaveData",
+    "AnalyticsData",
+    "CardSaveData",
+    "UserData",
+    "Game.PlayerData",
+    "Game.SocialsPack.LeagueSaveData",
+    "Game.Core.Currencies",
+    "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
+    "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]",
+    "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
+    "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]",
+    "System.Collections.Generic.EnumEqualityComparer`1[[Game.Core.Currencies]]",
+    "System.Collections.Generic.ObjectEqualityComparer`1[[Game.Core.Currencies]]",
+    "System.Collections.Generic.GenericEqualityComparer`1[[System.String]]",
+    "System.Collections.Generic.ObjectEqualityComparer`1[[System.String]]",
+    "System.Collections.Generic.List`1[[System.Int32]]",
+    "System.Collections.Generic.List`1[[System.String]]",
+    "System.Collections.Generic.List`1[[UserData]]",
+};
+
+} // namespace
+
+struct SaveBinarySerializer::Layouts {
+    std::string CurrencyArg, StringArg, CardArg, UserArg;
+    std::string DictCurrencyName, KvpCurrencyName, CmpCurrencyName;
+    std::string DictCardName, KvpCardName, CmpStringName;
+    std::string ListIntName, ListStringName, ListUserName;
+
+    ClassLayout Save, Analytics, Card, User, Player, League, Currency;
+    ClassLayout DictCurrency, DictCurrencyEmpty, KvpCurrency, CmpCurrency;
+    ClassLayout DictCard, DictCardEmpty, KvpCard, CmpString;
+    ClassLayout ListInt, ListString, ListUser;
+    MemberType KvpCurrencyElement, KvpCardElement, UserElement;
+
+    explicit Layouts(const std::string& lib)
+        : CurrencyArg("[Game.Core.Currencies, " + lib + "]"), StringArg(std::string("[System.String, ") + CoreLibrary + "]"),
+          CardArg("[CardSaveData, " + lib + "]"), UserArg("[UserData, " + lib + "]"),
+          DictCurrencyName("System.Collections.Generic.Dictionary`2[" + CurrencyArg + ",[System.Single, " + CoreLibrary + "]]"),
+          KvpCurrencyName("System.Collections.Generic.KeyValuePair`2[" + CurrencyArg + ",[System.Single, " + CoreLibrary + "]]"),
+          CmpCurrencyName("System.Collections.Generic.EnumEqualityComparer`1[" + CurrencyArg + "]"),
+          DictCardName("System.Collections.Generic.Dictionary`2[" + StringArg + "," + CardArg + "]"),
+          KvpCardName("System.Collections.Generic.KeyValuePair`2[" + StringArg + "," + CardArg + "]"),
+          CmpStringName("System.Collections.Generic.GenericEqualityComparer`1[" + StringArg + "]"),
+          ListIntName(std::string("System.Collections.Generic.List`1[[System.Int32, ") + CoreLibrary + "]]"),
+          ListStringName("System.Collections.Generic.List`1[" + StringArg + "]"),
+          ListUserName("System.Collections.Generic.List`1[" + UserArg + "]"),
+          Save("SaveData", LibraryId,
+               {{"GameVersion", Str()},
+                {"Currencies", Sys(DictCurrencyName)},
+                {"InGameCurrencies", Sys(DictCurrencyName)},
+                {"HapticEnabled", Prim(PrimitiveType::Boolean)},
+                {"SoundsEnabled", Prim(PrimitiveType::Boolean)},
+                {"SoundLevelNormalized", Prim(PrimitiveType::Single)},
+                {"MusicLevelNormalized", Prim(PrimitiveType::Single)},
+                {"AnalyticsData", Own("AnalyticsData")},
+                {"CompletedLevels", Sys(ListIntName)},
+                {"LastPlayedLevelIndex", Prim(PrimitiveType::Int32)},
+                {"WaveIndex", Prim(PrimitiveType::Int32)},
+                {"LastOpenTowerCardNumber", Prim(PrimitiveType::Int32)},
+                {"TowersCards", Sys(DictCardName)},
+                {"BotTowerCards", Sys(DictCardName)},
+                {"ShowNewBiomeAnimation", Prim(PrimitiveType::Boolean)},
+                {"CollectionUnlocked", Prim(PrimitiveType::Boolean)},
+                {"TutorialsCompleted", Sys(ListStringName)},
+                {"TutorialCompleted", Prim(PrimitiveType::Boolean)},
+                {"AbilityTutorial", Prim(PrimitiveType::Boolean)},
+                {"CollectionTutorialComplete", Prim(PrimitiveType::Boolean)},
+                {"ProfileTutorialComplete", Prim(PrimitiveType::Boolean)},
+                {"TutorialStep", Prim(PrimitiveType::Int32)},
+                {"WinStreak", Prim(PrimitiveType::Int32)},
+                {"LoseStreak", Prim(PrimitiveType::Int32)},
+                {"LastRewardedPlayerLevel", Prim(PrimitiveType::Int32)},
+                {"BotUser", Own("UserData")},
+                {"PlayerData", Own("Game.PlayerData")},
+                {"UsersData", Sys(ListUserName)},
+                {"LeagueSaveData", Own("Game.SocialsPack.LeagueSaveData")},
+                {"LastScoreDeltaChange", Prim(PrimitiveType::Single)},
+                {"IsLeagueTipPopupShowed", Prim(PrimitiveType::Boolean)},
+                {"LastOnlineTime", Prim(PrimitiveType::DateTime)},
+                {"MenuTutorialComplete", Prim(PrimitiveType::Boolean)},
+                {"OpponentDataIndex", Prim(PrimitiveType::Int32)},
+                {"LastRewardedLevel", Prim(PrimitiveType::Int32)}}),
+          Analytics("AnalyticsData", LibraryId,
+                    {{"GamesPlayedCount", Prim(PrimitiveType::Int32)},
+                     {"GameWithLoseResultWas", Prim(PrimitiveType::Boolean)},
+                     {"IsLevelStarted", Prim(PrimitiveType::Boolean)},
+                     {"LevelName", Str()},
+                     {"Attempts", Prim(PrimitiveType::Int32)},
+                     {"BiomeClawlNotEmptyTries", Prim(PrimitiveType::Int32)},
+                     {"BiomeClawlEmptyTries", Prim(PrimitiveType::Int32)},
+                     {"StartEventRaised", Prim(PrimitiveType::Boolean)},
+                     {"LastPlayedBiomeName", Str()},
+                     {"LevelNumber", Prim(PrimitiveType::Int32)},
+                     {"LevelWasFailed", Prim(PrimitiveType::Boolean)},
+                     {"LevelWasWon", Prim(PrimitiveType::Boolean)}}),
+          Card("CardSaveData", LibraryId,
+               {{"Level", Prim(PrimitiveType::Int32)}, {"PartsAmount", Prim(PrimitiveType::Int32)}}),
+          User("UserData", LibraryId,
+               {{"AvatarIndex", Prim(PrimitiveType::Int32)},
+                {"Nickname", Str()},
+                {"LeaderboardValue", Prim(PrimitiveType::Int32)},
+                {"LeagueValue", Prim(PrimitiveType::Int32)}}),
+          // The derived record's own fields come first, then those of UserData.
+          Player("Game.PlayerData", LibraryId,
+                 {{"LevelXp", Prim(PrimitiveType::Int32)},
+                  {"Info", Own("UserData")},
+                  {"AvatarIndex", Prim(PrimitiveType::Int32)},
+                  {"Nickname", Str()},
+                  {"LeaderboardValue", Prim(PrimitiveType::Int32)},
+                  {"LeagueValue", Prim(PrimitiveType::Int32)}}),
+          League("Game.SocialsPack.LeagueSaveData", LibraryId,
+                 {{"LeagueIndex", Prim(PrimitiveType::Int32)},
+                  {"StartTime", Prim(PrimitiveType::DateTime)},
+                  {"Users", Sys(ListUserName)}}),
+          Currency("Game.Core.Currencies", LibraryId, {{"value__", Prim(PrimitiveType::Int32)}}),
+          DictCurrency(DictCurrencyName, -1,
+                       {{"Version", Prim(PrimitiveType::Int32)},
+                        {"Comparer", Sys(CmpCurrencyName)},
+                        {"HashSize", Prim(PrimitiveType::Int32)},
+                        {"KeyValuePairs", Sys(KvpCurrencyName + "[]")}}),
+          DictCurrencyEmpty(DictCurrencyName, -1,
+                            {{"Version", Prim(PrimitiveType::Int32)},
+                             {"Comparer", Sys(CmpCurrencyName)},
+                             {"HashSize", Prim(PrimitiveType::Int32)}}),
+          KvpCurrency(KvpCurrencyName, -1, {{"key", Own("Game.Core.Currencies")}, {"value", Prim(PrimitiveType::Single)}}),
+          CmpCurrency(CmpCurrencyName, -1, {}),
+          DictCard(DictCardName, -1,
+                   {{"Version", Prim(PrimitiveType::Int32)},
+                    {"Comparer", Sys(CmpStringName)},
+                    {"HashSize", Prim(PrimitiveType::Int32)},
+                    {"KeyValuePairs", Sys(KvpCardName + "[]")}}),
+          DictCardEmpty(DictCardName, -1,
+                        {{"Version", Prim(PrimitiveType::Int32)},
+                         {"Comparer", Sys(CmpStringName)},
+                         {"HashSize", Prim(PrimitiveType::Int32)}}),
+          KvpCard(KvpCardName, -1, {{"key", Str()}, {"value", Own("CardSaveData")}}),
+          CmpString(CmpStringName, -1, {}),
+          ListInt(ListIntName, -1,
+                  {{"_items", {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0}},
+                   {"_size", Prim(PrimitiveType::Int32)},
+                   {"_version", Prim(PrimitiveType::Int32)}}),
+          ListString(ListStringName, -1,
+                     {{"_items", {BinaryType::StringArray, PrimitiveType::None, {}, 0}},
+                      {"_size", Prim(PrimitiveType::Int32)},
+                      {"_version", Prim(PrimitiveType::Int32)}}),
+          ListUser(ListUserName, -1,
+                   {{"_items", Own("UserData[]")}, {"_size", Prim(PrimitiveType::Int32)}, {"_version", Prim(PrimitiveType::Int32)}}),
+          KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)), UserElement(Own("UserData")) {}
+};
+
+namespace {
+
+// The bucket count the standard dictionary has after `count` additions to an empty one.
+std::int32_t HashSizeFor(std::size_t count) {
+    static constexpr std::int32_t primes[] = {3,     7,     11,    17,    23,    29,    37,    47,    59,    71,
+                                              89,    107,   131,   163,   197,   239,   293,   353,   431,   521,
+                                              631,   761,   919,   1103,  1327,  1597,  1931,  2333,  2801,  3371,
+                                              4049,  4861,  5839,  7013,  8419,  10103, 12143, 14591, 17519, 21023};
+    auto getPrime = [](std::int64_t min) -> std::int64_t {
+        for (std::int32_t p : primes)
+            if (p >= min)
+                return p;
+        for (std::int64_t i = min | 1; i < 0x7FFF'FFFF; i += 2) {
+            bool prime = true;
+            for (std::int64_t d = 3; d * d <= i; d += 2)
+                if (i % d == 0) {
+                    prime = false;
+                    break;
+                }
+            if (prime && (i - 1) % 101 != 0)
+                return i;
+        }
+        return min;
+    };
+    if (count == 0)
+        return 0;
+    std::int64_t size = 3;
+    for (std::size_t n = 0; n < count; ++n)
+        if (static_cast<std::int64_t>(n) == size)
+            size = getPrime(2 * size);
+    return static_cast<std::int32_t>(size);
+}
+
+// Writes the graph as the standard formatter lays it out: the root record first, then every other
+// object as a record of its own, in the order it was first reached (its slot holds a reference);
+// strings sit in the slot that first reaches them, value types (pairs, boxed keys) inline.
+class GraphWriter {
+public:
+    GraphWriter(const SaveBinarySerializer::Layouts& l, std::string& out, const std::string& libraryName)
+        : _l(l), _w(out), _libraryName(libraryName) {}
+
+    void Root(const SaveData& s) {
+        const std::int32_t root = _w.NewId();
+        _w.Header(root);
+        _w.Library(_w.NewId(), _libraryName);
+        _w.BeginClass(root, _l.Save);
+        _w.String(s.GameVersion);
+        Defer(Kind::CurrencyMap, &s.Currencies);
+        Defer(Kind::CurrencyMap, &s.InGameCurrencies);
+        _w.Bool(s.HapticEnabled);
+        _w.Bool(s.SoundsEnabled);
+        _w.Single(s.SoundLevelNormalized);
+        _w.Single(s.MusicLevelNormalized);
+        Defer(Kind::Analytics, s.AnalyticsData.get());
+        Defer(Kind::IntList, &s.CompletedLevels);
+        _w.Int32(s.LastPlayedLevelIndex);
+        _w.Int32(s.WaveIndex);
+        _w.Int32(s.LastOpenTowerCardNumber);
+        Defer(Kind::CardMap, &s.TowersCards);
+        Defer(Kind::CardMap, &s.BotTowerCards);
+        _w.Bool(s.ShowNewBiomeAnimation);
+        _w.Bool(s.CollectionUnlocked);
+        Defer(Kind::StringList, &s.TutorialsCompleted);
+        _w.Bool(s.TutorialCompleted);
+        _w.Bool(s.AbilityTutorial);
+        _w.Bool(s.CollectionTutorialComplete);
+        _w.Bool(s.ProfileTutorialComplete);
+        _w.Int32(s.TutorialStep);
+        _w.Int32(s.WinStreak);
+        _w.Int32(s.LoseStreak);
+        _w.Int32(s.LastRewardedPlayerLevel);
+        User(s.BotUser.get());
+        User(s.PlayerData.get());
+        Defer(Kind::UserList, &s.UsersData);
+        Defer(Kind::League, s.LeagueSaveData.get());
+        _w.Single(s.LastScoreDeltaChange);
+        _w.Bool(s.IsLeagueTipPopupShowed);
+        _w.UInt64(s.LastOnlineTime.ToBinary());
+        _w.Bool(s.MenuTutorialComplete);
+        _w.Int32(s.OpponentDataIndex);
+        _w.Int32(s.LastRewardedLevel);
+        for (std::size_t i = 0; i < _pending.size(); ++i)
+            Write(_pending[i]);
+        _w.End();
+    }
+
+private:
+    enum class Kind : std::uint8_t {
+        Analytics, User, League, CurrencyMap, CardMap, CurrencyPairs, CardPairs, Card,
+        IntList, StringList, UserList, IntArray, StringArray, UserArray, CurrencyComparer, StringComparer
+    };
+    struct Pending {
+        Kind K;
+        std::int32_t Id;
+        const void* Ptr;
+    };
+
+    // A reference in the current slot to an object written later; null for an absent one.
+    void Defer(Kind k, const void* p) {
+        if (!p) {
+            _w.Null();
+            return;
+        }
+        const std::int32_t id = _w.NewId();
+        _w.Reference(id);
+        _pending.push_back({k, id, p});
+    }
+
+    // A user record is written once; every slot that reaches it refers to it.
+    void User(const UserData* u) {
+        if (!u) {
+            _w.Null();
+            return;
+        }
+        auto [it, added] = _users.try_emplace(u, 0);
+        if (!added) {
+            _w.Reference(it->second);
+            return;
+        }
+        it->second = _w.NewId();
+        _w.Reference(it->second);
+        _pending.push_back({Kind::User, it->second, u});
+    }
+
+    void Comparer(std::int32_t& id, Kind k) {
+        if (id) {
+            _w.Reference(id);
+            return;
+        }
+        id = _w.NewId();
+        _w.Reference(id);
+        _pending.push_back({k, id, this});
+    }
+
+    void Write(const Pending& p) {
+        switch (p.K) {
+        case Kind::Analytics: {
+            const auto& a = *static_cast<const AnalyticsData*>(p.Ptr);
+            _w.BeginClass(p.Id, _l.Analytics);
+            _w.Int32(a.GamesPlayedCount);
+            _w.Bool(a.GameWithLoseResultWas);
+            _w.Bool(a.IsLevelStarted);
+            _w.String(std::string_view(a.LevelName));
+            _w.Int32(a.Attempts);
+            _w.Int32(a.BiomeClawlNotEmptyTries);
+            _w.Int32(a.BiomeClawlEmptyTries);
+            _w.Bool(a.StartEventRaised);
+            _w.String(a.LastPlayedBiomeName);
+            _w.Int32(a.LevelNumber);
+            _w.Bool(a.LevelWasFailed);
+            _w.Bool(a.LevelWasWon);
+            break;
+        }
+        case Kind::User: {
+            const auto* u = static_cast<const UserData*>(p.Ptr);
+            if (const auto* pd = dynamic_cast<const PlayerData*>(u)) {
+                _w.BeginClass(p.Id, _l.Player);
+                _w.Int32(pd->LevelXp);
+                User(pd->Info.get());
+            } else {
+                _w.BeginClass(p.Id, _l.User);
+            }
+            _w.Int32(u->AvatarIndex);
+            _w.String(u->Nickname);
+            _w.Int32(u->LeaderboardValue);
+            _w.Int32(u->LeagueValue);
+            break;
+        }
+        case Kind::League: {
+            const auto& l = *static_cast<const SocialsPack::LeagueSaveData*>(p.Ptr);
+            _w.BeginClass(p.Id, _l.League);
+            _w.Int32(l.LeagueIndex);
+            _w.UInt64(l.StartTime.ToBinary());
+            Defer(Kind::UserList, &l.Users);
+            break;
+        }
+        case Kind::CurrencyMap: {
+            const auto& m = *static_cast<const CurrencyMap*>(p.Ptr);
+            _w.BeginClass(p.Id, m.empty() ? _l.DictCurrencyEmpty : _l.DictCurrency);
+            _w.Int32(static_cast<std::int32_t>(m.size()));
+            Comparer(_currencyComparer, Kind::CurrencyComparer);
+            _w.Int32(HashSizeFor(m.size()));
+            if (!m.empty())
+                Defer(Kind::CurrencyPairs, &m);
+            break;
+        }
+        case Kind::CardMap: {
+            const auto& m = *static_cast<const CardMap*>(p.Ptr);
+            _w.BeginClass(p.Id, m.empty() ? _l.DictCardEmpty : _l.DictCard);
+            _w.Int32(static_cast<std::int32_t>(m.size()));
+            Comparer(_stringComparer, Kind::StringComparer);
+            _w.Int32(HashSizeFor(m.size()));
+            if (!m.empty())
+                Defer(Kind::CardPairs, &m);
+            break;
+        }
+        case Kind::CurrencyPairs: {
+            const auto& m = *static_cast<const CurrencyMap*>(p.Ptr);
+            _w.ClassArray(p.Id, static_cast<std::int32_t>(m.size()), _l.KvpCurrencyElement);
+            for (const auto& [key, value] : m) {
+                _w.BeginClass(--_valueId, _l.KvpCurrency);
+                _w.BeginClass(--_valueId, _l.Currency);
+                _w.Int32(static_cast<std::int32_t>(key));
+                _w.Single(value);
+            }
+            break;
+        }
+        case Kind::CardPairs: {
+            const auto& m = *static_cast<const CardMap*>(p.Ptr);
+            _w.ClassArray(p.Id, static_cast<std::int32_t>(m.size()), _l.KvpCardElement);
+            for (const auto& [key, card] : m) {
+                _w.BeginClass(--_valueId, _l.KvpCard);
+                _w.String(std::string_view(key));
+                Defer(Kind::Card, &card);
+            }
+            break;
+        }
+        case Kind::Card: {
+            const auto& c = *static_cast<const CardSaveData*>(p.Ptr);
+            _w.BeginClass(p.Id, _l.Card);
+            _w.Int32(c.Level);
+            _w.Int32(c.PartsAmount);
+            break;
+        }
+        case Kind::IntList:
+            List(p, _l.ListInt, Kind::IntArray, static_cast<const std::vector<std::int32_t>*>(p.Ptr)->size());
+            break;
+        case Kind::StringList:
+            List(p, _l.ListString, Kind::StringArray, static_cast<const std::vector<std::string>*>(p.Ptr)->size());
+            break;
+        case Kind::UserList:
+            List(p, _l.ListUser, Kind::UserArray,
+                 static_cast<const std::vector<std::shared_ptr<UserData>>*>(p.Ptr)->size());
+            break;
+        case Kind::IntArray: {
+            const auto& v = *static_cast<const std::vector<std::int32_t>*>(p.Ptr);
+            _w.PrimitiveArray(p.Id, static_cast<std::int32_t>(v.size()), PrimitiveType::Int32);
+            for (std::int32_t x : v)
+                _w.Int32(x);
+            break;
+        }
+        case Kind::StringArray: {
+            const auto& v = *static_cast<const std::vector<std::string>*>(p.Ptr);
+            _w.StringArray(p.Id, static_cast<std::int32_t>(v.size()));
+            for (const auto& x : v)
+                _w.String(std::string_view(x));
+            break;
+        }
+        case Kind::UserArray: {
+            const auto& v = *static_cast<const std::vector<std::shared_ptr<UserData>>*>(p.Ptr);
+            _w.ClassArray(p.Id, static_cast<std::int32_t>(v.size()), _l.UserElement);
+            std::int32_t nulls = 0;
+            for (const auto& u : v) {
+                if (!u) {
+                    ++nulls;
+                    continue;
+                }
+                _w.Nulls(nulls);
+                nulls = 0;
+                User(u.get());
+            }
+            _w.Nulls(nulls);
+            break;
+        }
+        case Kind::CurrencyComparer:
+            _w.BeginClass(p.Id, _l.CmpCurrency);
+            break;
+        case Kind::StringComparer:
+            _w.BeginClass(p.Id, _l.CmpString);
+            break;
+        }
+    }
+
+    // The standard list: its items array (exactly as long as the list), size and version.
+    void List(const Pending& p, const ClassLayout& layout, Kind items, std::size_t size) {
+        _w.BeginClass(p.Id, layout);
+        Defer(items, p.Ptr);
+        _w.Int32(static_cast<std::int32_t>(size));
+        _w.Int32(static_cast<std::int32_t>(size));
+    }
+
+    const SaveBinarySerializer::Layouts& _l;
+    NrbfWriter _w;
+    const std::string& _libraryName;
+    std::int32_t _currencyComparer = 0;
+    std::int32_t _stringComparer = 0;
+    std::int32_t _valueId = 0;
+    std::unordered_map<const UserData*, std::int32_t> _users;
+    std::vector<Pending> _pending;
+};
+
+struct MapError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int MaxUserNesting = 16;
+
+// Builds the saved state from a read document, checking the kind of every value it takes.
+class GraphReader {
+public:
+    explicit GraphReader(const Document& doc) : _doc(doc) {}
+
+    std::shared_ptr<SaveData> Root() {
+        const Object& o = Class(Value::Reference(_doc.RootId), "SaveData", "SaveData");
+        auto s = std::make_shared<SaveData>();
+        const std::string p = "SaveData";
+        for (std::size_t i = 0; i < o.Members.size(); ++i) {
+            const std::string& n = o.Class->MemberNames[i];
+            const Value& v = o.Members[i];
+            const std::string at = p + "." + n;
+            if (n == "GameVersion") s->GameVersion = OptString(v, at);
+            else if (n == "Currencies") s->Currencies = Currencies(v, at);
+            else if (n == "InGameCurrencies") s->InGameCurrencies = Currencies(v, at);
+            else if (n == "HapticEnabled") s->HapticEnabled = Bool(v, at);
+            else if (n == "SoundsEnabled") s->SoundsEnabled = Bool(v, at);
+            else if (n == "SoundLevelNormalized") s->SoundLevelNormalized = Single(v, at);
+            else if (n == "MusicLevelNormalized") s->MusicLevelNormalized = Single(v, at);
+            else if (n == "AnalyticsData") s->AnalyticsData = Analytics(v, at);
+            else if (n == "CompletedLevels") s->CompletedLevels = Ints(v, at);
+            else if (n == "LastPlayedLevelIndex") s->LastPlayedLevelIndex = Int32(v, at);
+            else if (n == "WaveIndex") s->WaveIndex = Int32(v, at);
+            else if (n == "LastOpenTowerCardNumber") s->LastOpenTowerCardNumber = Int32(v, at);
+            else if (n == "TowersCards") s->TowersCards = Cards(v, at);
+            else if (n == "BotTowerCards") s->BotTowerCards = Cards(v, at);
+            else if (n == "ShowNewBiomeAnimation") s->ShowNewBiomeAnimation = Bool(v, at);
+            else if (n == "CollectionUnlocked") s->CollectionUnlocked = Bool(v, at);
+            else if (n == "TutorialsCompleted") s->TutorialsCompleted = Strings(v, at);
+            else if (n == "TutorialCompleted") s->TutorialCompleted = Bool(v, at);
+            else if (n == "AbilityTutorial") s->AbilityTutorial = Bool(v, at);
+            else if (n == "CollectionTutorialComplete") s->CollectionTutorialComplete = Bool(v, at);
+            else if (n == "ProfileTutorialComplete") s->ProfileTutorialComplete = Bool(v, at);
+            else if (n == "TutorialStep") s->TutorialStep = Int32(v, at);
+            else if (n == "WinStreak") s->WinStreak = Int32(v, at);
+            else if (n == "LoseStreak") s->LoseStreak = Int32(v, at);
+            else if (n == "LastRewardedPlayerLevel") s->LastRewardedPlayerLevel = Int32(v, at);
+            else if (n == "BotUser") s->BotUser = User(v, at, 0);
+            else if (n == "PlayerData") s->PlayerData = Player(v, at);
+            else if (n == "UsersData") s->UsersData = Users(v, at);
+            else if (n == "LeagueSaveData") s->LeagueSaveData = League(v, at);
+            else if (n == "LastScoreDeltaChange") s->LastScoreDeltaChange = Single(v, at);
+            else if (n == "IsLeagueTipPopupShowed") s->IsLeagueTipPopupShowed = Bool(v, at);
+            else if (n == "LastOnlineTime") s->LastOnlineTime = Time(v, at);
+            else if (n == "MenuTutorialComplete") s->MenuTutorialComplete = Bool(v, at);
+            else if (n == "OpponentDataIndex") s->OpponentDataIndex = Int32(v, at);
+            else if (n == "LastRewardedLevel") s->LastRewardedLevel = Int32(v, at);
+            // Members this version does not know are skipped, as the standard formatter does.
+        }
+        return s;
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& at, const std::string& what) { throw MapError(at + ": " + what); }
+
+    const Object& Deref(const Value& v, const std::string& at) {
+        if (v.K != Value::Kind::Reference)
+            Fail(at, "expected an object");
+        const Object* o = _doc.Find(v.Ref);
+        if (!o)
+            Fail(at, "refers to missing object " + std::to_string(v.Ref));
+        return *o;
+    }
+
+    const Object& Class(const Value& v, std::string_view canonical, const std::string& at) {
+        const Object& o = Deref(v, at);
+        if (o.K != Object::Kind::Class || Canonical(o.Class->Name) != canonical)
+            Fail(at, "expected " + std::string(canonical));
+        return o;
+    }
+
+    static std::uint64_t Prim(const Value& v, PrimitiveType t, const std::string& at) {
+        if (v.K != Value::Kind::Primitive || v.Type != t)
+            Fail(at, "wrong value type");
+        return v.Bits;
+    }
+    static bool Bool(const Value& v, const std::string& at) { return Prim(v, PrimitiveType::Boolean, at) != 0; }
+    static std::int32_t Int32(const Value& v, const std::string& at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Prim(v, PrimitiveType::Int32, at)));
+    }
+    static float Single(const Value& v, const std::string& at) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(Prim(v, PrimitiveType::Single, at)));
+    }
+    static DateTime Time(const Value& v, const std::string& at) {
+        auto t = DateTime::FromBinary(Prim(v, PrimitiveType::DateTime, at));
+        if (!t)
+            Fail(at, "date-time out of range");
+        return *t;
+    }
+
+    std::optional<std::string> OptString(const Value& v, const std::string& at) {
+        if (v.K == Value::Kind::Null)
+            return std::nullopt;
+        const Object& o = Deref(v, at);
+        if (o.K != Object::Kind::String)
+            Fail(at, "expected a string");
+        return o.Text;
+    }
+    // A text field the records keep as plain text: an absent one reads as "".
+    std::string Text(const Value& v, const std::string& at) { return OptString(v, at).value_or(""); }
+
+    // Members of a class object by name; absent ones keep their defaults.
+    template <class F> void Members(const Object& o, F&& each) {
+        for (std::size_t i = 0; i < o.Members.size(); ++i)
+            each(o.Class->MemberNames[i], o.Members[i]);
+    }
+
+    const Object* Array(const Value& v, Object::Kind kind, const std::string& at) {
+        if (v.K == Value::Kind::Null)
+            return nullptr;
+        const Object& o = Deref(v, at);
+        if (o.K != kind)
+            Fail(at, "wrong array type");
+        return &o;
+    }
+
+    // The standard list: the first _size of _items.
+    template <class F> void List(const Value& v, std::string_view canonical, Object::Kind kind, const std::string& at, F&& each) {
+        if (v.K == Value::Kind::Null)
+            return; // an absent list is repaired to an empty one
+        const Object& o = Class(v, canonical, at);
+        const Object* items = nullptr;
+        std::int32_t size = 0;
+        Members(o, [&](const std::string& n, const Value& m) {
+            if (n == "_items") items = Array(m, kind, at + "._items");
+            else if (n == "_size") size = Int32(m, at + "._size");
+        });
+        if (size < 0 || (size > 0 && (!items || static_cast<std::size_t>(size) > items->Elements.size())))
+            Fail(at, "list size beyond its items");
+        for (std::int32_t i = 0; i < size; ++i)
+            each(items->Elements[static_cast<std::size_t>(i)], at + "[" + std::to_string(i) + "]");
+    }
+
+    std::vector<std::int32_t> Ints(const Value& v, const std::string& at) {
+        std::vector<std::int32_t> out;
+        List(v, "System.Collections.Generic.List`1[[System.Int32]]", Object::Kind::PrimitiveArray, at,
+             [&](const Value& e, const std::string& p) { out.push_back(Int32(e, p)); });
+        return out;
+    }
+    std::vector<std::string> Strings(const Value& v, const std::string& at) {
+        std::vector<std::string> out;
+        List(v, "System.Collections.Generic.List`1[[System.String]]", Object::Kind::StringArray, at,
+             [&](const Value& e, const std::string& p) { out.push_back(Text(e, p)); });
+        return out;
+    }
+    std::vector<std::shared_ptr<UserData>> Users(const Value& v, const std::string& at) {
+        std::vector<std::shared_ptr<UserData>> out;
+        List(v, "System.Collections.Generic.List`1[[UserData]]", Object::Kind::ObjectArray, at,
+             [&](const Value& e, const std::string& p) { out.push_back(User(e, p, 0)); });
+        return out;
+    }
+
+    // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
+    template <class F> void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType, const std::string& at, F&& each) {
+        if (v.K == Value::Kind::Null)
+            return;
+        const Object& o = Class(v, canonical, at);
+        const Object* pairs = nullptr;
+        std::int32_t hashSize = 0;
+        Members(o, [&](const std::string& n, const Value& m) {
+            if (n == "HashSize") hashSize = Int32(m, at + ".HashSize");
+            else if (n == "KeyValuePairs") pairs = Array(m, Object::Kind::ObjectArray, at + ".KeyValuePairs");
+        });
+        if (hashSize == 0 || !pairs)
+            return;
+        for (std::size_t i = 0; i < pairs->Elements.size(); ++i) {
+            const std::string p = at + "[" + std::to_string(i) + "]";
+            const Object& kv = Class(pairs->Elements[i], pairType, p);
+            const Value* key = nullptr;
+            const Value* value = nullptr;
+            Members(kv, [&](const std::string& n, const Value& m) {
+                if (n == "key") key = &m;
+                else if (n == "value") value = &m;
+            });
+            if (!key || !value)
+                Fail(p, "incomplete key-value pair");
+            each(*key, *value, p);
+        }
+    }
+
+    CurrencyMap Currencies(const Value& v, const std::string& at) {
+        CurrencyMap out;
+        Dictionary(v, "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
+                   "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]", at,
+                   [&](const Value& key, const Value& value, const std::string& p) {
+                       std::int32_t raw = 0;
+                       if (key.K == Value::Kind::Primitive) {
+                           raw = Int32(key, p + ".key");
+                       } else {
+                           const Object& boxed = Class(key, "Game.Core.Currencies", p + ".key");
+                           const int i = boxed.MemberIndex("value__");
+                           if (i < 0)
+                               Fail(p + ".key", "boxed enumeration without value");
+                           raw = Int32(boxed.Members[static_cast<std::size_t>(i)], p + ".key");
+                       }
+                       const auto c = Core::CurrenciesTable.FromValue(raw);
+                       if (!c)
+                           Fail(p + ".key", "unknown currency " + std::to_string(raw));
+                       if (!out.emplace(*c, Single(value, p + ".value")).second)
+                           Fail(p + ".key", "currency stored twice");
+                   });
+        return out;
+    }
+
+    CardMap Cards(const Value& v, const std::string& at) {
+        CardMap out;
+        Dictionary(v, "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
+                   "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]", at,
+                   [&](const Value& key, const Value& value, const std::string& p) {
+                       auto k = OptString(key, p + ".key");
+                       if (!k)
+                           Fail(p + ".key", "absent card key");
+                       CardSaveData card;
+                       // An absent entry reads as a card just obtained.
+                       if (value.K != Value::Kind::Null) {
+                           Members(Class(value, "CardSaveData", p + ".value"), [&](const std::string& n, const Value& m) {
+                               if (n == "Level") card.Level = Int32(m, p + ".value.Level");
+                               else if (n == "PartsAmount") card.PartsAmount = Int32(m, p + ".value.PartsAmount");
+                           });
+                       }
+                       if (!out.emplace(std::move(*k), card).second)
+                           Fail(p + ".key", "card stored twice");
+                   });
+        return out;
+    }
+
+    std::shared_ptr<AnalyticsData> Analytics(const Value& v, const std::string& at) {
+        if (v.K == Value::Kind::Null)
+            return nullptr;
+        auto a = std::make_shared<AnalyticsData>();
+        Members(Class(v, "AnalyticsData", at), [&](const std::string& n, const Value& m) {
+            const std::string p = at + "." + n;
+            if (n == "GamesPlayedCount") a->GamesPlayedCount = Int32(m, p);
+            else if (n == "GameWithLoseResultWas") a->GameWithLoseResultWas = Bool(m, p);
+            else if (n == "IsLevelStarted") a->IsLevelStarted = Bool(m, p);
+            else if (n == "LevelName") a->LevelName = Text(m, p);
+            else if (n == "Attempts") a->Attempts = Int32(m, p);
+            else if (n == "BiomeClawlNotEmptyTries") a->BiomeClawlNotEmptyTries = Int32(m, p);
+            else if (n == "BiomeClawlEmptyTries") a->BiomeClawlEmptyTries = Int32(m, p);
+            else if (n == "StartEventRaised") a->StartEventRaised = Bool(m, p);
+            else if (n == "LastPlayedBiomeName") a->LastPlayedBiomeName = OptString(m, p);
+            else if (n == "LevelNumber") a->LevelNumber = Int32(m, p);
+            else if (n == "LevelWasFailed") a->LevelWasFailed = Bool(m, p);
+            else if (n == "LevelWasWon") a->LevelWasWon = Bool(m, p);
+        });
+        return a;
+    }
+
+    // One user record per object id, so that references to it share it.
+    std::shared_ptr<UserData> User(const Value& v, const std::string& at, int depth) {
+        if (v.K == Value::Kind::Null)
+            return nullptr;
+        if (depth > MaxUserNesting)
+            Fail(at, "user records nested too deeply");
+        const Object& o = Deref(v, at);
+        if (auto it = _users.find(o.Id); it != _users.end())
+            return it->second;
+        if (!_inProgress.insert(o.Id).second)
+            Fail(at, "a user record that contains itself");
+        if (o.K != Object::Kind::Class)
+            Fail(at, "expected UserData");
+        const std::string name = Canonical(o.Class->Name);
+        std::shared_ptr<UserData> u;
+        if (name == "Game.PlayerData") {
+            auto p = std::make_shared<PlayerData>();
+            p->Level = 0; // not stored: recomputed from experience after loading
+            u = p;
+        } else if (name == "UserData") {
+            u = std::make_shared<UserData>();
+        } else {
+            Fail(at, "expected UserData");
+        }
+        Members(o, [&](const std::string& n, const Value& m) {
+            const std::string p = at + "." + n;
+            if (n == "AvatarIndex") u->AvatarIndex = Int32(m, p);
+            else if (n == "Nickname") u->Nickname = OptString(m, p);
+            else if (n == "LeaderboardValue") u->LeaderboardValue = Int32(m, p);
+            else if (n == "LeagueValue") u->LeagueValue = Int32(m, p);
+            else if (auto* pd = dynamic_cast<PlayerData*>(u.get())) {
+                if (n == "LevelXp") pd->LevelXp = Int32(m, p);
+                else if (n == "Info") pd->Info = User(m, p, depth + 1);
+            }
+        });
+        _inProgress.erase(o.Id);
+        _users.emplace(o.Id, u);
+        return u;
+    }
+
+    std::shared_ptr<PlayerData> Player(const Value& v, const std::string& at) {
+        auto u = User(v, at, 0);
+        if (u && !dynamic_cast<PlayerData*>(u.get()))
+            Fail(at, "expected Game.PlayerData");
+        return std::static_pointer_cast<PlayerData>(u);
+    }
+
+    std::shared_ptr<SocialsPack::LeagueSaveData> League(const Value& v, const std::string& at) {
+        if (v.K == Value::Kind::Null)
+            return nullptr;
+        auto l = std::make_shared<SocialsPack::LeagueSaveData>();
+        Members(Class(v, "Game.SocialsPack.LeagueSaveData", at), [&](const std::string& n, const Value& m) {
+            const std::string p = at + "." + n;
+            if (n == "LeagueIndex") l->LeagueIndex = Int32(m, p);
+            else if (n == "StartTime") l->StartTime = Time(m, p);
+            else if (n == "Users") l->Users = Users(m, p);
+        });
+        return l;
+    }
+
+    const Document& _doc;
+    std::unordered_map<std::int32_t, std::shared_ptr<UserData>> _users;
+    std::unordered_set<std::int32_t> _inProgress;
+};
+
+} // namespace
+
+SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::string libraryName, ReadLimits limits)
+    : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
+      _layouts(std::make_unique<const Layouts>(_libraryName)) {}
+
+SaveBinarySerializer::~SaveBinarySerializer() = default;
+
+std::string SaveBinarySerializer::Write(const SaveData& data) const {
+    std::string out;
+    out.reserve(16 * 1024);
+    GraphWriter(*_layouts, out, _libraryName).Root(data);
+    return out;
+}
+
+SaveReadResult SaveBinarySerializer::Read(std::span<const std::byte> bytes) const {
+    static const std::unordered_set<std::string> known(std::begin(KnownTypes), std::end(KnownTypes));
+    NrbfReader reader([](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
+    ReadResult r = reader.Read(bytes);
+    if (!r.Doc)
+        return {nullptr, "offset " + std::to_string(r.Offset) + ": " + r.Error};
+    try {
+        return {GraphReader(*r.Doc).Root(), {}};
+    } catch (const MapError& e) {
+        return {nullptr, e.what()};
+    }
+}
+
+bool SaveBinarySerializer::Serialize(const SaveData& obj, std::ostream& stream) const {
+    try {
+        const std::string bytes = Write(obj);
+        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        stream.flush();
+        if (!stream)
+            throw std::runtime_error("the stream refused the data");
+        return true;
+    } catch (const std::exception& e) {
+        _log.Error(std::string("SaveBinarySerializer: ") + e.what());
+        return false;
+    }
+}
+
+std::shared_ptr<SaveData> SaveBinarySerializer::Deserialize(std::istream& stream) const {
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        SaveReadResult r = Read(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        if (!r.Data)
+            _log.Error("SaveBinarySerializer: " + r.Error);
+        return r.Data;
+    } catch (const std::exception& e) {
+        _log.Error(std::string("SaveBinarySerializer: ") + e.what());
+        return nullptr;
+    }
+}
+
+} // namespace Game
