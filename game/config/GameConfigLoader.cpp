@@ -63,6 +63,8 @@ private:
     void ReadTutorial(ObjectReader& shop, std::string_view name, TutorialTowersConfig& out);
     void LoadLevels(ContentFile& file, const Json& root);
     void ReadLevel(ContentFile& file, const Json& value, const std::string& path, LevelSettingsSO& out);
+    void ReadWave(ContentFile& file, const Json& value, const std::string& path, LevelSettingsSO& level);
+    void ReadEnemyData(ContentFile& file, const Json& value, const std::string& path, WaveData& wave);
     void LinkTowersAndCards();
 
     const TowerSettingsSO* FindTower(std::string_view key) const {
@@ -84,6 +86,16 @@ private:
     std::vector<std::pair<TowerSettingsSO*, PendingRef>> _towerCardRefs;
     std::vector<std::pair<Card*, PendingRef>> _cardTowerRefs;
     std::vector<PendingRef> _allCardRefs;
+    // Unknown enemy kinds by first use, with how often each was named: one line per kind.
+    std::vector<std::pair<PendingRef, int>> _unknownEnemies;
+    void NoteUnknownEnemy(const std::string& key, const std::string& path) {
+        for (auto& [ref, count] : _unknownEnemies)
+            if (ref.Key == key) {
+                ++count;
+                return;
+            }
+        _unknownEnemies.push_back({PendingRef{key, path, nullptr}, 1});
+    }
     std::vector<PendingRef> _startCardRefs;
 };
 
@@ -646,20 +658,26 @@ void Loader::LinkTowersAndCards() {
             return it == _cardsByKey.end() ? nullptr : it->second;
         };
         std::set<const Card*> listed;
+        bool allResolved = true;
         for (const auto& ref : _allCardRefs)
             if (const Card* card = resolve(ref)) {
                 if (!listed.insert(card).second)
                     ref.File->Error(ref.Path, "card \"" + ref.Key + "\" is listed twice");
                 _config->AllCards.Cards.push_back(card);
+            } else {
+                allResolved = false;
             }
         // The all-cards list is in unlock order with the start cards first.
         const auto& all = _config->AllCards.Cards;
         for (std::size_t i = 0; i < _startCardRefs.size(); ++i) {
             const auto& ref = _startCardRefs[i];
             const Card* card = resolve(ref);
-            if (!card)
+            if (!card) {
+                allResolved = false;
                 continue;
-            if (i >= all.size() || all[i] != card)
+            }
+            // Positions only mean something once both lists resolved.
+            if (allResolved && (i >= all.size() || all[i] != card))
                 ref.File->Error(ref.Path, "the start cards must open AllCards in the same order; entry " +
                                               std::to_string(i) + " of AllCards is not \"" + ref.Key + "\"");
             _config->StartCards.Cards.push_back(card);
@@ -823,6 +841,36 @@ void Loader::LoadShop(ContentFile& file, const Json& root) {
 
 // ---- levels.json
 
+void Loader::ReadEnemyData(ContentFile& file, const Json& value, const std::string& path, WaveData& wave) {
+    ObjectReader e(file, value, path);
+    EnemyData enemy;
+    std::string key;
+    if (e.String("Config", key, Need::Required, false) && _enemiesRead) {
+        const auto it = _enemiesByKey.find(key);
+        if (it == _enemiesByKey.end())
+            NoteUnknownEnemy(key, e.FieldPath("Config"));
+        else
+            enemy.Config = it->second;
+    }
+    e.Int("Health", enemy.Health, Need::Required, 1);
+    e.Int("Attack", enemy.Attack, Need::Required, 0);
+    e.Finish();
+    wave.Enemies.push_back(enemy);
+}
+
+void Loader::ReadWave(ContentFile& file, const Json& value, const std::string& path, LevelSettingsSO& level) {
+    ObjectReader w(file, value, path);
+    WaveData wave;
+    const bool listed =
+        w.Array("Enemies", Need::Required, [&](const Json& v, const std::string& enemyPath, std::size_t) {
+            ReadEnemyData(file, v, enemyPath, wave);
+        });
+    if (listed && wave.Enemies.empty())
+        file.Error(w.FieldPath("Enemies"), "a wave needs at least one enemy");
+    w.Finish();
+    level.Waves.push_back(std::move(wave));
+}
+
 void Loader::ReadLevel(ContentFile& file, const Json& value, const std::string& path, LevelSettingsSO& out) {
     ObjectReader o(file, value, path);
     if (const Json* biome = o.Field("BiomeData", Need::Required)) {
@@ -836,34 +884,11 @@ void Loader::ReadLevel(ContentFile& file, const Json& value, const std::string& 
         b.Int("Experience", out.BiomeData.Experience, Need::Required, 0);
         b.Finish();
     }
-    if (o.Array("Waves", Need::Required,
-                [&](const Json& v, const std::string& wavePath, std::size_t) {
-                    ObjectReader w(file, v, wavePath);
-                    WaveData wave;
-                    if (w.Array("Enemies", Need::Required,
-                                [&](const Json& ev, const std::string& enemyPath, std::size_t) {
-                                    ObjectReader e(file, ev, enemyPath);
-                                    EnemyData enemy;
-                                    std::string key;
-                                    if (e.String("Config", key, Need::Required, false) && _enemiesRead) {
-                                        const auto it = _enemiesByKey.find(key);
-                                        if (it == _enemiesByKey.end())
-                                            file.Error(e.FieldPath("Config"),
-                                                       "unknown enemy \"" + key + "\"");
-                                        else
-                                            enemy.Config = it->second;
-                                    }
-                                    e.Int("Health", enemy.Health, Need::Required, 1);
-                                    e.Int("Attack", enemy.Attack, Need::Required, 0);
-                                    e.Finish();
-                                    wave.Enemies.push_back(enemy);
-                                }) &&
-                        wave.Enemies.empty())
-                        file.Error(w.FieldPath("Enemies"), "a wave needs at least one enemy");
-                    w.Finish();
-                    out.Waves.push_back(std::move(wave));
-                }) &&
-        out.Waves.empty())
+    const bool listed =
+        o.Array("Waves", Need::Required, [&](const Json& v, const std::string& wavePath, std::size_t) {
+            ReadWave(file, v, wavePath, out);
+        });
+    if (listed && out.Waves.empty())
         file.Error(o.FieldPath("Waves"), "a level needs at least one wave");
     o.String("BiomeIcon", out.BiomeIcon, Need::Required, false);
     o.Finish();
@@ -885,6 +910,10 @@ void Loader::LoadLevels(ContentFile& file, const Json& root) {
     top.Float("BiomeCycleHPCoefficient", out.BiomeCycleHPCoefficient, Need::Optional, 0.0f);
     top.Float("BiomeCycleDamageCoefficient", out.BiomeCycleDamageCoefficient, Need::Optional, 0.0f);
     top.Finish();
+    for (const auto& [ref, count] : _unknownEnemies)
+        file.Error(ref.Path,
+                   "unknown enemy \"" + ref.Key + "\"" +
+                       (count > 1 ? " (and " + std::to_string(count - 1) + " more uses)" : std::string()));
 }
 
 } // namespace
