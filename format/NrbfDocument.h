@@ -84,8 +84,8 @@ struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
     Kind K = Kind::Null;
     PrimitiveType Type = PrimitiveType::None;
-    std::uint64_t Bits = 0;    // the primitive's little-endian bits (Single and Double as IEEE bits)
-    std::int32_t Ref = 0;      // the referenced object's id
+    std::uint64_t Bits = 0; // the primitive's little-endian bits (Single and Double as IEEE bits)
+    std::int32_t Ref = 0;   // the referenced object's id
 
     static Value Null() { return {}; }
     static Value Primitive(PrimitiveType t, std::uint64_t bits) { return {Kind::Primitive, t, bits, 0}; }
@@ -96,12 +96,12 @@ struct Object {
     enum class Kind : std::uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
     Kind K = Kind::Class;
     std::int32_t Id = 0;
-    std::shared_ptr<const ClassMetadata> Class; // for Class
-    std::vector<Value> Members;                 // for Class, in the metadata's order
-    std::string Text;                           // for String, UTF-8
+    std::shared_ptr<const ClassMetadata> Class;      // for Class
+    std::vector<Value> Members;                      // for Class, in the metadata's order
+    std::string Text;                                // for String, UTF-8
     PrimitiveType ElementType = PrimitiveType::None; // for PrimitiveArray
-    MemberType ElementClass;                    // for ObjectArray: the declared element type, when given
-    std::vector<Value> Elements;                // for the arrays
+    MemberType ElementClass;                         // for ObjectArray: the declared element type, when given
+    std::vector<Value> Elements;                     // for the arrays
 
     // Index of a member by name, or -1.
     int MemberIndex(std::string_view name) const;

@@ -118,7 +118,11 @@ private:
         case PrimitiveType::Char: {
             // One UTF-8 encoded character; its bytes are kept as the value.
             const std::uint8_t lead = _pos < _size ? _p[_pos] : 0;
-            const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+            const std::size_t n = lead < 0x80         ? 1
+                                  : (lead >> 5) == 6  ? 2
+                                  : (lead >> 4) == 14 ? 3
+                                  : (lead >> 3) == 30 ? 4
+                                                      : 0;
             if (n == 0)
                 Fail("bad character");
             return Little(n);
@@ -207,7 +211,8 @@ private:
         members.reserve(meta->MemberNames.size());
         for (std::size_t i = 0; i < meta->MemberNames.size(); ++i) {
             if (!meta->MemberTypes.empty() && meta->MemberTypes[i].Type == BinaryType::Primitive)
-                members.push_back(Value::Primitive(meta->MemberTypes[i].Primitive, Primitive(meta->MemberTypes[i].Primitive)));
+                members.push_back(Value::Primitive(meta->MemberTypes[i].Primitive,
+                                                   Primitive(meta->MemberTypes[i].Primitive)));
             else
                 members.push_back(Slot(depth + 1));
         }
@@ -315,8 +320,10 @@ private:
         case RecordType::SystemClassWithMembersAndTypes:
         case RecordType::ClassWithMembersAndTypes: {
             const auto rt = static_cast<RecordType>(type);
-            const bool system = rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
-            const bool typed = rt == RecordType::SystemClassWithMembersAndTypes || rt == RecordType::ClassWithMembersAndTypes;
+            const bool system =
+                rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
+            const bool typed = rt == RecordType::SystemClassWithMembersAndTypes ||
+                               rt == RecordType::ClassWithMembersAndTypes;
             auto meta = ClassInfo(system);
             const std::int32_t id = _lastId;
             if (typed)
@@ -382,7 +389,7 @@ private:
                 return PrimitiveArray(id, length, element.Primitive);
             CountElements(static_cast<std::size_t>(length));
             Object& o = NewObject(id, element.Type == BinaryType::String ? Object::Kind::StringArray
-                                                                            : Object::Kind::ObjectArray);
+                                                                         : Object::Kind::ObjectArray);
             o.ElementClass = std::move(element);
             auto elements = Elements(length, depth + 1);
             _doc.Objects.at(id).Elements = std::move(elements);
@@ -398,11 +405,11 @@ private:
             // Variable-size elements: at least one byte each.
             Need(static_cast<std::size_t>(length));
         } else {
-            const std::size_t size = t == PrimitiveType::Boolean || t == PrimitiveType::Byte || t == PrimitiveType::SByte ? 1
-                                     : t == PrimitiveType::Int16 || t == PrimitiveType::UInt16                          ? 2
-                                     : t == PrimitiveType::Int32 || t == PrimitiveType::UInt32 || t == PrimitiveType::Single
-                                         ? 4
-                                         : 8;
+            const std::size_t size =
+                t == PrimitiveType::Boolean || t == PrimitiveType::Byte || t == PrimitiveType::SByte    ? 1
+                : t == PrimitiveType::Int16 || t == PrimitiveType::UInt16                               ? 2
+                : t == PrimitiveType::Int32 || t == PrimitiveType::UInt32 || t == PrimitiveType::Single ? 4
+                                                                                                        : 8;
             if (static_cast<std::size_t>(length) > Left() / size)
                 Fail("unexpected end of the stream");
         }

@@ -23,8 +23,8 @@ struct ReadLimits {
 
 struct ReadResult {
     std::optional<Document> Doc;
-    std::string Error;       // empty on success
-    std::size_t Offset = 0;  // byte offset of the failure
+    std::string Error;      // empty on success
+    std::size_t Offset = 0; // byte offset of the failure
 };
 
 class NrbfReader {

@@ -85,7 +85,9 @@ void NrbfWriter::BeginClass(std::int32_t objectId, const ClassLayout& layout) {
     _out.append(layout.Encoded());
 }
 
-void NrbfWriter::Single(float v) { Little(std::bit_cast<std::uint32_t>(v), 4); }
+void NrbfWriter::Single(float v) {
+    Little(std::bit_cast<std::uint32_t>(v), 4);
+}
 
 void NrbfWriter::Nulls(std::int32_t count) {
     if (count <= 0)
@@ -153,6 +155,8 @@ void NrbfWriter::ClassArray(std::int32_t id, std::int32_t length, const MemberTy
     }
 }
 
-void NrbfWriter::Text(std::string_view s) { AppendLengthPrefixed(_out, s); }
+void NrbfWriter::Text(std::string_view s) {
+    AppendLengthPrefixed(_out, s);
+}
 
 } // namespace Format::Nrbf

@@ -18,7 +18,8 @@ namespace Format::Nrbf {
 class ClassLayout {
 public:
     // libraryId -1 makes a system class (no library record).
-    ClassLayout(std::string name, std::int32_t libraryId, std::vector<std::pair<std::string, MemberType>> members);
+    ClassLayout(std::string name, std::int32_t libraryId,
+                std::vector<std::pair<std::string, MemberType>> members);
 
     const std::string& Name() const { return _name; }
     std::int32_t LibraryId() const { return _libraryId; }

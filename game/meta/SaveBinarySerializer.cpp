@@ -16,13 +16,22 @@ using namespace Format::Nrbf;
 
 namespace {
 
-constexpr const char* CoreLibrary = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+constexpr const char* CoreLibrary =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 constexpr std::int32_t LibraryId = 2;
 
-MemberType Prim(PrimitiveType p) { return {BinaryType::Primitive, p, {}, 0}; }
-MemberType Str() { return {BinaryType::String, PrimitiveType::None, {}, 0}; }
-MemberType Own(std::string name) { return {BinaryType::Class, PrimitiveType::None, std::move(name), LibraryId}; }
-MemberType Sys(std::string name) { return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), 0}; }
+MemberType Prim(PrimitiveType p) {
+    return {BinaryType::Primitive, p, {}, 0};
+}
+MemberType Str() {
+    return {BinaryType::String, PrimitiveType::None, {}, 0};
+}
+MemberType Own(std::string name) {
+    return {BinaryType::Class, PrimitiveType::None, std::move(name), LibraryId};
+}
+MemberType Sys(std::string name) {
+    return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), 0};
+}
 
 // The canonical form of a type name: generic arguments without their library names, so that files
 // written under any library name map to the same types.
@@ -82,10 +91,13 @@ struct SaveBinarySerializer::Layouts {
     MemberType KvpCurrencyElement, KvpCardElement, UserElement;
 
     explicit Layouts(const std::string& lib)
-        : CurrencyArg("[Game.Core.Currencies, " + lib + "]"), StringArg(std::string("[System.String, ") + CoreLibrary + "]"),
+        : CurrencyArg("[Game.Core.Currencies, " + lib + "]"),
+          StringArg(std::string("[System.String, ") + CoreLibrary + "]"),
           CardArg("[CardSaveData, " + lib + "]"), UserArg("[UserData, " + lib + "]"),
-          DictCurrencyName("System.Collections.Generic.Dictionary`2[" + CurrencyArg + ",[System.Single, " + CoreLibrary + "]]"),
-          KvpCurrencyName("System.Collections.Generic.KeyValuePair`2[" + CurrencyArg + ",[System.Single, " + CoreLibrary + "]]"),
+          DictCurrencyName("System.Collections.Generic.Dictionary`2[" + CurrencyArg + ",[System.Single, " +
+                           CoreLibrary + "]]"),
+          KvpCurrencyName("System.Collections.Generic.KeyValuePair`2[" + CurrencyArg + ",[System.Single, " +
+                          CoreLibrary + "]]"),
           CmpCurrencyName("System.Collections.Generic.EnumEqualityComparer`1[" + CurrencyArg + "]"),
           DictCardName("System.Collections.Generic.Dictionary`2[" + StringArg + "," + CardArg + "]"),
           KvpCardName("System.Collections.Generic.KeyValuePair`2[" + StringArg + "," + CardArg + "]"),
@@ -171,13 +183,13 @@ struct SaveBinarySerializer::Layouts {
                             {{"Version", Prim(PrimitiveType::Int32)},
                              {"Comparer", Sys(CmpCurrencyName)},
                              {"HashSize", Prim(PrimitiveType::Int32)}}),
-          KvpCurrency(KvpCurrencyName, -1, {{"key", Own("Game.Core.Currencies")}, {"value", Prim(PrimitiveType::Single)}}),
-          CmpCurrency(CmpCurrencyName, -1, {}),
-          DictCard(DictCardName, -1,
-                   {{"Version", Prim(PrimitiveType::Int32)},
-                    {"Comparer", Sys(CmpStringName)},
-                    {"HashSize", Prim(PrimitiveType::Int32)},
-                    {"KeyValuePairs", Sys(KvpCardName + "[]")}}),
+          KvpCurrency(KvpCurrencyName, -1,
+                      {{"key", Own("Game.Core.Currencies")}, {"value", Prim(PrimitiveType::Single)}}),
+          CmpCurrency(CmpCurrencyName, -1, {}), DictCard(DictCardName, -1,
+                                                         {{"Version", Prim(PrimitiveType::Int32)},
+                                                          {"Comparer", Sys(CmpStringName)},
+                                                          {"HashSize", Prim(PrimitiveType::Int32)},
+                                                          {"KeyValuePairs", Sys(KvpCardName + "[]")}}),
           DictCardEmpty(DictCardName, -1,
                         {{"Version", Prim(PrimitiveType::Int32)},
                          {"Comparer", Sys(CmpStringName)},
@@ -193,18 +205,21 @@ struct SaveBinarySerializer::Layouts {
                       {"_size", Prim(PrimitiveType::Int32)},
                       {"_version", Prim(PrimitiveType::Int32)}}),
           ListUser(ListUserName, -1,
-                   {{"_items", Own("UserData[]")}, {"_size", Prim(PrimitiveType::Int32)}, {"_version", Prim(PrimitiveType::Int32)}}),
-          KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)), UserElement(Own("UserData")) {}
+                   {{"_items", Own("UserData[]")},
+                    {"_size", Prim(PrimitiveType::Int32)},
+                    {"_version", Prim(PrimitiveType::Int32)}}),
+          KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)),
+          UserElement(Own("UserData")) {}
 };
 
 namespace {
 
 // The bucket count the standard dictionary has after `count` additions to an empty one.
 std::int32_t HashSizeFor(std::size_t count) {
-    static constexpr std::int32_t primes[] = {3,     7,     11,    17,    23,    29,    37,    47,    59,    71,
-                                              89,    107,   131,   163,   197,   239,   293,   353,   431,   521,
-                                              631,   761,   919,   1103,  1327,  1597,  1931,  2333,  2801,  3371,
-                                              4049,  4861,  5839,  7013,  8419,  10103, 12143, 14591, 17519, 21023};
+    static constexpr std::int32_t primes[] = {
+        3,    7,    11,   17,   23,   29,   37,   47,    59,    71,    89,    107,  131,  163,
+        197,  239,  293,  353,  431,  521,  631,  761,   919,   1103,  1327,  1597, 1931, 2333,
+        2801, 3371, 4049, 4861, 5839, 7013, 8419, 10103, 12143, 14591, 17519, 21023};
     auto getPrime = [](std::int64_t min) -> std::int64_t {
         for (std::int32_t p : primes)
             if (p >= min)
@@ -285,8 +300,22 @@ public:
 
 private:
     enum class Kind : std::uint8_t {
-        Analytics, User, League, CurrencyMap, CardMap, CurrencyPairs, CardPairs, Card,
-        IntList, StringList, UserList, IntArray, StringArray, UserArray, CurrencyComparer, StringComparer
+        Analytics,
+        User,
+        League,
+        CurrencyMap,
+        CardMap,
+        CurrencyPairs,
+        CardPairs,
+        Card,
+        IntList,
+        StringList,
+        UserList,
+        IntArray,
+        StringArray,
+        UserArray,
+        CurrencyComparer,
+        StringComparer
     };
     struct Pending {
         Kind K;
@@ -425,7 +454,8 @@ private:
             List(p, _l.ListInt, Kind::IntArray, static_cast<const std::vector<std::int32_t>*>(p.Ptr)->size());
             break;
         case Kind::StringList:
-            List(p, _l.ListString, Kind::StringArray, static_cast<const std::vector<std::string>*>(p.Ptr)->size());
+            List(p, _l.ListString, Kind::StringArray,
+                 static_cast<const std::vector<std::string>*>(p.Ptr)->size());
             break;
         case Kind::UserList:
             List(p, _l.ListUser, Kind::UserArray,
@@ -507,48 +537,85 @@ public:
             const std::string& n = o.Class->MemberNames[i];
             const Value& v = o.Members[i];
             const std::string at = p + "." + n;
-            if (n == "GameVersion") s->GameVersion = OptString(v, at);
-            else if (n == "Currencies") s->Currencies = Currencies(v, at);
-            else if (n == "InGameCurrencies") s->InGameCurrencies = Currencies(v, at);
-            else if (n == "HapticEnabled") s->HapticEnabled = Bool(v, at);
-            else if (n == "SoundsEnabled") s->SoundsEnabled = Bool(v, at);
-            else if (n == "SoundLevelNormalized") s->SoundLevelNormalized = Single(v, at);
-            else if (n == "MusicLevelNormalized") s->MusicLevelNormalized = Single(v, at);
-            else if (n == "AnalyticsData") s->AnalyticsData = Analytics(v, at);
-            else if (n == "CompletedLevels") s->CompletedLevels = Ints(v, at);
-            else if (n == "LastPlayedLevelIndex") s->LastPlayedLevelIndex = Int32(v, at);
-            else if (n == "WaveIndex") s->WaveIndex = Int32(v, at);
-            else if (n == "LastOpenTowerCardNumber") s->LastOpenTowerCardNumber = Int32(v, at);
-            else if (n == "TowersCards") s->TowersCards = Cards(v, at);
-            else if (n == "BotTowerCards") s->BotTowerCards = Cards(v, at);
-            else if (n == "ShowNewBiomeAnimation") s->ShowNewBiomeAnimation = Bool(v, at);
-            else if (n == "CollectionUnlocked") s->CollectionUnlocked = Bool(v, at);
-            else if (n == "TutorialsCompleted") s->TutorialsCompleted = Strings(v, at);
-            else if (n == "TutorialCompleted") s->TutorialCompleted = Bool(v, at);
-            else if (n == "AbilityTutorial") s->AbilityTutorial = Bool(v, at);
-            else if (n == "CollectionTutorialComplete") s->CollectionTutorialComplete = Bool(v, at);
-            else if (n == "ProfileTutorialComplete") s->ProfileTutorialComplete = Bool(v, at);
-            else if (n == "TutorialStep") s->TutorialStep = Int32(v, at);
-            else if (n == "WinStreak") s->WinStreak = Int32(v, at);
-            else if (n == "LoseStreak") s->LoseStreak = Int32(v, at);
-            else if (n == "LastRewardedPlayerLevel") s->LastRewardedPlayerLevel = Int32(v, at);
-            else if (n == "BotUser") s->BotUser = User(v, at, 0);
-            else if (n == "PlayerData") s->PlayerData = Player(v, at);
-            else if (n == "UsersData") s->UsersData = Users(v, at);
-            else if (n == "LeagueSaveData") s->LeagueSaveData = League(v, at);
-            else if (n == "LastScoreDeltaChange") s->LastScoreDeltaChange = Single(v, at);
-            else if (n == "IsLeagueTipPopupShowed") s->IsLeagueTipPopupShowed = Bool(v, at);
-            else if (n == "LastOnlineTime") s->LastOnlineTime = Time(v, at);
-            else if (n == "MenuTutorialComplete") s->MenuTutorialComplete = Bool(v, at);
-            else if (n == "OpponentDataIndex") s->OpponentDataIndex = Int32(v, at);
-            else if (n == "LastRewardedLevel") s->LastRewardedLevel = Int32(v, at);
+            if (n == "GameVersion")
+                s->GameVersion = OptString(v, at);
+            else if (n == "Currencies")
+                s->Currencies = Currencies(v, at);
+            else if (n == "InGameCurrencies")
+                s->InGameCurrencies = Currencies(v, at);
+            else if (n == "HapticEnabled")
+                s->HapticEnabled = Bool(v, at);
+            else if (n == "SoundsEnabled")
+                s->SoundsEnabled = Bool(v, at);
+            else if (n == "SoundLevelNormalized")
+                s->SoundLevelNormalized = Single(v, at);
+            else if (n == "MusicLevelNormalized")
+                s->MusicLevelNormalized = Single(v, at);
+            else if (n == "AnalyticsData")
+                s->AnalyticsData = Analytics(v, at);
+            else if (n == "CompletedLevels")
+                s->CompletedLevels = Ints(v, at);
+            else if (n == "LastPlayedLevelIndex")
+                s->LastPlayedLevelIndex = Int32(v, at);
+            else if (n == "WaveIndex")
+                s->WaveIndex = Int32(v, at);
+            else if (n == "LastOpenTowerCardNumber")
+                s->LastOpenTowerCardNumber = Int32(v, at);
+            else if (n == "TowersCards")
+                s->TowersCards = Cards(v, at);
+            else if (n == "BotTowerCards")
+                s->BotTowerCards = Cards(v, at);
+            else if (n == "ShowNewBiomeAnimation")
+                s->ShowNewBiomeAnimation = Bool(v, at);
+            else if (n == "CollectionUnlocked")
+                s->CollectionUnlocked = Bool(v, at);
+            else if (n == "TutorialsCompleted")
+                s->TutorialsCompleted = Strings(v, at);
+            else if (n == "TutorialCompleted")
+                s->TutorialCompleted = Bool(v, at);
+            else if (n == "AbilityTutorial")
+                s->AbilityTutorial = Bool(v, at);
+            else if (n == "CollectionTutorialComplete")
+                s->CollectionTutorialComplete = Bool(v, at);
+            else if (n == "ProfileTutorialComplete")
+                s->ProfileTutorialComplete = Bool(v, at);
+            else if (n == "TutorialStep")
+                s->TutorialStep = Int32(v, at);
+            else if (n == "WinStreak")
+                s->WinStreak = Int32(v, at);
+            else if (n == "LoseStreak")
+                s->LoseStreak = Int32(v, at);
+            else if (n == "LastRewardedPlayerLevel")
+                s->LastRewardedPlayerLevel = Int32(v, at);
+            else if (n == "BotUser")
+                s->BotUser = User(v, at, 0);
+            else if (n == "PlayerData")
+                s->PlayerData = Player(v, at);
+            else if (n == "UsersData")
+                s->UsersData = Users(v, at);
+            else if (n == "LeagueSaveData")
+                s->LeagueSaveData = League(v, at);
+            else if (n == "LastScoreDeltaChange")
+                s->LastScoreDeltaChange = Single(v, at);
+            else if (n == "IsLeagueTipPopupShowed")
+                s->IsLeagueTipPopupShowed = Bool(v, at);
+            else if (n == "LastOnlineTime")
+                s->LastOnlineTime = Time(v, at);
+            else if (n == "MenuTutorialComplete")
+                s->MenuTutorialComplete = Bool(v, at);
+            else if (n == "OpponentDataIndex")
+                s->OpponentDataIndex = Int32(v, at);
+            else if (n == "LastRewardedLevel")
+                s->LastRewardedLevel = Int32(v, at);
             // Members this version does not know are skipped, as the standard formatter does.
         }
         return s;
     }
 
 private:
-    [[noreturn]] static void Fail(const std::string& at, const std::string& what) { throw MapError(at + ": " + what); }
+    [[noreturn]] static void Fail(const std::string& at, const std::string& what) {
+        throw MapError(at + ": " + what);
+    }
 
     const Object& Deref(const Value& v, const std::string& at) {
         if (v.K != Value::Kind::Reference)
@@ -571,7 +638,9 @@ private:
             Fail(at, "wrong value type");
         return v.Bits;
     }
-    static bool Bool(const Value& v, const std::string& at) { return Prim(v, PrimitiveType::Boolean, at) != 0; }
+    static bool Bool(const Value& v, const std::string& at) {
+        return Prim(v, PrimitiveType::Boolean, at) != 0;
+    }
     static std::int32_t Int32(const Value& v, const std::string& at) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(Prim(v, PrimitiveType::Int32, at)));
     }
@@ -612,15 +681,19 @@ private:
     }
 
     // The standard list: the first _size of _items.
-    template <class F> void List(const Value& v, std::string_view canonical, Object::Kind kind, const std::string& at, F&& each) {
+    template <class F>
+    void List(const Value& v, std::string_view canonical, Object::Kind kind, const std::string& at,
+              F&& each) {
         if (v.K == Value::Kind::Null)
             return; // an absent list is repaired to an empty one
         const Object& o = Class(v, canonical, at);
         const Object* items = nullptr;
         std::int32_t size = 0;
         Members(o, [&](const std::string& n, const Value& m) {
-            if (n == "_items") items = Array(m, kind, at + "._items");
-            else if (n == "_size") size = Int32(m, at + "._size");
+            if (n == "_items")
+                items = Array(m, kind, at + "._items");
+            else if (n == "_size")
+                size = Int32(m, at + "._size");
         });
         if (size < 0 || (size > 0 && (!items || static_cast<std::size_t>(size) > items->Elements.size())))
             Fail(at, "list size beyond its items");
@@ -648,15 +721,19 @@ private:
     }
 
     // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
-    template <class F> void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType, const std::string& at, F&& each) {
+    template <class F>
+    void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType,
+                    const std::string& at, F&& each) {
         if (v.K == Value::Kind::Null)
             return;
         const Object& o = Class(v, canonical, at);
         const Object* pairs = nullptr;
         std::int32_t hashSize = 0;
         Members(o, [&](const std::string& n, const Value& m) {
-            if (n == "HashSize") hashSize = Int32(m, at + ".HashSize");
-            else if (n == "KeyValuePairs") pairs = Array(m, Object::Kind::ObjectArray, at + ".KeyValuePairs");
+            if (n == "HashSize")
+                hashSize = Int32(m, at + ".HashSize");
+            else if (n == "KeyValuePairs")
+                pairs = Array(m, Object::Kind::ObjectArray, at + ".KeyValuePairs");
         });
         if (hashSize == 0 || !pairs)
             return;
@@ -666,8 +743,10 @@ private:
             const Value* key = nullptr;
             const Value* value = nullptr;
             Members(kv, [&](const std::string& n, const Value& m) {
-                if (n == "key") key = &m;
-                else if (n == "value") value = &m;
+                if (n == "key")
+                    key = &m;
+                else if (n == "value")
+                    value = &m;
             });
             if (!key || !value)
                 Fail(p, "incomplete key-value pair");
@@ -710,10 +789,13 @@ private:
                        CardSaveData card;
                        // An absent entry reads as a card just obtained.
                        if (value.K != Value::Kind::Null) {
-                           Members(Class(value, "CardSaveData", p + ".value"), [&](const std::string& n, const Value& m) {
-                               if (n == "Level") card.Level = Int32(m, p + ".value.Level");
-                               else if (n == "PartsAmount") card.PartsAmount = Int32(m, p + ".value.PartsAmount");
-                           });
+                           Members(Class(value, "CardSaveData", p + ".value"),
+                                   [&](const std::string& n, const Value& m) {
+                                       if (n == "Level")
+                                           card.Level = Int32(m, p + ".value.Level");
+                                       else if (n == "PartsAmount")
+                                           card.PartsAmount = Int32(m, p + ".value.PartsAmount");
+                                   });
                        }
                        if (!out.emplace(std::move(*k), card).second)
                            Fail(p + ".key", "card stored twice");
@@ -727,18 +809,30 @@ private:
         auto a = std::make_shared<AnalyticsData>();
         Members(Class(v, "AnalyticsData", at), [&](const std::string& n, const Value& m) {
             const std::string p = at + "." + n;
-            if (n == "GamesPlayedCount") a->GamesPlayedCount = Int32(m, p);
-            else if (n == "GameWithLoseResultWas") a->GameWithLoseResultWas = Bool(m, p);
-            else if (n == "IsLevelStarted") a->IsLevelStarted = Bool(m, p);
-            else if (n == "LevelName") a->LevelName = Text(m, p);
-            else if (n == "Attempts") a->Attempts = Int32(m, p);
-            else if (n == "BiomeClawlNotEmptyTries") a->BiomeClawlNotEmptyTries = Int32(m, p);
-            else if (n == "BiomeClawlEmptyTries") a->BiomeClawlEmptyTries = Int32(m, p);
-            else if (n == "StartEventRaised") a->StartEventRaised = Bool(m, p);
-            else if (n == "LastPlayedBiomeName") a->LastPlayedBiomeName = OptString(m, p);
-            else if (n == "LevelNumber") a->LevelNumber = Int32(m, p);
-            else if (n == "LevelWasFailed") a->LevelWasFailed = Bool(m, p);
-            else if (n == "LevelWasWon") a->LevelWasWon = Bool(m, p);
+            if (n == "GamesPlayedCount")
+                a->GamesPlayedCount = Int32(m, p);
+            else if (n == "GameWithLoseResultWas")
+                a->GameWithLoseResultWas = Bool(m, p);
+            else if (n == "IsLevelStarted")
+                a->IsLevelStarted = Bool(m, p);
+            else if (n == "LevelName")
+                a->LevelName = Text(m, p);
+            else if (n == "Attempts")
+                a->Attempts = Int32(m, p);
+            else if (n == "BiomeClawlNotEmptyTries")
+                a->BiomeClawlNotEmptyTries = Int32(m, p);
+            else if (n == "BiomeClawlEmptyTries")
+                a->BiomeClawlEmptyTries = Int32(m, p);
+            else if (n == "StartEventRaised")
+                a->StartEventRaised = Bool(m, p);
+            else if (n == "LastPlayedBiomeName")
+                a->LastPlayedBiomeName = OptString(m, p);
+            else if (n == "LevelNumber")
+                a->LevelNumber = Int32(m, p);
+            else if (n == "LevelWasFailed")
+                a->LevelWasFailed = Bool(m, p);
+            else if (n == "LevelWasWon")
+                a->LevelWasWon = Bool(m, p);
         });
         return a;
     }
@@ -769,13 +863,19 @@ private:
         }
         Members(o, [&](const std::string& n, const Value& m) {
             const std::string p = at + "." + n;
-            if (n == "AvatarIndex") u->AvatarIndex = Int32(m, p);
-            else if (n == "Nickname") u->Nickname = OptString(m, p);
-            else if (n == "LeaderboardValue") u->LeaderboardValue = Int32(m, p);
-            else if (n == "LeagueValue") u->LeagueValue = Int32(m, p);
+            if (n == "AvatarIndex")
+                u->AvatarIndex = Int32(m, p);
+            else if (n == "Nickname")
+                u->Nickname = OptString(m, p);
+            else if (n == "LeaderboardValue")
+                u->LeaderboardValue = Int32(m, p);
+            else if (n == "LeagueValue")
+                u->LeagueValue = Int32(m, p);
             else if (auto* pd = dynamic_cast<PlayerData*>(u.get())) {
-                if (n == "LevelXp") pd->LevelXp = Int32(m, p);
-                else if (n == "Info") pd->Info = User(m, p, depth + 1);
+                if (n == "LevelXp")
+                    pd->LevelXp = Int32(m, p);
+                else if (n == "Info")
+                    pd->Info = User(m, p, depth + 1);
             }
         });
         _inProgress.erase(o.Id);
@@ -796,9 +896,12 @@ private:
         auto l = std::make_shared<SocialsPack::LeagueSaveData>();
         Members(Class(v, "Game.SocialsPack.LeagueSaveData", at), [&](const std::string& n, const Value& m) {
             const std::string p = at + "." + n;
-            if (n == "LeagueIndex") l->LeagueIndex = Int32(m, p);
-            else if (n == "StartTime") l->StartTime = Time(m, p);
-            else if (n == "Users") l->Users = Users(m, p);
+            if (n == "LeagueIndex")
+                l->LeagueIndex = Int32(m, p);
+            else if (n == "StartTime")
+                l->StartTime = Time(m, p);
+            else if (n == "Users")
+                l->Users = Users(m, p);
         });
         return l;
     }
@@ -810,7 +913,8 @@ private:
 
 } // namespace
 
-SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::string libraryName, ReadLimits limits)
+SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::string libraryName,
+                                           ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
       _layouts(std::make_unique<const Layouts>(_libraryName)) {}
 
