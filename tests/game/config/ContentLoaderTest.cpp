@@ -1,11 +1,10 @@
 // The content loader against the shipped content and against copies broken in one place.
 #include "game/config/GameConfig.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,8 +74,8 @@ TEST(ShippedContent, LoadsWithoutErrorsAndResolvesEveryReference) {
         EXPECT_EQ(tower->Card->MetaLevelsData.size(), 10u);
     }
     // Each tower's record is of its own type's class.
-    const auto* paladin = dynamic_cast<const Game::PaladinTowerSettingsSO*>(
-        config.GetTowerOfType(Game::TowerTypes::Paladin));
+    const auto* paladin =
+        dynamic_cast<const Game::PaladinTowerSettingsSO*>(config.GetTowerOfType(Game::TowerTypes::Paladin));
     ASSERT_NE(paladin, nullptr);
     const auto* royal =
         dynamic_cast<const Game::RoyalTowerSettingsSO*>(config.GetTowerOfType(Game::TowerTypes::RoyalTower));
@@ -102,8 +101,9 @@ TEST(ShippedContent, LoadsWithoutErrorsAndResolvesEveryReference) {
         EXPECT_EQ(*provided, skill->Type) << skill->Name;
     }
     ASSERT_EQ(config.Skills.size(), 5u);
-    EXPECT_NE(dynamic_cast<const Game::PoisonCloudSkillSettingsSO*>(config.GetSkill(Game::SkillTypes::PoisonCloud)),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<const Game::PoisonCloudSkillSettingsSO*>(config.GetSkill(Game::SkillTypes::PoisonCloud)),
+        nullptr);
 
     EXPECT_GE(config.LevelsSettings.Levels.size(), 5u);
     EXPECT_GE(config.LevelsSettings.LoopedLevels.size(), 3u);
@@ -148,94 +148,236 @@ TEST_P(BrokenContent, FailsAsAWholeWithExactlyTheseErrors) {
 // Indices into the shipped files: tower 0 is the Chest, 1 the Treasurer, 3 the Ladder; card 2 is the
 // Guardian's; enemy 6 is the first boss; skill 1 is Prayer.
 const BrokenCase BrokenCases[] = {
-    {"UnknownEnumName", "towers.json", "/Towers/3/Rarity", "Legend",
+    {"UnknownEnumName",
+     "towers.json",
+     "/Towers/3/Rarity",
+     "Legend",
      {"towers.json: /Towers/3/Rarity: unknown TowerRarityTypes name \"Legend\""}},
-    {"UnknownEnumValue", "towers.json", "/Towers/0/Fraction", 9,
+    {"UnknownEnumValue",
+     "towers.json",
+     "/Towers/0/Fraction",
+     9,
      {"towers.json: /Towers/0/Fraction: unknown TowerFractionTypes value 9"}},
-    {"EnumOfWrongType", "towers.json", "/Towers/0/Fraction", json::array(),
+    {"EnumOfWrongType",
+     "towers.json",
+     "/Towers/0/Fraction",
+     json::array(),
      {"towers.json: /Towers/0/Fraction: expected a TowerFractionTypes name, got an array"}},
-    {"UnknownField", "towers.json", "/Towers/0/Colour", "red", {"towers.json: /Towers/0/Colour: unknown field"}},
-    {"ExtraFieldOfAnotherType", "towers.json", "/Towers/3/ShieldPerLevel", 2,
+    {"UnknownField",
+     "towers.json",
+     "/Towers/0/Colour",
+     "red",
+     {"towers.json: /Towers/0/Colour: unknown field"}},
+    {"ExtraFieldOfAnotherType",
+     "towers.json",
+     "/Towers/3/ShieldPerLevel",
+     2,
      {"towers.json: /Towers/3/ShieldPerLevel: unknown field"}},
-    {"MissingRequiredField", "towers.json", "/Towers/0/Name", std::nullopt,
+    {"MissingRequiredField",
+     "towers.json",
+     "/Towers/0/Name",
+     std::nullopt,
      {"towers.json: /Towers/0/Name: required field is missing"}},
-    {"MissingSkillOfSkillTower", "towers.json", "/Towers/6/Skill", std::nullopt,
+    {"MissingSkillOfSkillTower",
+     "towers.json",
+     "/Towers/6/Skill",
+     std::nullopt,
      {"towers.json: /Towers/6/Skill: required field is missing"}},
-    {"NegativeCost", "towers.json", "/Towers/0/Cost/Value", -3,
+    {"NegativeCost",
+     "towers.json",
+     "/Towers/0/Cost/Value",
+     -3,
      {"towers.json: /Towers/0/Cost/Value: must not be negative, got -3"}},
-    {"TowerNotPaidInTokens", "towers.json", "/Towers/0/Cost/Type", "SoftCurrency",
+    {"TowerNotPaidInTokens",
+     "towers.json",
+     "/Towers/0/Cost/Type",
+     "SoftCurrency",
      {"towers.json: /Towers/0/Cost/Type: a tower is paid in Tokens, got SoftCurrency"}},
-    {"StringForInteger", "towers.json", "/Towers/1/Upgrades/0/RequiredExp", "5",
+    {"StringForInteger",
+     "towers.json",
+     "/Towers/1/Upgrades/0/RequiredExp",
+     "5",
      {"towers.json: /Towers/1/Upgrades/0/RequiredExp: expected an integer, got a string"}},
-    {"FractionForInteger", "towers.json", "/Towers/1/Upgrades/0/RequiredExp", 2.5,
+    {"FractionForInteger",
+     "towers.json",
+     "/Towers/1/Upgrades/0/RequiredExp",
+     2.5,
      {"towers.json: /Towers/1/Upgrades/0/RequiredExp: expected an integer, got a fractional number"}},
-    {"ZeroExperienceStep", "towers.json", "/Towers/1/Upgrades/2/RequiredExp", 0,
+    {"ZeroExperienceStep",
+     "towers.json",
+     "/Towers/1/Upgrades/2/RequiredExp",
+     0,
      {"towers.json: /Towers/1/Upgrades/2/RequiredExp: must be at least 1, got 0"}},
-    {"PercentOutOfRange", "towers.json", "/Towers/8/HPChance", 150,
+    {"PercentOutOfRange",
+     "towers.json",
+     "/Towers/8/HPChance",
+     150,
      {"towers.json: /Towers/8/HPChance: must be between 0 and 100, got 150"}},
-    {"IntegerOutOfRange", "towers.json", "/Towers/0/TokensIfNot", 5000000000LL,
+    {"IntegerOutOfRange",
+     "towers.json",
+     "/Towers/0/TokensIfNot",
+     5000000000LL,
      {"towers.json: /Towers/0/TokensIfNot: integer out of range"}},
-    {"DanglingCard", "towers.json", "/Towers/0/Card", "nope", {"towers.json: /Towers/0/Card: unknown card \"nope\""}},
-    {"CardOfAnotherTower", "towers.json", "/Towers/0/Card", "ladder",
+    {"DanglingCard",
+     "towers.json",
+     "/Towers/0/Card",
+     "nope",
+     {"towers.json: /Towers/0/Card: unknown card \"nope\""}},
+    {"CardOfAnotherTower",
+     "towers.json",
+     "/Towers/0/Card",
+     "ladder",
      {"towers.json: /Towers/0/Card: card \"ladder\" belongs to tower \"ladder\"",
       "cards.json: /Cards/0/Tower: tower \"chest\" has card \"ladder\""}},
-    {"DuplicateTowerKey", "towers.json", "/Towers/1/Key", "chest",
+    {"DuplicateTowerKey",
+     "towers.json",
+     "/Towers/1/Key",
+     "chest",
      {"towers.json: /Towers/1/Key: duplicate tower key \"chest\"",
       "cards.json: /Cards/1/Tower: unknown tower \"treasurer\""}},
-    {"TowerTypeTwice", "towers.json", "/Towers/0/Type", "Ladder",
-     {"towers.json: /Towers/0/TokensIfCloseToRoyal: unknown field", "towers.json: /Towers/0/TokensIfNot: unknown field",
-      "towers.json: /Towers/3/Type: a second tower of type Ladder", "towers.json: /Towers: no tower of type Chest"}},
-    {"UnknownTowerTypeValue", "towers.json", "/Towers/3/Type", 42,
-     {"towers.json: /Towers/3/Type: unknown TowerTypes value 42", "towers.json: /Towers: no tower of type Ladder"}},
-    {"CardLevelTableTooShort", "cards.json", "/Cards/2/MetaLevelsData/9", std::nullopt,
+    {"TowerTypeTwice",
+     "towers.json",
+     "/Towers/0/Type",
+     "Ladder",
+     {"towers.json: /Towers/0/TokensIfCloseToRoyal: unknown field",
+      "towers.json: /Towers/0/TokensIfNot: unknown field",
+      "towers.json: /Towers/3/Type: a second tower of type Ladder",
+      "towers.json: /Towers: no tower of type Chest"}},
+    {"UnknownTowerTypeValue",
+     "towers.json",
+     "/Towers/3/Type",
+     42,
+     {"towers.json: /Towers/3/Type: unknown TowerTypes value 42",
+      "towers.json: /Towers: no tower of type Ladder"}},
+    {"CardLevelTableTooShort",
+     "cards.json",
+     "/Cards/2/MetaLevelsData/9",
+     std::nullopt,
      {"cards.json: /Cards/2/MetaLevelsData: a card needs exactly 10 levels, got 9"}},
-    {"CardParameterOfUnknownType", "cards.json", "/Cards/2/MetaLevelsData/4/Parameters/0/Type", "Mana",
-     {"cards.json: /Cards/2/MetaLevelsData/4/Parameters/0/Type: unknown CardUpgradeParameterTypes name \"Mana\""}},
-    {"DuplicateCardKey", "cards.json", "/Cards/1/Key", "chest",
-     {"cards.json: /Cards/1/Key: duplicate card key \"chest\"", "towers.json: /Towers/1/Card: unknown card \"treasurer\"",
-      "cards.json: /AllCards/5: unknown card \"treasurer\"", "cards.json: /StartCards/5: unknown card \"treasurer\""}},
-    {"StartCardUnknown", "cards.json", "/StartCards/0", "ghost", {"cards.json: /StartCards/0: unknown card \"ghost\""}},
-    {"StartCardsOutOfOrder", "cards.json", "/StartCards/0", "ladder",
-     {"cards.json: /StartCards/0: the start cards must open AllCards in the same order; entry 0 of AllCards is not "
+    {"CardParameterOfUnknownType",
+     "cards.json",
+     "/Cards/2/MetaLevelsData/4/Parameters/0/Type",
+     "Mana",
+     {"cards.json: /Cards/2/MetaLevelsData/4/Parameters/0/Type: unknown CardUpgradeParameterTypes name "
+      "\"Mana\""}},
+    {"DuplicateCardKey",
+     "cards.json",
+     "/Cards/1/Key",
+     "chest",
+     {"cards.json: /Cards/1/Key: duplicate card key \"chest\"",
+      "towers.json: /Towers/1/Card: unknown card \"treasurer\"",
+      "cards.json: /AllCards/5: unknown card \"treasurer\"",
+      "cards.json: /StartCards/5: unknown card \"treasurer\""}},
+    {"StartCardUnknown",
+     "cards.json",
+     "/StartCards/0",
+     "ghost",
+     {"cards.json: /StartCards/0: unknown card \"ghost\""}},
+    {"StartCardsOutOfOrder",
+     "cards.json",
+     "/StartCards/0",
+     "ladder",
+     {"cards.json: /StartCards/0: the start cards must open AllCards in the same order; entry 0 of AllCards "
+      "is not "
       "\"ladder\""}},
-    {"EmptyWave", "levels.json", "/Levels/0/Waves/0/Enemies", json::array(),
+    {"EmptyWave",
+     "levels.json",
+     "/Levels/0/Waves/0/Enemies",
+     json::array(),
      {"levels.json: /Levels/0/Waves/0/Enemies: a wave needs at least one enemy"}},
-    {"UnknownEnemyKind", "levels.json", "/Levels/1/Waves/2/Enemies/0/Config", "dragon",
+    {"UnknownEnemyKind",
+     "levels.json",
+     "/Levels/1/Waves/2/Enemies/0/Config",
+     "dragon",
      {"levels.json: /Levels/1/Waves/2/Enemies/0/Config: unknown enemy \"dragon\""}},
-    {"EnemyWithoutHealth", "levels.json", "/LoopedLevels/0/Waves/0/Enemies/0/Health", 0,
+    {"EnemyWithoutHealth",
+     "levels.json",
+     "/LoopedLevels/0/Waves/0/Enemies/0/Health",
+     0,
      {"levels.json: /LoopedLevels/0/Waves/0/Enemies/0/Health: must be at least 1, got 0"}},
-    {"NoLoopedLevels", "levels.json", "/LoopedLevels", json::array(),
+    {"NoLoopedLevels",
+     "levels.json",
+     "/LoopedLevels",
+     json::array(),
      {"levels.json: /LoopedLevels: needs at least one level"}},
-    {"ChanceAboveOne", "shop.json", "/TowerRaritySettingsSO/RarityDropChances/1/Chance", 1.5,
+    {"ChanceAboveOne",
+     "shop.json",
+     "/TowerRaritySettingsSO/RarityDropChances/1/Chance",
+     1.5,
      {"shop.json: /TowerRaritySettingsSO/RarityDropChances/1/Chance: must be between 0 and 1, got 1.5"}},
-    {"TutorialOfferNamesNoTower", "shop.json", "/TutorialTowersSession1/Cards/0", "ghost",
+    {"TutorialOfferNamesNoTower",
+     "shop.json",
+     "/TutorialTowersSession1/Cards/0",
+     "ghost",
      {"shop.json: /TutorialTowersSession1/Cards/0: unknown tower \"ghost\""}},
-    {"TutorialCountsShort", "shop.json", "/TutorialTowersSession2/Count/2", std::nullopt,
+    {"TutorialCountsShort",
+     "shop.json",
+     "/TutorialTowersSession2/Count/2",
+     std::nullopt,
      {"shop.json: /TutorialTowersSession2/Count: needs one entry per card (3), got 2"}},
-    {"CurrencyWithoutSettings", "shop.json", "/CurrenciesSettingsSO/CurrenciesData/Tokens", std::nullopt,
+    {"CurrencyWithoutSettings",
+     "shop.json",
+     "/CurrenciesSettingsSO/CurrenciesData/Tokens",
+     std::nullopt,
      {"shop.json: /CurrenciesSettingsSO/CurrenciesData: no entry for Tokens"}},
-    {"UnknownCurrency", "shop.json", "/CurrenciesSettingsSO/CurrenciesData/Gems", json{{"StartValue", 1}, {"Icon", "g"}},
+    {"UnknownCurrency",
+     "shop.json",
+     "/CurrenciesSettingsSO/CurrenciesData/Gems",
+     json{{"StartValue", 1}, {"Icon", "g"}},
      {"shop.json: /CurrenciesSettingsSO/CurrenciesData/Gems: unknown Currencies name \"Gems\""}},
-    {"BossWithoutBossPrefab", "enemies.json", "/Enemies/6/Prefab/IsBossEnemy", false,
+    {"BossWithoutBossPrefab",
+     "enemies.json",
+     "/Enemies/6/Prefab/IsBossEnemy",
+     false,
      {"enemies.json: /Enemies/6/Prefab/IsBossEnemy: a Boss enemy needs a BossEnemy prefab"}},
-    {"DuplicateEnemyKey", "enemies.json", "/Enemies/1/Key", "goblin",
+    {"DuplicateEnemyKey",
+     "enemies.json",
+     "/Enemies/1/Key",
+     "goblin",
      {"enemies.json: /Enemies/1/Key: duplicate enemy key \"goblin\"",
       "levels.json: /Levels/0/Waves/1/Enemies/0/Config: unknown enemy \"wolf\" (and 19 more uses)"}},
-    {"SkillTypeTwice", "skills.json", "/Skills/1/Type", "GrowingHead",
-     {"skills.json: /Skills/1/Type: a second skill of type GrowingHead", "skills.json: /Skills: no skill of type Prayer"}},
-    {"NoLives", "settings.json", "/GlobalGameSettingsSO/LifesCount", 0,
+    {"SkillTypeTwice",
+     "skills.json",
+     "/Skills/1/Type",
+     "GrowingHead",
+     {"skills.json: /Skills/1/Type: a second skill of type GrowingHead",
+      "skills.json: /Skills: no skill of type Prayer"}},
+    {"NoLives",
+     "settings.json",
+     "/GlobalGameSettingsSO/LifesCount",
+     0,
      {"settings.json: /GlobalGameSettingsSO/LifesCount: must be at least 1, got 0"}},
-    {"NegativeDuration", "settings.json", "/FightSystemSettingsSO/DelayToHideEnemy", -0.5,
+    {"NegativeDuration",
+     "settings.json",
+     "/FightSystemSettingsSO/DelayToHideEnemy",
+     -0.5,
      {"settings.json: /FightSystemSettingsSO/DelayToHideEnemy: must not be negative, got -0.5"}},
-    {"MissingSection", "settings.json", "/DragNDropSettings", std::nullopt,
+    {"MissingSection",
+     "settings.json",
+     "/DragNDropSettings",
+     std::nullopt,
      {"settings.json: /DragNDropSettings: required field is missing"}},
-    {"BadColour", "display.json", "/CardRarityColor/rarityColors/0/rarityColor", "red",
-     {"display.json: /CardRarityColor/rarityColors/0/rarityColor: expected a colour \"#RRGGBBAA\", got \"red\""}},
-    {"FactionIconMissing", "display.json", "/FractionIconsSO/Icons/3", std::nullopt,
+    {"BadColour",
+     "display.json",
+     "/CardRarityColor/rarityColors/0/rarityColor",
+     "red",
+     {"display.json: /CardRarityColor/rarityColors/0/rarityColor: expected a colour \"#RRGGBBAA\", got "
+      "\"red\""}},
+    {"FactionIconMissing",
+     "display.json",
+     "/FractionIconsSO/Icons/3",
+     std::nullopt,
      {"display.json: /FractionIconsSO/Icons: needs one icon per TowerFractionTypes member (4), got 3"}},
-    {"NoSpriteCodes", "display.json", "/EffectsConditionNamesSO/Icons", json::array(),
+    {"NoSpriteCodes",
+     "display.json",
+     "/EffectsConditionNamesSO/Icons",
+     json::array(),
      {"display.json: /EffectsConditionNamesSO/Icons: needs at least one entry"}},
-    {"RootNotAnObject", "skills.json", "", json::array(), {"skills.json: /: expected an object, got an array"}},
+    {"RootNotAnObject",
+     "skills.json",
+     "",
+     json::array(),
+     {"skills.json: /: expected an object, got an array"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(BrokenCases),
@@ -250,7 +392,8 @@ TEST_F(ContentCopy, MissingAndUnreadableFilesAreNamed) {
     const auto result = Game::LoadGameConfig(_dir);
     EXPECT_FALSE(result.Config);
     ASSERT_EQ(result.Errors.size(), 2u);
-    EXPECT_TRUE(result.Errors[0].starts_with("skills.json: /: invalid JSON: parse error at line 1")) << result.Errors[0];
+    EXPECT_TRUE(result.Errors[0].starts_with("skills.json: /: invalid JSON: parse error at line 1"))
+        << result.Errors[0];
     EXPECT_EQ(result.Errors[1], "levels.json: /: cannot open the file");
 }
 
@@ -260,16 +403,15 @@ TEST_F(ContentCopy, OmittedOptionalFieldsTakeTheirDefaults) {
     towers["Towers"][0].erase("TokensIfNot");
     towers["Towers"][0].erase("EffectsDescriptions");
     Write("towers.json", towers);
-    Write("settings.json",
-          json{{"GlobalGameSettingsSO", json::object()},
-               {"FightSystemSettingsSO", json::object()},
-               {"DragNDropSettings", json::object()},
-               {"CharacterSettingsSO", json::object()}});
+    Write("settings.json", json{{"GlobalGameSettingsSO", json::object()},
+                                {"FightSystemSettingsSO", json::object()},
+                                {"DragNDropSettings", json::object()},
+                                {"CharacterSettingsSO", json::object()}});
 
     const auto result = Game::LoadGameConfig(_dir);
     ASSERT_TRUE(result.Config) << result.Errors.front();
-    const auto* chest =
-        dynamic_cast<const Game::ChestTowerSettingsSO*>(result.Config->GetTowerOfType(Game::TowerTypes::Chest));
+    const auto* chest = dynamic_cast<const Game::ChestTowerSettingsSO*>(
+        result.Config->GetTowerOfType(Game::TowerTypes::Chest));
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ(chest->TokensIfCloseToRoyal, 7);
     EXPECT_EQ(chest->TokensIfNot, 1);
