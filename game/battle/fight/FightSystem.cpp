@@ -1,0 +1,224 @@
+#include "game/battle/fight/FightSystem.h"
+
+#include "engine/Numbers.h"
+#include "game/battle/BattleEvents.h"
+#include "game/battle/CombatCharacter.h"
+#include "game/battle/Enemy.h"
+#include "game/battle/IUpgradeState.h"
+#include "game/battle/Tower.h"
+#include "game/bot/BotSystem.h"
+#include "game/config/BattleSettings.h"
+#include "game/config/EnemySettingsSO.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/meta/SaveData.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Game {
+
+FightSystem::FightSystem(const BattleContext& context, FightSystemLinks links)
+    : _context(context), _fightSettings(context.FightSettings), _links(links) {
+    SetActive(true);
+}
+
+FightSystem::~FightSystem() {
+    _subscriptions.Clear();
+    for (auto* list : {&_spawned, &_released}) {
+        for (Spawned& s : *list)
+            (s.IsBot ? _links.BotSpline : _links.PlayerSpline).Triggers.Remove(&s.Object->Collider());
+    }
+}
+
+void FightSystem::SetActive(bool active) {
+    if (active == _isActive)
+        return;
+    _isActive = active;
+    if (!active) {
+        _subscriptions.Clear();
+        _waveLifetime.End();
+        return;
+    }
+    BattleEvents& events = _context.Events;
+    _subscriptions.Add(events.EnemyOnFight.Subscribe([this](Enemy& e, Tower& t) { ProccessFight(e, t); }));
+    _subscriptions.Add(events.EnemyOnDeath.Subscribe([this](Enemy& e, Tower* t) { OnEnemyDeath(e, t); }));
+    _subscriptions.Add(_links.RoyalTowerSlotOnRoyalTowerDeath.Subscribe(
+        [this](CombatCharacter* enemy) { OnRoyalTowerDeath(enemy); }));
+    _subscriptions.Add(events.TowerOnSpawnHitFx.Subscribe([this](Engine::Vec3 at) { ShowFightFX(at); }));
+    _subscriptions.Add(_links.OnPhysics.Subscribe([this](float dt) {
+        _released.clear();
+        MovePath(false, dt);
+        MovePath(true, dt);
+    }));
+}
+
+std::vector<Enemy*> FightSystem::SpawnedEnemies(bool botPath) const {
+    std::vector<Enemy*> out;
+    for (const Spawned& s : _spawned)
+        if (s.IsBot == botPath)
+            out.push_back(s.Object.get());
+    return out;
+}
+
+void FightSystem::StartWave(const WaveData& waveData) {
+    if (_isFightActive)
+        return;
+    _isFightActive = true;
+    DropPreviousWave();
+    SpawnEnemies(waveData.Enemies);
+    _context.Scheduler.Start(_waveLifetime, FightLoop());
+}
+
+void FightSystem::DropPreviousWave() {
+    // A finished wave's pending Royal-tower delays must not reach the new wave's enemies.
+    _waveLifetime.End();
+    _playerEnemies.clear();
+    _botEnemies.clear();
+    for (Spawned& s : _spawned) {
+        (s.IsBot ? _links.BotSpline : _links.PlayerSpline).Triggers.Remove(&s.Object->Collider());
+        _released.push_back(std::move(s));
+    }
+    _spawned.clear();
+}
+
+void FightSystem::SpawnEnemies(const std::vector<EnemyData>& enemies) {
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        const int number = static_cast<int>(i);
+        SpawnEnemy(enemies[i], false, number);
+        if (_links.Bot.Enabled())
+            SpawnEnemy(enemies[i], true, number);
+    }
+}
+
+void FightSystem::SpawnEnemy(const EnemyData& data, bool botPath, int number) {
+    if (data.Config == nullptr) {
+        _context.Log.Error("FightSystem: enemy " + std::to_string(number) +
+                           " of the wave has no kind; skipped");
+        return;
+    }
+    // A copy, so the wave data keeps its values.
+    std::unique_ptr<EnemyData> stats = data.Clone();
+    std::unique_ptr<Enemy> enemy = CreateEnemy(_context, *data.Config);
+    const float k = _context.Upgrades(botPath).DecreaseEnemyStatsCoefficient();
+    stats->Health = Engine::MulTrunc(k, stats->Health);
+    stats->Attack = Engine::MulTrunc(k, stats->Attack);
+    enemy->Init(*stats);
+
+    float position = number == 0 ? _fightSettings.SplineStartPoint + _fightSettings.OffsetForFirstEnemy
+                                 : _fightSettings.SplineStartPoint -
+                                       static_cast<float>(number) * _fightSettings.OffsetBetweenEnemies;
+    if (position < 0.0f)
+        position = 0.0f;
+
+    const FightPath& path = botPath ? _links.BotSpline : _links.PlayerSpline;
+    enemy->SetMovePath(path.Path, position);
+    path.Triggers.AddMover(&enemy->Collider());
+    (botPath ? _botEnemies : _playerEnemies).push_back(enemy.get());
+    _spawned.push_back(Spawned{std::move(enemy), botPath});
+}
+
+Engine::Task FightSystem::FightLoop() {
+    if (!_playerEnemies.empty())
+        _playerEnemies[0]->ShowAsNext();
+    if (!_botEnemies.empty())
+        _botEnemies[0]->ShowAsNext();
+    co_await Engine::Wait(_fightSettings.DelayToStartFight);
+    for (;;) {
+        if (!_playerEnemies.empty())
+            StepFrontEnemies(_playerEnemies);
+        else if (_botEnemies.empty())
+            co_return;
+        if (!_botEnemies.empty())
+            StepFrontEnemies(_botEnemies);
+        // One step per frame, even when the loop was resumed inside the frame it last stepped in.
+        const auto frame = _context.Time.FrameCount();
+        do {
+            co_await Engine::NextFrame();
+        } while (_context.Time.FrameCount() == frame);
+    }
+}
+
+void FightSystem::StepFrontEnemies(std::vector<Enemy*>& list) {
+    list[0]->IncreaseSpeed();
+    if (list.size() >= 2) {
+        list[1]->ShowAsNext();
+        list[1]->TryToStepForward();
+    }
+}
+
+void FightSystem::MovePath(bool botPath, float dt) {
+    for (std::size_t i = 0; i < _spawned.size(); ++i)
+        if (_spawned[i].IsBot == botPath)
+            _spawned[i].Object->Move(dt);
+    (botPath ? _links.BotSpline : _links.PlayerSpline).Triggers.Update();
+}
+
+void FightSystem::ProccessFight(Enemy& enemy, Tower& tower) {
+    if (_context.Log.IsDebugEnabled()) {
+        _context.Log.Debug("Fight: enemy " + enemy.Config().EnemyKey() + " HP " +
+                           std::to_string(enemy.Health()) + " ATK " + std::to_string(enemy.Attack()) +
+                           " vs tower " + tower.Config().Name + " HP " + std::to_string(tower.Health()) +
+                           " ATK " + std::to_string(tower.Attack()));
+    }
+    // The enemy strikes with its attack before it is hurt; the tower with its attack after.
+    tower.Fight(enemy);
+    enemy.Fight(tower);
+    if (enemy.Health() > 0)
+        enemy.StepBackForNextAttack();
+}
+
+void FightSystem::OnEnemyDeath(Enemy& enemy, Tower* tower) {
+    std::erase(_playerEnemies, &enemy);
+    std::erase(_botEnemies, &enemy);
+    // The Royal tower counts as the player's.
+    if (tower != nullptr && !tower->IsBotTower() && _links.Save.PlayerData)
+        _links.Save.PlayerData->LeaderboardValue += 1;
+    if (_playerEnemies.empty() && _botEnemies.empty())
+        FinishWave(true, false);
+}
+
+void FightSystem::OnRoyalTowerDeath(CombatCharacter* enemy) {
+    const bool byPlayerEnemy =
+        enemy != nullptr && std::any_of(_playerEnemies.begin(), _playerEnemies.end(), [enemy](Enemy* e) {
+            return static_cast<CombatCharacter*>(e) == enemy;
+        });
+    _context.Scheduler.Delay(_waveLifetime, _fightSettings.DelayToStopEnemiesOnDefeatRoyalTower,
+                             Engine::Clock::Game, [this] { StopAllEnemies(); });
+    _context.Scheduler.Delay(_waveLifetime, _fightSettings.DelayToFinishWaveOnDefeatRoyalTower,
+                             Engine::Clock::Game, [this, byPlayerEnemy] {
+                                 RemoveAllEnemies();
+                                 FinishWave(false, byPlayerEnemy);
+                             });
+}
+
+void FightSystem::StopAllEnemies() {
+    for (Enemy* e : _playerEnemies)
+        e->Stop();
+    for (Enemy* e : _botEnemies)
+        e->Stop();
+}
+
+void FightSystem::RemoveAllEnemies() {
+    for (auto* list : {&_playerEnemies, &_botEnemies}) {
+        while (!list->empty()) {
+            Enemy* e = list->front();
+            list->erase(list->begin());
+            e->Clear();
+        }
+    }
+}
+
+void FightSystem::FinishWave(bool success, bool loseByPlayerEnemy) {
+    if (!_isFightActive)
+        return;
+    _isFightActive = false;
+    OnFinishWave.Raise(success, success ? false : loseByPlayerEnemy);
+}
+
+void FightSystem::ShowFightFX(Engine::Vec3 position) {
+    ++_activeFightFx;
+    OnShowFightFx.Raise(position);
+    _context.Scheduler.Delay(_fxLifetime, FightFxDuration, Engine::Clock::Game, [this] { --_activeFightFx; });
+}
+
+} // namespace Game
