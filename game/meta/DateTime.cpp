@@ -81,10 +81,21 @@ std::string DateTime::ToIso8601() const {
     rest %= 60 * TicksPerSecond;
     const auto ss = static_cast<int>(rest / TicksPerSecond);
     const auto frac = static_cast<long long>(rest % TicksPerSecond);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%07lld%s", static_cast<long long>(y), m,
-                  d, hh, mm, ss, frac, Kind == DateTimeKind::Utc ? "Z" : "");
-    return buf;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", static_cast<long long>(y), m, d, hh, mm,
+                  ss);
+    std::string out = buf;
+    if (frac != 0) {
+        // Seven fraction digits without the trailing zeros.
+        std::snprintf(buf, sizeof buf, ".%07lld", frac);
+        std::string f = buf;
+        while (f.back() == '0')
+            f.pop_back();
+        out += f;
+    }
+    if (Kind == DateTimeKind::Utc)
+        out += 'Z';
+    return out;
 }
 
 std::optional<DateTime> DateTime::FromIso8601(std::string_view s) {
@@ -125,6 +136,13 @@ std::optional<DateTime> DateTime::FromIso8601(std::string_view s) {
     if (pos < s.size() && s[pos] == 'Z') {
         kind = DateTimeKind::Utc;
         ++pos;
+    } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        // A local time written with its offset: the wall-clock time is what the game keeps.
+        std::int64_t oh, om;
+        if (!digits(pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(pos + 4, 2, om) ||
+            oh > 14 || om > 59)
+            return std::nullopt;
+        pos += 6;
     }
     if (pos != s.size())
         return std::nullopt;

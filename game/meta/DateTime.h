@@ -28,9 +28,10 @@ struct DateTime {
     static DateTime FromUnixMicroseconds(std::int64_t us, DateTimeKind kind);
     std::int64_t ToUnixMicroseconds() const;
 
-    // ISO 8601 with seven fraction digits, "2024-03-05T14:07:09.1234567"; UTC ends in "Z".
+    // ISO 8601 with up to seven fraction digits, "2024-03-05T14:07:09.1234567"; UTC ends in "Z".
     std::string ToIso8601() const;
-    // Accepts the form above (fraction optional, 1-7 digits, "Z" or none); an offset is refused.
+    // Accepts the form above (fraction optional, 1-7 digits); "Z" gives UTC, no suffix or an offset
+    // ("+01:00", whose wall-clock time is kept) gives local time.
     static std::optional<DateTime> FromIso8601(std::string_view text);
 
     friend bool operator==(const DateTime&, const DateTime&) = default;
