@@ -397,6 +397,17 @@ TEST_F(ContentCopy, MissingAndUnreadableFilesAreNamed) {
     EXPECT_EQ(result.Errors[1], "levels.json: /: cannot open the file");
 }
 
+TEST_F(ContentCopy, ADuplicatedFieldIsAnErrorNotASilentOverride) {
+    {
+        std::ofstream out(_dir / "skills.json");
+        out << "{\"Skills\": [{\"Type\": \"Prayer\"}, {\"Type\": \"Blessing\", \"Name\": \"a\", \"Name\": "
+               "\"b\"}]}";
+    }
+    const auto result = Game::LoadGameConfig(_dir);
+    EXPECT_FALSE(result.Config);
+    EXPECT_EQ(result.Errors, std::vector<std::string>{"skills.json: /Skills/1/Name: duplicate field"});
+}
+
 TEST_F(ContentCopy, OmittedOptionalFieldsTakeTheirDefaults) {
     json towers = Read("towers.json");
     towers["/Towers/0/TokensIfCloseToRoyal"_json_pointer] = 7;
