@@ -72,7 +72,8 @@ void Enemy::StepBackForNextAttack() {
     _view.KeepFacingUntil = _context.Time.Now(Engine::Clock::Game) + _fightSettings.IgnoreRotationDuration;
     _follower.Start();
     _follower.SetSpeed(-_fightSettings.MaximumEnemySpeed);
-    _context.Scheduler.Delay(_lifetime, 0.4f, Engine::Clock::Game, [this] { _collider.Enabled = true; });
+    // An enemy taken out of view meanwhile stays out of every meeting.
+    _context.Scheduler.Delay(_lifetime, 0.4f, Engine::Clock::Game, [this] { _collider.Enabled = _isActive; });
 }
 
 void Enemy::Stop() {
@@ -97,7 +98,7 @@ void Enemy::Move(float dt) {
 
 void Enemy::OnColliderEnter(Engine::TriggerVolume& other) {
     auto* slot = dynamic_cast<ISlotVolume*>(other.Owner);
-    if (slot == nullptr || slot->IsFree() || !slot->IsOpen())
+    if (!_isActive || slot == nullptr || slot->IsFree() || !slot->IsOpen())
         return;
     Tower* tower = slot->GetTower();
     if (tower == nullptr)

@@ -247,6 +247,23 @@ TEST_F(EnemyOnPath, AnEnemyKilledOnTheWayMeetsNoTowerAfterwards) {
     EXPECT_EQ(fights, 0);
 }
 
+TEST_F(EnemyOnPath, AnEnemyTakenOutOfViewDuringItsRecoilMeetsNothing) {
+    auto tower = StandingTower();
+    TestSlot slot(6.0f);
+    slot.StandingTower = tower.get();
+    space.AddStatic(&slot.Volume);
+    int fights = 0;
+    auto sub = battle.Events.EnemyOnFight.Subscribe([&](Enemy&, Tower&) { ++fights; });
+    auto enemy = Spawn(5, 1, 5.0f);
+    battle.RunSeconds(1.0f);
+    ASSERT_EQ(fights, 1);
+    enemy->StepBackForNextAttack();
+    enemy->Clear();
+    battle.RunSeconds(1.0f);
+    EXPECT_FALSE(enemy->Collider().Enabled);
+    EXPECT_EQ(fights, 1);
+}
+
 struct HpBonusCase {
     int Health, Blow, Expect;
     bool Dies;
