@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace Game {
+namespace Game::ContentLoading {
 
 void ContentFile::Error(std::string_view path, std::string_view problem) {
     _errors.push_back(_name + ": " + std::string(path.empty() ? "/" : path) + ": " + std::string(problem));
@@ -226,4 +226,4 @@ void ObjectReader::Finish() {
             _file.Error(ChildPath(_path, it.key()), "unknown field");
 }
 
-} // namespace Game
+} // namespace Game::ContentLoading

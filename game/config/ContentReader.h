@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Game {
+namespace Game::ContentLoading {
 
 using Json = nlohmann::json;
 
@@ -129,4 +129,4 @@ private:
 
 bool ReadCost(ContentFile& file, const Json& value, const std::string& path, Core::Cost& out);
 
-} // namespace Game
+} // namespace Game::ContentLoading

@@ -17,6 +17,8 @@ namespace Game {
 
 namespace {
 
+using namespace ContentLoading;
+
 constexpr int Unbounded = INT_MAX;
 
 template <class T> T& Emplace(std::unique_ptr<TowerSettingsSO>& out) {
