@@ -1,5 +1,7 @@
 #include "format/NrbfReader.h"
 
+#include "format/Utf8.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -91,9 +93,10 @@ private:
         if (len > 0x7FFF'FFFFu)
             Fail("string length too long");
         Need(len);
-        std::string s(reinterpret_cast<const char*>(_p + _pos), len);
+        const std::string_view raw(reinterpret_cast<const char*>(_p + _pos), len);
         _pos += len;
-        return s;
+        // Texts are decoded as the platform does: invalid bytes become U+FFFD.
+        return IsValidUtf8(raw) ? std::string(raw) : SanitizeUtf8(raw);
     }
 
     std::uint64_t Primitive(PrimitiveType t) {

@@ -426,7 +426,7 @@ std::shared_ptr<SaveData> SaveDataFromJson(const Json& j) {
 }
 
 std::string SaveJSONSerializer::ToText(const SaveData& data) {
-    return SaveDataToJson(data).dump(2) + "\n";
+    return SaveDataToJson(data).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::shared_ptr<SaveData> SaveJSONSerializer::FromText(std::string_view text) {

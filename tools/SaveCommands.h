@@ -1,0 +1,24 @@
+#pragma once
+// `crownline save dump|import|new`: the save file seen as its JSON form (the form of the version
+// backups), a save file written from that form, and a fresh state. Bad input gives one error line
+// naming the file (and the field) and exit code 2; an existing output file is only replaced whole.
+#include "game/meta/DateTime.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace Tools {
+
+// The platform's per-user application folder: $XDG_DATA_HOME/crownline, else ~/.local/share/crownline.
+std::filesystem::path DefaultDataDirectory();
+// The local clock now.
+Game::DateTime LocalNow();
+
+int RunSaveDump(const std::filesystem::path& file, std::FILE* out, std::FILE* err);
+int RunSaveImport(const std::filesystem::path& json, const std::filesystem::path& output,
+                  const std::string& libraryName, std::FILE* err);
+int RunSaveNew(const std::filesystem::path& output, const std::string& libraryName, Game::DateTime now,
+               std::FILE* err);
+
+} // namespace Tools
