@@ -13,7 +13,10 @@
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,5 +69,9 @@ struct GameConfigLoadResult {
 
 // Loads and checks every content file of `directory`; nothing half-loaded is returned.
 GameConfigLoadResult LoadGameConfig(const std::filesystem::path& directory);
+// The same with some files' parsed contents given instead of read from disk (tools that override
+// records); every other file is read from `directory`.
+GameConfigLoadResult LoadGameConfig(const std::filesystem::path& directory,
+                                    const std::map<std::string, nlohmann::json>& replacedFiles);
 
 } // namespace Game

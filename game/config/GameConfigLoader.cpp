@@ -44,8 +44,8 @@ struct PendingRef {
 
 class Loader {
 public:
-    explicit Loader(std::filesystem::path directory)
-        : _directory(std::move(directory)), _config(std::make_unique<GameConfig>()) {}
+    Loader(std::filesystem::path directory, const std::map<std::string, Json>* replaced)
+        : _directory(std::move(directory)), _replaced(replaced), _config(std::make_unique<GameConfig>()) {}
 
     GameConfigLoadResult Run();
 
@@ -75,6 +75,7 @@ private:
     }
 
     std::filesystem::path _directory;
+    const std::map<std::string, Json>* _replaced = nullptr;
     std::unique_ptr<GameConfig> _config;
     std::vector<std::string> _errors;
     std::deque<ContentFile> _files;
@@ -103,6 +104,10 @@ private:
 
 std::optional<Json> Loader::Open(const std::string& name, ContentFile*& file) {
     file = &_files.emplace_back(name, _errors);
+    if (_replaced) {
+        if (const auto it = _replaced->find(name); it != _replaced->end())
+            return it->second;
+    }
     std::ifstream in(_directory / name, std::ios::binary);
     if (!in) {
         file->Error("", "cannot open the file");
@@ -969,7 +974,12 @@ void Loader::LoadLevels(ContentFile& file, const Json& root) {
 } // namespace
 
 GameConfigLoadResult LoadGameConfig(const std::filesystem::path& directory) {
-    return Loader(directory).Run();
+    return Loader(directory, nullptr).Run();
+}
+
+GameConfigLoadResult LoadGameConfig(const std::filesystem::path& directory,
+                                    const std::map<std::string, nlohmann::json>& replacedFiles) {
+    return Loader(directory, &replacedFiles).Run();
 }
 
 } // namespace Game

@@ -1,0 +1,116 @@
+#pragma once
+// Battle: the battle scene as one object. It owns the world's clocks, scheduler, frame driver and
+// random generator, the battle's events and both sides' upgrade states, and builds the board, the
+// fight system, the level manager and the phase timer from the content and the saved state; it runs
+// them on the frame driver and tears them down in reverse order. The application's long-lived
+// services (saved state, currency owner, global events, logger) are handed in and outlive it.
+//
+// Until the shop and hero-upgrade screens exist, the battle carries their events as stand-ins: the
+// shop's open event, and the hero-upgrade screen's show and hide, which it raises back to back when
+// the start-wave effects are done, so the round runs: shop -> fight button -> start-wave effects ->
+// hero upgrade shown and hidden -> wave -> (0.1 s after the wave return) shop again.
+#include "engine/FrameDriver.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "game/battle/BattleContext.h"
+#include "game/battle/BattleEvents.h"
+#include "game/battle/Tower.h"
+#include "game/battle/IUpgradeState.h"
+#include "game/battle/board/BoardContext.h"
+#include "game/battle/board/BoardLayout.h"
+#include "game/battle/board/LevelTowersHolder.h"
+#include "game/battle/fight/FightSystem.h"
+#include "game/battle/level/GameModeTimerSystem.h"
+#include "game/battle/level/LevelManager.h"
+#include "game/bot/BotSystem.h"
+#include "game/shop/CashTokenSink.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Game {
+
+class GameConfig;
+struct SaveData;
+namespace Core {
+class CashManager;
+class GlobalEventsManager;
+} // namespace Core
+
+struct BattleSetup {
+    const GameConfig& Config;
+    const BoardLayout& Layout;
+    SaveData& Save;
+    Core::CashManager& Cash;
+    Core::GlobalEventsManager& GlobalEvents;
+    const Engine::Logger& Log;
+    std::uint64_t Seed = 1;
+    float FrameRate = Engine::FrameDriver::DefaultFrameRate;
+    bool BotEnabled = true;
+    TowerFactory CreateTower = CreateBaseTower;
+};
+
+// Where the round stands, as the stand-in screens see it.
+enum class BattlePhase { Shop, StartWaveEffects, Fight, GameOver };
+
+class Battle {
+public:
+    explicit Battle(BattleSetup setup);
+    ~Battle();
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    // The scene starts: the level is set up and the shop opens.
+    void Start();
+    // What the fight button does; only in the shop phase.
+    bool PressFight();
+    void StepFrame() { Driver.Step(Driver.FrameDelta()); }
+    // Steps frames until the predicate holds; false when maxFrames ran out first.
+    bool RunUntil(const std::function<bool()>& done, long maxFrames) { return Driver.RunUntil(done, maxFrames); }
+
+    BattlePhase Phase() const { return _phase; }
+    bool IsGameOver() const { return _phase == BattlePhase::GameOver; }
+    GameOverType Result() const { return _result; }
+
+    const GameConfig& Config;
+    SaveData& Save;
+    Core::CashManager& Cash;
+    Core::GlobalEventsManager& GlobalEvents;
+    const Engine::Logger& Log;
+
+    Engine::Time Time;
+    Engine::Scheduler Scheduler{Time};
+    Engine::FrameDriver Driver;
+    Engine::Random Random;
+    BattleEvents Events;
+    UpgradeState PlayerUpgrades;
+    UpgradeState BotUpgrades;
+    CashTokenSink Tokens;
+    BattleContext Context;
+    BotSystem Bot;
+
+    // Stand-ins for the screens' events.
+    Engine::Event<> ShopOnOpen;
+    Engine::Event<> HeroUpgradeOnShow;
+    Engine::Event<> HeroUpgradeOnHide;
+    Engine::Event<> ShopOnHideHighlight;
+    // Relays of the level manager's wave events, so the board can be built before the level manager.
+    Engine::Event<> LevelOnStartWave;
+    Engine::Event<bool> LevelOnFinishWave;
+
+    std::unique_ptr<LevelTowersHolder> Board;
+    std::unique_ptr<FightSystem> Fight;
+    std::unique_ptr<LevelManager> Level;
+    std::unique_ptr<GameModeTimerSystem> Timer;
+
+private:
+    Engine::SubscriptionSet _subscriptions;
+    Engine::Lifetime _lifetime;
+    BattlePhase _phase = BattlePhase::Shop;
+    GameOverType _result = GameOverType::Win;
+};
+
+} // namespace Game
