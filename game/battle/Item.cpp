@@ -17,7 +17,8 @@ int Item::Attack() const {
 
 bool Item::IsOnMaxLevel() const {
     const int extra = _context->Upgrades(IsBotItem).ExtraMaxLevel();
-    return Level + extra >= static_cast<int>(Config->Upgrades.size());
+    const int steps = static_cast<int>(Config->Upgrades.size());
+    return Level + extra >= steps || Level >= steps;
 }
 
 float Item::Progress() const {

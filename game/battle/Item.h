@@ -21,7 +21,8 @@ public:
 
     int Health() const;
     int Attack() const;
-    // Level + the owner's ExtraMaxLevel reaches the number of level steps.
+    // Level + the owner's ExtraMaxLevel reaches the number of level steps; a level past the last
+    // step is the maximum whatever the offset says, since there is no step left to take.
     bool IsOnMaxLevel() const;
     // Share of the next step's experience gathered; 0 on the maximum level.
     float Progress() const;

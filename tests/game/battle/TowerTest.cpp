@@ -126,6 +126,16 @@ TEST_F(TowerFixture, TheCapUpgradeCompletesAStepAlreadyPaidFor) {
     EXPECT_EQ(tower->Level(), 2);
 }
 
+TEST_F(TowerFixture, AnOffsetBelowZeroStillStopsAtTheLastStep) {
+    battle.PlayerUpgrades.SetExtraMaxLevel(-1); // the cap upgrade taken twice
+    auto tower = Place();
+    for (int exp : {5, 10, 15, 50, 50})
+        tower->Upgrade(exp);
+    EXPECT_EQ(tower->Level(), 3);
+    EXPECT_TRUE(tower->GetItem()->IsOnMaxLevel());
+    EXPECT_EQ(tower->GetItem()->Progress(), 0.0f);
+}
+
 TEST_F(TowerFixture, FeedingRefillsTheBaseLayer) {
     auto tower = Place();
     TestCharacter enemy({.Base = 10, .Attack = 15});
