@@ -12,6 +12,8 @@ namespace Game {
 
 namespace {
 
+using namespace ContentLoading;
+
 bool ReadVec3(ContentFile& file, const Json& value, const std::string& path, Engine::Vec3& out) {
     if (!value.is_array() || value.size() != 3) {
         file.Error(path, "expected an array of 3 numbers, got " +
@@ -137,11 +139,11 @@ void ReadRoyal(ObjectReader& top, const BoardLayout& layout, float playerLength,
 
 BoardLayoutLoadResult ParseBoardLayout(std::string_view text, std::string fileName) {
     BoardLayoutLoadResult result;
-    ContentFile file(std::move(fileName), result.Errors);
-    Json root;
+    ContentLoading::ContentFile file(std::move(fileName), result.Errors);
+    ContentLoading::Json root;
     try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        root = ContentLoading::Json::parse(text);
+    } catch (const ContentLoading::Json::parse_error& e) {
         std::string message = e.what();
         if (const auto bracket = message.find("] ");
             message.starts_with("[json.exception") && bracket != std::string::npos)
@@ -149,7 +151,7 @@ BoardLayoutLoadResult ParseBoardLayout(std::string_view text, std::string fileNa
         file.Error("", "invalid JSON: " + message);
         return result;
     }
-    ObjectReader top(file, root, "");
+    ContentLoading::ObjectReader top(file, root, "");
     if (!top.Valid())
         return result;
     BoardLayout layout;
@@ -171,7 +173,8 @@ BoardLayoutLoadResult LoadBoardLayout(const std::filesystem::path& contentDirect
     std::ifstream in(contentDirectory / BoardLayoutFileName, std::ios::binary);
     if (!in) {
         BoardLayoutLoadResult result;
-        ContentFile(std::string(BoardLayoutFileName), result.Errors).Error("", "cannot open the file");
+        ContentLoading::ContentFile(std::string(BoardLayoutFileName), result.Errors)
+            .Error("", "cannot open the file");
         return result;
     }
     std::stringstream text;
