@@ -18,7 +18,7 @@ inline std::shared_ptr<Game::UserData> User(int i, std::string nick) {
 
 inline Game::SaveData Rich() {
     using Game::Core::Currencies;
-    Game::SaveData s(Game::DateTime{638'686'151'980'000'000, Game::DateTimeKind::Local});
+    Game::SaveData s(Game::DateTime{638'686'079'980'000'000, Game::DateTimeKind::Local});
     s.GameVersion = "1.4.2";
     s.Currencies = {{Currencies::SoftCurrency, 1250.5f},
                     {Currencies::HardCurrency, 30.0f},
@@ -74,7 +74,7 @@ inline Game::SaveData Rich() {
     s.PlayerData = p;
     s.LeagueSaveData = std::make_shared<Game::SocialsPack::LeagueSaveData>();
     s.LeagueSaveData->LeagueIndex = 2;
-    s.LeagueSaveData->StartTime = {638'451'748'291'234'567, Game::DateTimeKind::Local};
+    s.LeagueSaveData->StartTime = {638'452'444'291'234'567, Game::DateTimeKind::Local};
     for (int i = 0; i < 4; ++i)
         s.LeagueSaveData->Users.push_back(User(100 + i, "League" + std::to_string(i)));
     s.LastScoreDeltaChange = 17.75f;
@@ -87,7 +87,7 @@ inline Game::SaveData Rich() {
 
 // 31 simulated users, 29 league users, 20 cards on each side, all currencies.
 inline Game::SaveData Typical() {
-    Game::SaveData s(Game::DateTime{638'686'151'980'000'000, Game::DateTimeKind::Local});
+    Game::SaveData s(Game::DateTime{638'686'079'980'000'000, Game::DateTimeKind::Local});
     s.GameVersion = "1.6.0";
     for (auto c : Game::Core::AllCurrencies) {
         s.Currencies[c] = 100.0f * static_cast<float>(c) + 0.5f;
