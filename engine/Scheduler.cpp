@@ -21,11 +21,11 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
         return;
     }
     _entries.push_back(
-        Entry{Kind::Call, clock, false, _time.Now(clock) + seconds, ++_seq, _tick, owner.Token(), std::move(fn), {}, {}});
+        Entry{Kind::Call, clock, false, _time.Now(clock) + seconds, ++_seq, _time.FrameCount(), owner.Token(), std::move(fn), {}, {}});
 }
 
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
-    _entries.push_back(Entry{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _tick, owner.Token(), std::move(fn), {}, {}});
+    _entries.push_back(Entry{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), owner.Token(), std::move(fn), {}, {}});
 }
 
 void Scheduler::Start(Lifetime& owner, Task task) {
@@ -45,12 +45,12 @@ void Scheduler::Start(Lifetime& owner, Task task) {
 void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
     auto& p = h.promise();
     _entries.push_back(
-        Entry{Kind::Resume, clock, false, _time.Now(clock) + seconds, ++_seq, _tick, p.Token, {}, h, p.Root});
+        Entry{Kind::Resume, clock, false, _time.Now(clock) + seconds, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
 }
 
 void Scheduler::ResumeNextFrame(Task::Handle h) {
     auto& p = h.promise();
-    _entries.push_back(Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _tick, p.Token, {}, h, p.Root});
+    _entries.push_back(Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
 }
 
 void Scheduler::DestroyRoot(Task::Handle root) {
@@ -62,7 +62,6 @@ void Scheduler::DestroyRoot(Task::Handle root) {
 }
 
 void Scheduler::Tick() {
-    ++_tick;
     // Pick what is due now; what gets scheduled while these run waits for a later Tick.
     std::vector<Entry> due;
     std::vector<Entry> keep;
@@ -73,7 +72,9 @@ void Scheduler::Tick() {
                 DestroyRoot(e.Root);
             continue;
         }
-        const bool ready = e.NextFrameOnly ? e.TickAdded < _tick : _time.Now(e.On) >= e.Due;
+        // Frame-bound work waits for a later frame than the one it was scheduled in, whichever pass
+        // of that frame scheduled it.
+        const bool ready = e.NextFrameOnly ? e.FrameAdded < _time.FrameCount() : _time.Now(e.On) >= e.Due;
         if (ready)
             due.push_back(std::move(e));
         else
@@ -97,7 +98,7 @@ void Scheduler::Tick() {
             break;
         case Kind::Frame: {
             // Re-arm before running so the routine may end its own owner inside fn.
-            e.TickAdded = _tick;
+            e.FrameAdded = _time.FrameCount();
             e.Seq = ++_seq;
             auto token = e.Token;
             auto fn = e.Fn;

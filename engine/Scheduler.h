@@ -2,7 +2,8 @@
 // Scheduler: delayed calls, per-frame routines and coroutine sequences on game or real time.
 // Everything scheduled belongs to a Lifetime, a member of the owning object: ending the Lifetime (or
 // destroying it) cancels what it owns, so a routine never outlives its owner. The frame driver
-// calls Tick once per frame; work scheduled during a Tick runs at the earliest on the next one.
+// calls Tick once per frame; work scheduled during a frame (in any of its passes) that waits for a
+// frame runs at the earliest on the next frame.
 //
 // Sequences are C++20 coroutines returning Task:
 //     Engine::Task Sequence() { co_await Engine::Wait(0.5f); co_await Engine::NextFrame(); co_await Sub(); }
@@ -147,7 +148,7 @@ private:
         bool NextFrameOnly;
         double Due;
         std::uint64_t Seq;
-        std::uint64_t TickAdded;
+        std::int64_t FrameAdded;
         std::shared_ptr<bool> Token;
         std::function<void()> Fn;
         std::coroutine_handle<> Resume;
@@ -161,7 +162,6 @@ private:
     std::vector<Entry> _entries;
     std::vector<Task::Handle> _roots;
     std::uint64_t _seq = 0;
-    std::uint64_t _tick = 0;
 };
 
 } // namespace Engine

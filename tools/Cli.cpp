@@ -5,6 +5,14 @@
 
 namespace Tools {
 
+Engine::Logger MakeLogger(const CliOptions& options) {
+    Engine::Logger log;
+    if (options.LogLevel != "quiet")
+        log.SetSink(Engine::Logger::StderrSink());
+    log.SetDebugEnabled(options.LogLevel == "debug");
+    return log;
+}
+
 int RunCli(int argc, char** argv) {
     CLI::App app{"Crownline: the game's designer and developer tools", "crownline"};
     app.set_version_flag("--version", CROWNLINE_VERSION);
@@ -18,6 +26,7 @@ int RunCli(int argc, char** argv) {
     RegisterDemoCommand(cli);
     RegisterContentCommands(cli);
     RegisterSaveCommands(cli);
+    RegisterSandboxCommand(cli);
 
     try {
         app.parse(argc, argv);

@@ -2,6 +2,8 @@
 // The `crownline` command line. Each command group registers itself on the shared CLI11 app from its
 // own source file; RunCli parses, runs the chosen command and maps failures to exit codes:
 // 0 success, 1 a run-time failure, 2 bad input (arguments, content, scenario or save files).
+#include "engine/Log.h"
+
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -26,6 +28,10 @@ struct CliContext {
 void RegisterContentCommands(CliContext& cli);
 void RegisterSaveCommands(CliContext& cli);
 void RegisterDemoCommand(CliContext& cli);
+void RegisterSandboxCommand(CliContext& cli);
+
+// A logger for a command: stderr, with the debug channel on for `--log debug`, silent for quiet.
+Engine::Logger MakeLogger(const CliOptions& options);
 
 int RunCli(int argc, char** argv);
 

@@ -39,6 +39,9 @@ Battle::Battle(BattleSetup setup)
     board.Sources.ShopOnHideHighlight = &ShopOnHideHighlight;
     Board = std::make_unique<LevelTowersHolder>(Context, setup.Layout, *royal, std::move(board));
 
+    // Subscribed before the fight system, so it runs before the exchange.
+    _subscriptions.Add(
+        Events.EnemyOnFight.Subscribe([this](Enemy& enemy, Tower& tower) { OnBeforeExchange.Raise(enemy, tower); }));
     Fight = std::make_unique<FightSystem>(
         Context, FightSystemLinks{{Board->GetPath(false), Board->GetTriggerSpace(false)},
                                   {Board->GetPath(true), Board->GetTriggerSpace(true)},
@@ -46,7 +49,6 @@ Battle::Battle(BattleSetup setup)
                                   Driver.OnPhysics,
                                   Bot,
                                   Save});
-    Fight->SetActive(true);
 
     Level = std::make_unique<LevelManager>(LevelManagerLinks{setup.Config.LevelsSettings,
                                                              setup.Config.GlobalSettings,

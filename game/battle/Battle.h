@@ -97,6 +97,9 @@ public:
     Engine::Event<> HeroUpgradeOnShow;
     Engine::Event<> HeroUpgradeOnHide;
     Engine::Event<> ShopOnHideHighlight;
+    // Raised at a meeting of an enemy and a tower just before the exchange of blows (observers mark
+    // where an exchange begins; the fight system then resolves it).
+    Engine::Event<Enemy&, Tower&> OnBeforeExchange;
     // Relays of the level manager's wave events, so the board can be built before the level manager.
     Engine::Event<> LevelOnStartWave;
     Engine::Event<bool> LevelOnFinishWave;

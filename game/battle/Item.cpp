@@ -6,13 +6,13 @@
 namespace Game {
 
 int Item::Health() const {
-    return Config->GetHealth(IsBotItem, _context->Save, _context->Log) +
-           Config->GetUpgradeParameter(TowerParameters::Health, Level);
+    const int base = HealthOverride ? *HealthOverride : Config->GetHealth(IsBotItem, _context->Save, _context->Log);
+    return base + Config->GetUpgradeParameter(TowerParameters::Health, Level);
 }
 
 int Item::Attack() const {
-    return Config->GetAttack(IsBotItem, _context->Save, _context->Log) +
-           Config->GetUpgradeParameter(TowerParameters::Attack, Level);
+    const int base = AttackOverride ? *AttackOverride : Config->GetAttack(IsBotItem, _context->Save, _context->Log);
+    return base + Config->GetUpgradeParameter(TowerParameters::Attack, Level);
 }
 
 bool Item::IsOnMaxLevel() const {

@@ -5,6 +5,8 @@
 // level cap are derived from the owner's card levels and hero upgrades, read through the battle.
 #include "game/battle/BattleContext.h"
 
+#include <optional>
+
 namespace Game {
 
 struct TowerSettingsSO;
@@ -18,6 +20,9 @@ public:
     int Level = 0;
     int Exp = 0;
     bool IsBotItem = false;
+    // Base stats given by a designer's scenario in place of the owner's card level.
+    std::optional<int> HealthOverride;
+    std::optional<int> AttackOverride;
 
     int Health() const;
     int Attack() const;

@@ -135,3 +135,23 @@ TEST(FrameDriver, PassesRunInOrderAndAdvanceStepsFixedFrames) {
     EXPECT_EQ(w.driver.Advance(0.6f / 120.0f), 1); // the half frame left over completes one more
     EXPECT_NEAR(w.time.GameTime(), 3.0 / 120.0, 1e-6);
 }
+
+TEST(Scheduler, NextFrameFromAnEarlierPassOfTheFrameWaitsForTheNextFrame) {
+    World w;
+    std::vector<std::int64_t> resumedAt;
+    bool started = false;
+    auto sub = w.driver.OnUpdate.Subscribe([&] {
+        if (started)
+            return;
+        started = true;
+        w.scheduler.Start(w.owner, [](std::vector<std::int64_t>& log, const Engine::Time& t) -> Engine::Task {
+            log.push_back(t.FrameCount());
+            co_await Engine::NextFrame();
+            log.push_back(t.FrameCount());
+            co_await Engine::NextFrame();
+            log.push_back(t.FrameCount());
+        }(resumedAt, w.time));
+    });
+    w.Frames(4);
+    EXPECT_EQ(resumedAt, (std::vector<std::int64_t>{1, 2, 3}));
+}
