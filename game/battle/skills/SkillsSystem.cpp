@@ -6,6 +6,7 @@
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelTowersHolder.h"
 #include "game/battle/fight/FightSystem.h"
+#include "game/battle/towers/TowerRosterEvents.h"
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
 
@@ -30,6 +31,14 @@ int PercentShare(int value, int percent) {
 }
 
 } // namespace
+
+std::vector<SkillTowerEvents> SkillTowerEventsOf(TowerRosterEvents& roster) {
+    return {{roster.DynamiteTowerOnOpenSkill, roster.DynamiteTowerOnLostSkill},
+            {roster.HydraTowerOnOpenSkill, roster.HydraTowerOnLostSkill},
+            {roster.MonkTowerOnOpenSkill, roster.MonkTowerOnLostSkill},
+            {roster.SnakeTowerOnOpenSkill, roster.SnakeTowerOnLostSkill},
+            {roster.StargazerTowerOnOpenSkill, roster.StargazerTowerOnLostSkill}};
+}
 
 SkillsSystem::SkillsSystem(const BattleContext& context, SkillsSystemLinks links)
     : OnUseSkill(context.Events.SkillsSystemOnUseSkill), _context(context), _links(std::move(links)) {

@@ -22,6 +22,7 @@ class FightSystem;
 class LevelTowersHolder;
 class Tower;
 struct SkillSettingsSO;
+struct TowerRosterEvents;
 
 // The open and lost events of one class of skill tower.
 struct SkillTowerEvents {
@@ -41,6 +42,9 @@ struct SkillsSystemLinks {
     // One entry per class of skill tower.
     std::vector<SkillTowerEvents> SkillTowers;
 };
+
+// The open/lost pairs of the five classes of skill tower.
+std::vector<SkillTowerEvents> SkillTowerEventsOf(TowerRosterEvents& roster);
 
 // One skill of the battle with its state.
 struct SkillState {
