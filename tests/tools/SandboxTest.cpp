@@ -1,0 +1,142 @@
+#include "tools/sandbox/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+const fs::path ScenarioDir = fs::path(CROWNLINE_SOURCE_DIR) / "scenarios";
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+Tools::SandboxResult Play(const Json& scenario) {
+    auto parsed = Tools::ParseScenario(scenario, "scenario.json");
+    if (!parsed.Value) {
+        Tools::SandboxResult r;
+        r.Errors = parsed.Errors;
+        return r;
+    }
+    return Tools::RunSandbox(*parsed.Value, ScenarioDir / "scenario.json", Engine::NullLogger());
+}
+
+} // namespace
+
+// Every shipped scenario still plays out exactly as recorded (scenarios/refresh rewrites them).
+TEST(SandboxScenarios, ReplayExactlyAsRecorded) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(ScenarioDir)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++count;
+        const auto name = entry.path().stem().string();
+        auto parsed = Tools::LoadScenarioFile(entry.path().string());
+        ASSERT_TRUE(parsed.Value) << name << ": " << (parsed.Errors.empty() ? "" : parsed.Errors[0]);
+        const auto run = Tools::RunSandbox(*parsed.Value, entry.path(), Engine::NullLogger());
+        ASSERT_TRUE(run.Errors.empty()) << name << ": " << run.Errors[0];
+        const Json expected = ReadJson(ScenarioDir / "expected" / (name + ".result.json"));
+        EXPECT_EQ(run.Result, expected) << name << " changed; run scenarios/refresh after a deliberate change";
+    }
+    EXPECT_GE(count, 5);
+}
+
+TEST(SandboxScenarios, OutcomesOfTheRules) {
+    struct Case {
+        const char* Name;
+        const char* Result;
+        std::vector<bool> Success;
+        std::vector<std::vector<bool>> Lives;
+    } cases[] = {
+        // The Royal tower falls to the player's path: lives go from the front.
+        {"royal_falls", "Lose", {false, false}, {{false, true}, {false, false}}},
+        // The last enemy fells the Royal tower and dies from its counter-blow: the wave is won.
+        {"last_enemy_fells_royal", "Win", {true}, {{true, true, true}}},
+        {"win_level", "Win", {true, true, true, true, true}, {}},
+    };
+    for (const auto& c : cases) {
+        const Json result = ReadJson(ScenarioDir / "expected" / (std::string(c.Name) + ".result.json"));
+        EXPECT_EQ(result["result"], c.Result) << c.Name;
+        ASSERT_EQ(result["waves"].size(), c.Success.size()) << c.Name;
+        for (std::size_t i = 0; i < c.Success.size(); ++i) {
+            EXPECT_EQ(result["waves"][i]["success"], c.Success[i]) << c.Name << " wave " << i;
+            if (!c.Lives.empty()) {
+                EXPECT_EQ(result["waves"][i]["lives"], Json(c.Lives[i])) << c.Name << " wave " << i;
+            }
+        }
+    }
+}
+
+TEST(Sandbox, TheSameSeedGivesTheSameResultByteForByte) {
+    const Json scenario = ReadJson(ScenarioDir / "bosses.json");
+    const auto a = Play(scenario), b = Play(scenario);
+    ASSERT_TRUE(a.Errors.empty());
+    EXPECT_EQ(a.Result.dump(), b.Result.dump());
+}
+
+TEST(Sandbox, RecordOverridesAndExchangeOrder) {
+    // A Chest made of glass: the override reaches the tower, and every exchange is told before the
+    // deaths it caused.
+    const Json scenario = Json::parse(R"({
+        "botEnabled": false,
+        "records": { "Chest": { "Upgrades": [] } },
+        "player": { "row": [ { "slot": 0, "type": "Chest", "health": 3, "attack": 9 } ] },
+        "waves": [ [ { "health": 9, "attack": 3 } ] ]
+    })");
+    const auto run = Play(scenario);
+    ASSERT_TRUE(run.Errors.empty()) << run.Errors[0];
+    const Json& events = run.Result["events"];
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0]["kind"], "fight");
+    EXPECT_EQ(events[0]["towerHealth"], 0);
+    EXPECT_EQ(events[0]["enemyHealth"], 0);
+    EXPECT_EQ(events[1]["kind"], "death");
+    EXPECT_EQ(events[1]["slot"], 0);
+    EXPECT_EQ(events[2]["kind"], "death");
+    EXPECT_EQ(events[2]["enemy"], 0);
+    EXPECT_EQ(run.Result["result"], "Win");
+    EXPECT_EQ(run.Result["snapshots"][0]["afterFight"]["player"]["row"][0]["alive"], false);
+}
+
+TEST(Sandbox, BadScenariosGetOneClearErrorNamingThePath) {
+    struct Case {
+        const char* Json;
+        const char* Error;
+    } cases[] = {
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "speed": 2})", "scenario.json: /speed: unknown field"},
+        {R"({})", "scenario.json: /waves: required field is missing"},
+        {R"({"waves": [[{"health": "ten", "attack": 1}]]})",
+         "scenario.json: /waves/0/0/health: expected an integer, got a string"},
+        {R"({"waves": [[]]})", "scenario.json: /waves/0: a wave needs at least one enemy"},
+        {R"({"waves": [[{"health": 1, "attack": 1, "boss": "Dragon"}]]})",
+         "scenario.json: /waves/0/0/boss: unknown BossEffectTypes name \"Dragon\""},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"row": [{"slot": 0, "type": "Wizard"}]}})",
+         "scenario.json: /player/row/0/type: unknown TowerTypes name \"Wizard\""},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"row": [{"slot": 9, "type": "Chest"}]}})",
+         "scenario.json: /player/row/0/slot: slot 9 is outside the row of 6 slots"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "bot": {"row": [{"slot": 5, "type": "Chest"}]}})",
+         "scenario.json: /bot/row/0/slot: slot 5 is closed (list it in openSlots)"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"row": [{"type": "Chest", "level": 40}]}})",
+         "scenario.json: /player/row/0/level: level 40 is above Chest's 5 level steps"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "records": {"Paladin": {"ShieldPerLevl": 2}}})",
+         "scenario.json: /records/Paladin/ShieldPerLevl: unknown field"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "records": {"Wizard": {}}})",
+         "scenario.json: /records/Wizard: unknown TowerTypes or SkillTypes name \"Wizard\""},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"upgrades": {"Luck": 2}}})",
+         "scenario.json: /player/upgrades/Luck: unknown field"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Play(Json::parse(c.Json));
+        ASSERT_FALSE(run.Errors.empty()) << c.Json;
+        EXPECT_EQ(run.Errors[0], c.Error) << c.Json;
+    }
+}
