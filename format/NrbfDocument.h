@@ -5,6 +5,7 @@
 // nothing of the bytes.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,26 +97,89 @@ struct Object {
     enum class Kind : std::uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
     Kind K = Kind::Class;
     std::int32_t Id = 0;
-    std::shared_ptr<const ClassMetadata> Class;      // for Class
-    std::vector<Value> Members;                      // for Class, in the metadata's order
+    const ClassMetadata* Class = nullptr;            // owned by the Document      // for Class
+    std::span<const Value> Members;                  // for Class, in the metadata's order
     std::string Text;                                // for String, UTF-8
     PrimitiveType ElementType = PrimitiveType::None; // for PrimitiveArray
-    MemberType ElementClass;                         // for ObjectArray: the declared element type, when given
-    std::vector<Value> Elements;                     // for the arrays
+    std::shared_ptr<const MemberType> ElementClass;  // for arrays with a declared element class
+    std::span<const Value> Elements;                 // for the arrays
+    std::uint32_t First = 0, Count = 0;              // where Members or Elements sit in Document::Values
 
     // Index of a member by name, or -1.
     int MemberIndex(std::string_view name) const;
 };
 
 struct Document {
+    Document() = default;
+    Document(Document&&) = default;
+    Document& operator=(Document&&) = default;
+    // Objects view into Values: a copy would point into the original.
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
     std::int32_t RootId = 0;
+    // Every member and element value of the stream, object after object.
+    std::vector<Value> Values;
+    std::vector<std::shared_ptr<const ClassMetadata>> Classes;
     std::unordered_map<std::int32_t, std::string> Libraries;
-    std::unordered_map<std::int32_t, Object> Objects;
+    // Objects in the order they were read; Index(id) finds one by its id.
+    std::vector<Object> Objects;
 
     const Object* Find(std::int32_t id) const {
-        auto it = Objects.find(id);
-        return it == Objects.end() ? nullptr : &it->second;
+        const std::size_t i = Index(id);
+        return i == npos ? nullptr : &Objects[i];
     }
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t Index(std::int32_t id) const {
+        if (_slots.empty())
+            return npos;
+        for (std::size_t h = Hash(id) & (_slots.size() - 1);; h = (h + 1) & (_slots.size() - 1)) {
+            const auto& [key, index] = _slots[h];
+            if (index == 0)
+                return npos;
+            if (key == id)
+                return index - 1;
+        }
+    }
+    // Adds an object under a new id; false when the id is taken.
+    bool Add(std::int32_t id, Object&& o) {
+        if ((Objects.size() + 1) * 2 > _slots.size())
+            Grow();
+        std::size_t h = Hash(id) & (_slots.size() - 1);
+        for (; _slots[h].second != 0; h = (h + 1) & (_slots.size() - 1))
+            if (_slots[h].first == id)
+                return false;
+        Objects.push_back(std::move(o));
+        _slots[h] = {id, static_cast<std::uint32_t>(Objects.size())};
+        return true;
+    }
+
+    // Room for n objects without regrowing the id index.
+    void Reserve(std::size_t n) {
+        Objects.reserve(n);
+        std::size_t slots = 64;
+        while (slots < 2 * n)
+            slots *= 2;
+        if (slots > _slots.size() && Objects.empty())
+            _slots.assign(slots, {0, 0});
+    }
+
+private:
+    static std::size_t Hash(std::int32_t id) { return static_cast<std::uint32_t>(id) * 2654435761u; }
+    void Grow() {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> old = std::move(_slots);
+        _slots.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
+        for (const auto& [key, index] : old) {
+            if (index == 0)
+                continue;
+            std::size_t h = Hash(key) & (_slots.size() - 1);
+            while (_slots[h].second != 0)
+                h = (h + 1) & (_slots.size() - 1);
+            _slots[h] = {key, index};
+        }
+    }
+    // Open addressing: (id, index + 1), 0 marks a free slot.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> _slots;
 };
 
 } // namespace Format::Nrbf

@@ -25,11 +25,16 @@ struct Failure : std::runtime_error {
 
 class Parser {
 public:
-    Parser(std::span<const std::byte> bytes, const NrbfReader::ClassFilter& filter, const ReadLimits& limits)
+    Parser(std::span<const std::byte> bytes, const NrbfReader::ClassFilter& filter, const ReadLimits& limits,
+           const std::vector<NrbfReader::KnownLayout>& known)
         : _p(reinterpret_cast<const std::uint8_t*>(bytes.data())), _size(bytes.size()), _filter(filter),
-          _limits(limits) {}
+          _limits(limits), _known(known) {}
 
     Document Run() {
+        // A typical save takes some 25 bytes per object and 8 per value; reserving avoids moving them.
+        _doc.Reserve(std::min(_size / 16 + 16, _limits.MaxObjects));
+        _doc.Values.reserve(_size / 8 + 16);
+        _scratch.resize(static_cast<std::size_t>(_limits.MaxDepth) + 2);
         if (Byte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
             Fail("not a serialized stream header");
         _doc.RootId = Int32();
@@ -48,6 +53,11 @@ public:
         }
         if (!_doc.Find(_doc.RootId))
             Fail("the root object is missing", _pos);
+        // The values are all in place now: let the objects see theirs.
+        for (Object& o : _doc.Objects) {
+            const std::span<const Value> values(_doc.Values.data() + o.First, o.Count);
+            (o.K == Object::Kind::Class ? o.Members : o.Elements) = values;
+        }
         return std::move(_doc);
     }
 
@@ -191,13 +201,16 @@ private:
     Object& NewObject(std::int32_t id, Object::Kind kind) {
         if (_doc.Objects.size() >= _limits.MaxObjects)
             Fail("too many objects");
-        auto [it, added] = _doc.Objects.try_emplace(id);
-        if (!added)
+        Object o;
+        o.Id = id;
+        o.K = kind;
+        if (!_doc.Add(id, std::move(o)))
             Fail("object id " + std::to_string(id) + " used twice");
-        it->second.Id = id;
-        it->second.K = kind;
-        return it->second;
+        return _doc.Objects.back();
     }
+
+    // Objects move while nested records are added: look one up again after reading them.
+    Object& At(std::int32_t id) { return _doc.Objects[_doc.Index(id)]; }
 
     void CountElements(std::size_t n) {
         if (n > _limits.MaxElements - _elements)
@@ -209,9 +222,8 @@ private:
     Value ClassBody(std::int32_t id, std::shared_ptr<const ClassMetadata> meta, int depth) {
         // Reserve the id before the members so that a nested record cannot take it.
         Object& o = NewObject(id, Object::Kind::Class);
-        o.Class = meta;
-        std::vector<Value> members;
-        members.reserve(meta->MemberNames.size());
+        o.Class = meta.get();
+        std::vector<Value>& members = Scratch(depth);
         for (std::size_t i = 0; i < meta->MemberNames.size(); ++i) {
             if (!meta->MemberTypes.empty() && meta->MemberTypes[i].Type == BinaryType::Primitive)
                 members.push_back(Value::Primitive(meta->MemberTypes[i].Primitive,
@@ -219,9 +231,37 @@ private:
             else
                 members.push_back(Slot(depth + 1));
         }
-        // The map may have grown while the members were read; look the object up again.
-        _doc.Objects.at(id).Members = std::move(members);
+        Commit(id, members);
         return Value::Reference(id);
+    }
+
+    // The value buffer of one nesting level, reused from record to record.
+    std::vector<Value>& Scratch(int depth) {
+        auto& v = _scratch[static_cast<std::size_t>(depth)];
+        v.clear();
+        return v;
+    }
+    // Moves an object's values into the document; the object is looked up again because the list
+    // of objects may have grown while they were read.
+    void Commit(std::int32_t id, const std::vector<Value>& values) {
+        Object& o = At(id);
+        o.First = static_cast<std::uint32_t>(_doc.Values.size());
+        o.Count = static_cast<std::uint32_t>(values.size());
+        _doc.Values.insert(_doc.Values.end(), values.begin(), values.end());
+    }
+
+    // A class record whose bytes after the object id are those of a known layout: skips them.
+    std::shared_ptr<const ClassMetadata> Known(bool system) {
+        if (_known.empty() || Left() < 4)
+            return nullptr;
+        const std::string_view rest(reinterpret_cast<const char*>(_p + _pos + 4), Left() - 4);
+        for (const auto& k : _known)
+            if (k.System == system && rest.substr(0, k.Encoded.size()) == k.Encoded) {
+                _lastId = Int32();
+                _pos += k.Encoded.size();
+                return k.Metadata;
+            }
+        return nullptr;
     }
 
     std::shared_ptr<ClassMetadata> ClassInfo(bool system) {
@@ -263,13 +303,13 @@ private:
     void Register(std::int32_t id, std::shared_ptr<const ClassMetadata> meta) {
         if (_metadata.size() >= _limits.MaxObjects)
             Fail("too many objects");
+        _doc.Classes.push_back(meta);
         _metadata[id] = std::move(meta);
     }
 
     // Elements of a single-dimension array; nulls may come in runs.
-    std::vector<Value> Elements(std::int32_t length, int depth) {
-        std::vector<Value> out;
-        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(length), Left()));
+    void Elements(std::int32_t id, std::int32_t length, int depth) {
+        std::vector<Value>& out = Scratch(depth);
         while (out.size() < static_cast<std::size_t>(length)) {
             const auto type = Byte();
             std::size_t nulls = 0;
@@ -284,9 +324,9 @@ private:
                 out.insert(out.end(), nulls, Value::Null());
                 continue;
             }
-            out.push_back(Record(type, depth, true));
+            out.push_back(Record(type, depth + 1, true));
         }
-        return out;
+        Commit(id, out);
     }
 
     Value Slot(int depth) { return Record(Byte(), depth, true); }
@@ -327,6 +367,14 @@ private:
                 rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
             const bool typed = rt == RecordType::SystemClassWithMembersAndTypes ||
                                rt == RecordType::ClassWithMembersAndTypes;
+            if (typed) {
+                if (auto known = Known(system)) {
+                    if (!system)
+                        Library(known->LibraryId);
+                    Register(_lastId, known);
+                    return ClassBody(_lastId, std::move(known), depth);
+                }
+            }
             auto meta = ClassInfo(system);
             const std::int32_t id = _lastId;
             if (typed)
@@ -372,8 +420,7 @@ private:
             CountElements(static_cast<std::size_t>(length));
             const bool strings = static_cast<RecordType>(type) == RecordType::ArraySingleString;
             NewObject(id, strings ? Object::Kind::StringArray : Object::Kind::ObjectArray);
-            auto elements = Elements(length, depth + 1);
-            _doc.Objects.at(id).Elements = std::move(elements);
+            Elements(id, length, depth);
             return Value::Reference(id);
         }
         case RecordType::BinaryArray: {
@@ -393,9 +440,8 @@ private:
             CountElements(static_cast<std::size_t>(length));
             Object& o = NewObject(id, element.Type == BinaryType::String ? Object::Kind::StringArray
                                                                          : Object::Kind::ObjectArray);
-            o.ElementClass = std::move(element);
-            auto elements = Elements(length, depth + 1);
-            _doc.Objects.at(id).Elements = std::move(elements);
+            o.ElementClass = std::make_shared<const MemberType>(std::move(element));
+            Elements(id, length, depth);
             return Value::Reference(id);
         }
         default:
@@ -419,9 +465,10 @@ private:
         CountElements(static_cast<std::size_t>(length));
         Object& o = NewObject(id, Object::Kind::PrimitiveArray);
         o.ElementType = t;
-        o.Elements.reserve(static_cast<std::size_t>(length));
+        o.First = static_cast<std::uint32_t>(_doc.Values.size());
+        o.Count = static_cast<std::uint32_t>(length);
         for (std::int32_t i = 0; i < length; ++i)
-            o.Elements.push_back(Value::Primitive(t, Primitive(t)));
+            _doc.Values.push_back(Value::Primitive(t, Primitive(t)));
         return Value::Reference(id);
     }
 
@@ -430,9 +477,11 @@ private:
     std::size_t _pos = 0;
     const NrbfReader::ClassFilter& _filter;
     const ReadLimits& _limits;
+    const std::vector<NrbfReader::KnownLayout>& _known;
     Document _doc;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> _metadata;
     std::size_t _elements = 0;
+    std::vector<std::vector<Value>> _scratch;
     std::int32_t _lastId = 0;
 };
 
@@ -441,7 +490,7 @@ private:
 ReadResult NrbfReader::Read(std::span<const std::byte> bytes) const {
     ReadResult result;
     try {
-        Parser parser(bytes, _isKnownClass, _limits);
+        Parser parser(bytes, _isKnownClass, _limits, _known);
         result.Doc = parser.Run();
     } catch (const Failure& f) {
         result.Error = f.what();

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Format::Nrbf {
 
@@ -35,9 +36,19 @@ public:
     explicit NrbfReader(ClassFilter isKnownClass, ReadLimits limits = {})
         : _isKnownClass(std::move(isKnownClass)), _limits(limits) {}
 
+    // Class layouts the caller expects, as their bytes after the object id (see ClassLayout): a record
+    // that matches one byte for byte takes its metadata as is, without parsing and checking it again.
+    struct KnownLayout {
+        std::string_view Encoded;
+        bool System = false;
+        std::shared_ptr<const ClassMetadata> Metadata;
+    };
+    void SetKnownLayouts(std::vector<KnownLayout> layouts) { _known = std::move(layouts); }
+
     ReadResult Read(std::span<const std::byte> bytes) const;
 
 private:
+    std::vector<KnownLayout> _known;
     ClassFilter _isKnownClass;
     ReadLimits _limits;
 };

@@ -55,6 +55,14 @@ ClassLayout::ClassLayout(std::string name, std::int32_t libraryId,
     }
     if (_libraryId >= 0)
         AppendInt32(_encoded, _libraryId);
+    auto meta = std::make_shared<ClassMetadata>();
+    meta->Name = _name;
+    meta->LibraryId = _libraryId;
+    for (auto& m : members) {
+        meta->MemberNames.push_back(m.first);
+        meta->MemberTypes.push_back(m.second);
+    }
+    _metadata = std::move(meta);
 }
 
 void NrbfWriter::Header(std::int32_t rootId) {

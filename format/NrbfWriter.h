@@ -6,6 +6,7 @@
 #include "format/NrbfDocument.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,15 @@ public:
     std::size_t MemberCount() const { return _memberCount; }
     // The record bytes that follow the object id: name, members, their types, the library id.
     const std::string& Encoded() const { return _encoded; }
+    // The same layout as a reader sees it.
+    const std::shared_ptr<const ClassMetadata>& Metadata() const { return _metadata; }
 
 private:
     std::string _name;
     std::int32_t _libraryId;
     std::size_t _memberCount;
     std::string _encoded;
+    std::shared_ptr<const ClassMetadata> _metadata;
 };
 
 class NrbfWriter {

@@ -1,6 +1,8 @@
 #pragma once
 // UTF-8 checks for texts read from files: an invalid sequence becomes U+FFFD, as the platform's
 // decoder does, so that every text in memory is valid UTF-8 (the JSON view requires it).
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,16 @@ inline std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
 
 inline bool IsValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Plain ASCII, eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080'8080'8080'8080ull)
+                break;
+            i += 8;
+        }
+        if (i >= s.size())
+            break;
         const std::size_t n = Utf8SequenceLength(s, i);
         if (n == 0)
             return false;

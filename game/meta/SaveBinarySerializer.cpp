@@ -524,19 +524,34 @@ struct MapError : std::runtime_error {
 
 constexpr int MaxUserNesting = 16;
 
+// Where a value sits in the graph; turned into text ("SaveData.UsersData[3].Nickname") only for an error.
+struct Path {
+    const Path* Parent = nullptr;
+    std::string_view Name;
+    std::int64_t Index = -1;
+
+    std::string Text() const {
+        std::string out = Parent ? Parent->Text() : std::string();
+        if (Index >= 0)
+            return out + "[" + std::to_string(Index) + "]";
+        return out.empty() ? std::string(Name) : out + "." + std::string(Name);
+    }
+};
+
 // Builds the saved state from a read document, checking the kind of every value it takes.
 class GraphReader {
 public:
     explicit GraphReader(const Document& doc) : _doc(doc) {}
 
     std::shared_ptr<SaveData> Root() {
-        const Object& o = Class(Value::Reference(_doc.RootId), "SaveData", "SaveData");
+        const Path root{nullptr, "SaveData"};
+        const Object& o = Class(Value::Reference(_doc.RootId), "SaveData", root);
         auto s = std::make_shared<SaveData>();
-        const std::string p = "SaveData";
+        const Path p{nullptr, "SaveData"};
         for (std::size_t i = 0; i < o.Members.size(); ++i) {
-            const std::string& n = o.Class->MemberNames[i];
+            const std::string_view n = o.Class->MemberNames[i];
             const Value& v = o.Members[i];
-            const std::string at = p + "." + n;
+            const Path at{&p, n};
             if (n == "GameVersion")
                 s->GameVersion = OptString(v, at);
             else if (n == "Currencies")
@@ -613,11 +628,11 @@ public:
     }
 
 private:
-    [[noreturn]] static void Fail(const std::string& at, const std::string& what) {
-        throw MapError(at + ": " + what);
+    [[noreturn]] static void Fail(const Path& at, const std::string& what) {
+        throw MapError(at.Text() + ": " + what);
     }
 
-    const Object& Deref(const Value& v, const std::string& at) {
+    const Object& Deref(const Value& v, const Path& at) {
         if (v.K != Value::Kind::Reference)
             Fail(at, "expected an object");
         const Object* o = _doc.Find(v.Ref);
@@ -626,35 +641,33 @@ private:
         return *o;
     }
 
-    const Object& Class(const Value& v, std::string_view canonical, const std::string& at) {
+    const Object& Class(const Value& v, std::string_view canonical, const Path& at) {
         const Object& o = Deref(v, at);
-        if (o.K != Object::Kind::Class || Canonical(o.Class->Name) != canonical)
+        if (o.K != Object::Kind::Class || CanonicalOf(*o.Class) != canonical)
             Fail(at, "expected " + std::string(canonical));
         return o;
     }
 
-    static std::uint64_t Prim(const Value& v, PrimitiveType t, const std::string& at) {
+    static std::uint64_t Prim(const Value& v, PrimitiveType t, const Path& at) {
         if (v.K != Value::Kind::Primitive || v.Type != t)
             Fail(at, "wrong value type");
         return v.Bits;
     }
-    static bool Bool(const Value& v, const std::string& at) {
-        return Prim(v, PrimitiveType::Boolean, at) != 0;
-    }
-    static std::int32_t Int32(const Value& v, const std::string& at) {
+    static bool Bool(const Value& v, const Path& at) { return Prim(v, PrimitiveType::Boolean, at) != 0; }
+    static std::int32_t Int32(const Value& v, const Path& at) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(Prim(v, PrimitiveType::Int32, at)));
     }
-    static float Single(const Value& v, const std::string& at) {
+    static float Single(const Value& v, const Path& at) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(Prim(v, PrimitiveType::Single, at)));
     }
-    static DateTime Time(const Value& v, const std::string& at) {
+    static DateTime Time(const Value& v, const Path& at) {
         auto t = DateTime::FromBinary(Prim(v, PrimitiveType::DateTime, at));
         if (!t)
             Fail(at, "date-time out of range");
         return *t;
     }
 
-    std::optional<std::string> OptString(const Value& v, const std::string& at) {
+    std::optional<std::string> OptString(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
             return std::nullopt;
         const Object& o = Deref(v, at);
@@ -663,15 +676,15 @@ private:
         return o.Text;
     }
     // A text field the records keep as plain text: an absent one reads as "".
-    std::string Text(const Value& v, const std::string& at) { return OptString(v, at).value_or(""); }
+    std::string Text(const Value& v, const Path& at) { return OptString(v, at).value_or(""); }
 
     // Members of a class object by name; absent ones keep their defaults.
     template <class F> void Members(const Object& o, F&& each) {
         for (std::size_t i = 0; i < o.Members.size(); ++i)
-            each(o.Class->MemberNames[i], o.Members[i]);
+            each(std::string_view(o.Class->MemberNames[i]), o.Members[i]);
     }
 
-    const Object* Array(const Value& v, Object::Kind kind, const std::string& at) {
+    const Object* Array(const Value& v, Object::Kind kind, const Path& at) {
         if (v.K == Value::Kind::Null)
             return nullptr;
         const Object& o = Deref(v, at);
@@ -682,67 +695,66 @@ private:
 
     // The standard list: the first _size of _items.
     template <class F>
-    void List(const Value& v, std::string_view canonical, Object::Kind kind, const std::string& at,
-              F&& each) {
+    void List(const Value& v, std::string_view canonical, Object::Kind kind, const Path& at, F&& each) {
         if (v.K == Value::Kind::Null)
             return; // an absent list is repaired to an empty one
         const Object& o = Class(v, canonical, at);
         const Object* items = nullptr;
         std::int32_t size = 0;
-        Members(o, [&](const std::string& n, const Value& m) {
+        Members(o, [&](std::string_view n, const Value& m) {
             if (n == "_items")
-                items = Array(m, kind, at + "._items");
+                items = Array(m, kind, Path{&at, "_items"});
             else if (n == "_size")
-                size = Int32(m, at + "._size");
+                size = Int32(m, Path{&at, "_size"});
         });
         if (size < 0 || (size > 0 && (!items || static_cast<std::size_t>(size) > items->Elements.size())))
             Fail(at, "list size beyond its items");
         for (std::int32_t i = 0; i < size; ++i)
-            each(items->Elements[static_cast<std::size_t>(i)], at + "[" + std::to_string(i) + "]");
+            each(items->Elements[static_cast<std::size_t>(i)], Path{&at, {}, i});
     }
 
-    std::vector<std::int32_t> Ints(const Value& v, const std::string& at) {
+    std::vector<std::int32_t> Ints(const Value& v, const Path& at) {
         std::vector<std::int32_t> out;
         List(v, "System.Collections.Generic.List`1[[System.Int32]]", Object::Kind::PrimitiveArray, at,
-             [&](const Value& e, const std::string& p) { out.push_back(Int32(e, p)); });
+             [&](const Value& e, const Path& p) { out.push_back(Int32(e, p)); });
         return out;
     }
-    std::vector<std::string> Strings(const Value& v, const std::string& at) {
+    std::vector<std::string> Strings(const Value& v, const Path& at) {
         std::vector<std::string> out;
         List(v, "System.Collections.Generic.List`1[[System.String]]", Object::Kind::StringArray, at,
-             [&](const Value& e, const std::string& p) { out.push_back(Text(e, p)); });
+             [&](const Value& e, const Path& p) { out.push_back(Text(e, p)); });
         return out;
     }
-    std::vector<std::shared_ptr<UserData>> Users(const Value& v, const std::string& at) {
+    std::vector<std::shared_ptr<UserData>> Users(const Value& v, const Path& at) {
         std::vector<std::shared_ptr<UserData>> out;
         List(v, "System.Collections.Generic.List`1[[UserData]]", Object::Kind::ObjectArray, at,
-             [&](const Value& e, const std::string& p) { out.push_back(User(e, p, 0)); });
+             [&](const Value& e, const Path& p) { out.push_back(User(e, p, 0)); });
         return out;
     }
 
     // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
     template <class F>
-    void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType,
-                    const std::string& at, F&& each) {
+    void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType, const Path& at,
+                    F&& each) {
         if (v.K == Value::Kind::Null)
             return;
         const Object& o = Class(v, canonical, at);
         const Object* pairs = nullptr;
         std::int32_t hashSize = 0;
-        Members(o, [&](const std::string& n, const Value& m) {
+        Members(o, [&](std::string_view n, const Value& m) {
             if (n == "HashSize")
-                hashSize = Int32(m, at + ".HashSize");
+                hashSize = Int32(m, Path{&at, "HashSize"});
             else if (n == "KeyValuePairs")
-                pairs = Array(m, Object::Kind::ObjectArray, at + ".KeyValuePairs");
+                pairs = Array(m, Object::Kind::ObjectArray, Path{&at, "KeyValuePairs"});
         });
         if (hashSize == 0 || !pairs)
             return;
         for (std::size_t i = 0; i < pairs->Elements.size(); ++i) {
-            const std::string p = at + "[" + std::to_string(i) + "]";
+            const Path p{&at, {}, static_cast<std::int64_t>(i)};
             const Object& kv = Class(pairs->Elements[i], pairType, p);
             const Value* key = nullptr;
             const Value* value = nullptr;
-            Members(kv, [&](const std::string& n, const Value& m) {
+            Members(kv, [&](std::string_view n, const Value& m) {
                 if (n == "key")
                     key = &m;
                 else if (n == "value")
@@ -754,61 +766,62 @@ private:
         }
     }
 
-    CurrencyMap Currencies(const Value& v, const std::string& at) {
+    CurrencyMap Currencies(const Value& v, const Path& at) {
         CurrencyMap out;
         Dictionary(v, "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
                    "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]", at,
-                   [&](const Value& key, const Value& value, const std::string& p) {
+                   [&](const Value& key, const Value& value, const Path& p) {
                        std::int32_t raw = 0;
                        if (key.K == Value::Kind::Primitive) {
-                           raw = Int32(key, p + ".key");
+                           raw = Int32(key, Path{&p, "key"});
                        } else {
-                           const Object& boxed = Class(key, "Game.Core.Currencies", p + ".key");
+                           const Object& boxed = Class(key, "Game.Core.Currencies", Path{&p, "key"});
                            const int i = boxed.MemberIndex("value__");
                            if (i < 0)
-                               Fail(p + ".key", "boxed enumeration without value");
-                           raw = Int32(boxed.Members[static_cast<std::size_t>(i)], p + ".key");
+                               Fail(Path{&p, "key"}, "boxed enumeration without value");
+                           raw = Int32(boxed.Members[static_cast<std::size_t>(i)], Path{&p, "key"});
                        }
                        const auto c = Core::CurrenciesTable.FromValue(raw);
                        if (!c)
-                           Fail(p + ".key", "unknown currency " + std::to_string(raw));
-                       if (!out.emplace(*c, Single(value, p + ".value")).second)
-                           Fail(p + ".key", "currency stored twice");
+                           Fail(Path{&p, "key"}, "unknown currency " + std::to_string(raw));
+                       if (!out.emplace(*c, Single(value, Path{&p, "value"})).second)
+                           Fail(Path{&p, "key"}, "currency stored twice");
                    });
         return out;
     }
 
-    CardMap Cards(const Value& v, const std::string& at) {
+    CardMap Cards(const Value& v, const Path& at) {
         CardMap out;
         Dictionary(v, "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
                    "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]", at,
-                   [&](const Value& key, const Value& value, const std::string& p) {
-                       auto k = OptString(key, p + ".key");
+                   [&](const Value& key, const Value& value, const Path& p) {
+                       auto k = OptString(key, Path{&p, "key"});
                        if (!k)
-                           Fail(p + ".key", "absent card key");
+                           Fail(Path{&p, "key"}, "absent card key");
                        CardSaveData card;
                        // An absent entry reads as a card just obtained.
                        if (value.K != Value::Kind::Null) {
-                           Members(Class(value, "CardSaveData", p + ".value"),
-                                   [&](const std::string& n, const Value& m) {
+                           const Path valueAt{&p, "value"};
+                           Members(Class(value, "CardSaveData", valueAt),
+                                   [&](std::string_view n, const Value& m) {
                                        if (n == "Level")
-                                           card.Level = Int32(m, p + ".value.Level");
+                                           card.Level = Int32(m, Path{&valueAt, "Level"});
                                        else if (n == "PartsAmount")
-                                           card.PartsAmount = Int32(m, p + ".value.PartsAmount");
+                                           card.PartsAmount = Int32(m, Path{&valueAt, "PartsAmount"});
                                    });
                        }
                        if (!out.emplace(std::move(*k), card).second)
-                           Fail(p + ".key", "card stored twice");
+                           Fail(Path{&p, "key"}, "card stored twice");
                    });
         return out;
     }
 
-    std::shared_ptr<AnalyticsData> Analytics(const Value& v, const std::string& at) {
+    std::shared_ptr<AnalyticsData> Analytics(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
             return nullptr;
         auto a = std::make_shared<AnalyticsData>();
-        Members(Class(v, "AnalyticsData", at), [&](const std::string& n, const Value& m) {
-            const std::string p = at + "." + n;
+        Members(Class(v, "AnalyticsData", at), [&](std::string_view n, const Value& m) {
+            const Path p{&at, n};
             if (n == "GamesPlayedCount")
                 a->GamesPlayedCount = Int32(m, p);
             else if (n == "GameWithLoseResultWas")
@@ -838,19 +851,25 @@ private:
     }
 
     // One user record per object id, so that references to it share it.
-    std::shared_ptr<UserData> User(const Value& v, const std::string& at, int depth) {
+    std::shared_ptr<UserData> User(const Value& v, const Path& at, int depth) {
         if (v.K == Value::Kind::Null)
             return nullptr;
         if (depth > MaxUserNesting)
             Fail(at, "user records nested too deeply");
         const Object& o = Deref(v, at);
-        if (auto it = _users.find(o.Id); it != _users.end())
-            return it->second;
-        if (!_inProgress.insert(o.Id).second)
+        const std::size_t index = static_cast<std::size_t>(&o - _doc.Objects.data());
+        if (_users.empty()) {
+            _users.resize(_doc.Objects.size());
+            _inProgress.resize(_doc.Objects.size());
+        }
+        if (_users[index])
+            return _users[index];
+        if (_inProgress[index])
             Fail(at, "a user record that contains itself");
+        _inProgress[index] = true;
         if (o.K != Object::Kind::Class)
             Fail(at, "expected UserData");
-        const std::string name = Canonical(o.Class->Name);
+        const std::string& name = CanonicalOf(*o.Class);
         std::shared_ptr<UserData> u;
         if (name == "Game.PlayerData") {
             auto p = std::make_shared<PlayerData>();
@@ -861,8 +880,8 @@ private:
         } else {
             Fail(at, "expected UserData");
         }
-        Members(o, [&](const std::string& n, const Value& m) {
-            const std::string p = at + "." + n;
+        Members(o, [&](std::string_view n, const Value& m) {
+            const Path p{&at, n};
             if (n == "AvatarIndex")
                 u->AvatarIndex = Int32(m, p);
             else if (n == "Nickname")
@@ -878,24 +897,24 @@ private:
                     pd->Info = User(m, p, depth + 1);
             }
         });
-        _inProgress.erase(o.Id);
-        _users.emplace(o.Id, u);
+        _inProgress[index] = false;
+        _users[index] = u;
         return u;
     }
 
-    std::shared_ptr<PlayerData> Player(const Value& v, const std::string& at) {
+    std::shared_ptr<PlayerData> Player(const Value& v, const Path& at) {
         auto u = User(v, at, 0);
         if (u && !dynamic_cast<PlayerData*>(u.get()))
             Fail(at, "expected Game.PlayerData");
         return std::static_pointer_cast<PlayerData>(u);
     }
 
-    std::shared_ptr<SocialsPack::LeagueSaveData> League(const Value& v, const std::string& at) {
+    std::shared_ptr<SocialsPack::LeagueSaveData> League(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
             return nullptr;
         auto l = std::make_shared<SocialsPack::LeagueSaveData>();
-        Members(Class(v, "Game.SocialsPack.LeagueSaveData", at), [&](const std::string& n, const Value& m) {
-            const std::string p = at + "." + n;
+        Members(Class(v, "Game.SocialsPack.LeagueSaveData", at), [&](std::string_view n, const Value& m) {
+            const Path p{&at, n};
             if (n == "LeagueIndex")
                 l->LeagueIndex = Int32(m, p);
             else if (n == "StartTime")
@@ -906,9 +925,19 @@ private:
         return l;
     }
 
+    // Type names are compared in canonical form, worked out once per class layout.
+    const std::string& CanonicalOf(const ClassMetadata& meta) {
+        auto [it, added] = _canonical.try_emplace(&meta);
+        if (added)
+            it->second = Canonical(meta.Name);
+        return it->second;
+    }
+
     const Document& _doc;
-    std::unordered_map<std::int32_t, std::shared_ptr<UserData>> _users;
-    std::unordered_set<std::int32_t> _inProgress;
+    std::unordered_map<const ClassMetadata*, std::string> _canonical;
+    // By object index: one user record per object, and the ones being read (to refuse cycles).
+    std::vector<std::shared_ptr<UserData>> _users;
+    std::vector<bool> _inProgress;
 };
 
 } // namespace
@@ -916,7 +945,21 @@ private:
 SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::string libraryName,
                                            ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
-      _layouts(std::make_unique<const Layouts>(_libraryName)) {}
+      _layouts(std::make_unique<const Layouts>(_libraryName)) {
+    static const std::unordered_set<std::string> known(std::begin(KnownTypes), std::end(KnownTypes));
+    auto reader = std::make_unique<NrbfReader>(
+        [](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
+    // Our own layouts (also the standard formatter's for our library name) skip the name checks.
+    const Layouts& l = *_layouts;
+    std::vector<NrbfReader::KnownLayout> layouts;
+    for (const ClassLayout* c :
+         {&l.Save, &l.Analytics, &l.Card, &l.User, &l.Player, &l.League, &l.Currency, &l.DictCurrency,
+          &l.DictCurrencyEmpty, &l.KvpCurrency, &l.CmpCurrency, &l.DictCard, &l.DictCardEmpty, &l.KvpCard,
+          &l.CmpString, &l.ListInt, &l.ListString, &l.ListUser})
+        layouts.push_back({c->Encoded(), c->LibraryId() < 0, c->Metadata()});
+    reader->SetKnownLayouts(std::move(layouts));
+    _reader = std::move(reader);
+}
 
 SaveBinarySerializer::~SaveBinarySerializer() = default;
 
@@ -928,9 +971,7 @@ std::string SaveBinarySerializer::Write(const SaveData& data) const {
 }
 
 SaveReadResult SaveBinarySerializer::Read(std::span<const std::byte> bytes) const {
-    static const std::unordered_set<std::string> known(std::begin(KnownTypes), std::end(KnownTypes));
-    NrbfReader reader([](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
-    ReadResult r = reader.Read(bytes);
+    ReadResult r = _reader->Read(bytes);
     if (!r.Doc)
         return {nullptr, "offset " + std::to_string(r.Offset) + ": " + r.Error};
     try {

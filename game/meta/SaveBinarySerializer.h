@@ -44,6 +44,7 @@ private:
     std::string _libraryName;
     Format::Nrbf::ReadLimits _limits;
     std::unique_ptr<const Layouts> _layouts;
+    std::unique_ptr<const Format::Nrbf::NrbfReader> _reader;
 };
 
 } // namespace Game
