@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommanderTowerTest,
                                            CommanderCase{"WrongLevel", {1, 0}, {}, 0, 0},
                                            CommanderCase{"SecondMatches", {1, 2}, {}, 1, 2},
                                            CommanderCase{"OnlyOnTheOtherRow", {}, {2}, 0, 0}),
-                         [](const ::testing::TestParamInfo<CommanderCase>& p) { return std::string(p.param.Name); });
+                         [](const ::testing::TestParamInfo<CommanderCase>& p) {
+                             return std::string(p.param.Name);
+                         });
 
 TEST_F(EconomyTowersTest, FlowerPaysOnEveryGainAtItsLevelBeforeTheGain) {
     auto flower = MakeRecord<FlowerTowerSettingsSO>(TowerTypes::Flower, "Flower", {1, 1, 1});
