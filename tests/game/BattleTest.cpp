@@ -1,0 +1,120 @@
+#include "game/battle/Battle.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/config/GameConfig.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Game;
+
+const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+
+// A battle on the shipped content, as the scene would build it.
+struct ShippedBattle : ::testing::Test {
+    static void SetUpTestSuite() {
+        auto loaded = LoadGameConfig(ContentDir);
+        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
+        Config = std::move(loaded.Config);
+        auto layout = LoadBoardLayout(ContentDir);
+        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
+        Layout = std::make_unique<BoardLayout>(*layout.Layout);
+    }
+    static void TearDownTestSuite() {
+        Config.reset();
+        Layout.reset();
+    }
+
+    void Build() {
+        Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
+        BattlePtr = std::make_unique<Battle>(BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        subs.Add(Global.OnGameOver.Subscribe([this](const Core::GameOverEvent& e) { GameOvers.push_back(e.GameOverType); }));
+        subs.Add(BattlePtr->Level->OnFinishWave.Subscribe([this](bool ok) { WaveEnds.push_back(ok); }));
+    }
+
+    void Place(bool bot, int slot, TowerTypes type, int health, int attack) {
+        Item item(BattlePtr->Context, *Config->GetTowerOfType(type), bot);
+        item.HealthOverride = health;
+        item.AttackOverride = attack;
+        ASSERT_TRUE(BattlePtr->Board->GetActualTowers(bot)[static_cast<std::size_t>(slot)]->TryToSetupItem(item, bot));
+    }
+
+    // Plays rounds until the level ends; false if a round stalls.
+    bool PlayToTheEnd() {
+        Battle& b = *BattlePtr;
+        for (int round = 0; round < 50 && !b.IsGameOver(); ++round) {
+            if (!b.PressFight())
+                return false;
+            const bool ended =
+                b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 600);
+            if (!ended)
+                return false;
+        }
+        return b.IsGameOver();
+    }
+
+    static std::unique_ptr<const GameConfig> Config;
+    static std::unique_ptr<BoardLayout> Layout;
+    SaveData Save;
+    Core::GlobalEventsManager Global;
+    std::unique_ptr<Core::CashManager> Cash;
+    std::unique_ptr<Battle> BattlePtr;
+    std::vector<GameOverType> GameOvers;
+    std::vector<bool> WaveEnds;
+    Engine::SubscriptionSet subs;
+};
+
+std::unique_ptr<const GameConfig> ShippedBattle::Config;
+std::unique_ptr<BoardLayout> ShippedBattle::Layout;
+
+} // namespace
+
+TEST_F(ShippedBattle, AStrongBoardWinsTheWholeFirstLevel) {
+    Save.CompletedLevels.clear();
+    Build();
+    BattlePtr->Start();
+    Place(false, 0, TowerTypes::Paladin, 500, 40);
+    Place(true, 0, TowerTypes::Paladin, 500, 40);
+    ASSERT_TRUE(PlayToTheEnd());
+
+    const int waves = BattlePtr->Level->WavesCount();
+    EXPECT_GE(waves, 5);
+    EXPECT_EQ(BattlePtr->Result(), GameOverType::Win);
+    EXPECT_EQ(GameOvers, std::vector<GameOverType>{GameOverType::Win});
+    // Every wave but the last returns to the shop; the last one ends the level instead.
+    EXPECT_EQ(WaveEnds, std::vector<bool>(static_cast<std::size_t>(waves - 1), true));
+    EXPECT_EQ(Save.WaveIndex, waves);
+    EXPECT_EQ(Save.WinStreak, 1);
+    EXPECT_EQ(Save.LoseStreak, 0);
+    EXPECT_EQ(Save.CompletedLevels, std::vector<int>{0});
+    EXPECT_TRUE(Save.ShowNewBiomeAnimation);
+    EXPECT_EQ(BattlePtr->Level->GetLifes(), std::vector<bool>(3, true));
+    EXPECT_GT(Save.PlayerData->LeaderboardValue, 0);
+}
+
+TEST_F(ShippedBattle, AnEmptyBoardLosesEveryLifeOnTheFirstWave) {
+    Save.WinStreak = 4;
+    Build();
+    BattlePtr->Start();
+    Tower* royal = BattlePtr->Board->RoyalTower();
+    royal->GetItem()->HealthOverride = 1;
+    royal->GetItem()->AttackOverride = 0;
+    royal->UpdateParameters();
+    ASSERT_TRUE(PlayToTheEnd());
+
+    EXPECT_EQ(BattlePtr->Result(), GameOverType::Lose);
+    EXPECT_EQ(GameOvers, std::vector<GameOverType>{GameOverType::Lose});
+    EXPECT_EQ(WaveEnds, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Save.WaveIndex, 0) << "a lost wave is fought again";
+    EXPECT_EQ(Save.WinStreak, 0);
+    EXPECT_EQ(Save.LoseStreak, 1);
+    EXPECT_TRUE(Save.CompletedLevels.empty());
+    EXPECT_EQ(BattlePtr->Level->GetLifes(), std::vector<bool>(3, false));
+}
