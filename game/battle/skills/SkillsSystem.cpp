@@ -6,6 +6,7 @@
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelTowersHolder.h"
 #include "game/battle/fight/FightSystem.h"
+#include "game/battle/towers/DynamiteTower.h"
 #include "game/battle/towers/TowerRosterEvents.h"
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
@@ -256,6 +257,8 @@ void SkillsSystem::Explosion(const SkillSettingsSO& skill) {
     // The list shrinks as enemies die; the blasts go on over the enemies living when the skill fired.
     const std::vector<Enemy*> enemies = _links.Fight.PlayerEnemies();
     for (Tower* dynamite : Targets(skill)) {
+        if (auto* shown = dynamic_cast<DynamiteTower*>(dynamite))
+            shown->PlayExplodeFx();
         OnPlayExplosionFx.Raise(*dynamite);
         for (Enemy* enemy : enemies) {
             // An enemy an earlier blast killed is still struck, but it does not die a second time.

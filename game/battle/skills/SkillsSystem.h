@@ -65,7 +65,7 @@ public:
     Engine::Event<const SkillsMap&> OnUpdateSkillsState;
     // A skill was fired: the battle's event every active tower listens to.
     Engine::Event<SkillTypes>& OnUseSkill;
-    // A Dynamite tower's blast is shown (presentation only).
+    // A target's blast is shown (presentation only; a Dynamite tower also counts it itself).
     Engine::Event<Tower&> OnPlayExplosionFx;
 
     void OnStartWave();

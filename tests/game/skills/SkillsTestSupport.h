@@ -6,6 +6,8 @@
 #include "game/battle/Enemy.h"
 #include "game/battle/fight/FightSystem.h"
 #include "game/battle/skills/SkillsSystem.h"
+#include "game/battle/towers/RosterContext.h"
+#include "game/battle/towers/TowerFactory.h"
 #include "game/battle/towers/TowerRosterEvents.h"
 #include "game/bot/BotSystem.h"
 #include "game/config/EnemySettingsSO.h"
@@ -25,18 +27,20 @@ public:
 };
 
 struct SkillsBench {
-    explicit SkillsBench(bool botEnabled = false) {
+    // rosterTowers: the board builds the roster's tower classes instead of probes.
+    explicit SkillsBench(bool botEnabled = false, bool rosterTowers = false) {
         Bot.SetEnabled(botEnabled);
         Plain.SetEnemyKey("plain");
         Board = std::make_unique<LevelTowersHolder>(
             Battle.Context, Layout, Royal->Config,
-            BoardDependencies{GameSettings, [](const Core::Cost&) { return true; },
-                              [this](const BattleContext& context, const TowerSettingsSO& config) {
-                                  auto tower = std::make_unique<ProbeTower>(context, config);
-                                  Created.push_back(tower.get());
-                                  return tower;
-                              },
-                              Foreign.Sources()});
+            BoardDependencies{
+                GameSettings, [](const Core::Cost&) { return true; },
+                rosterTowers ? MakeTowerFactory(RosterTowers)
+                             : TowerFactory([](const BattleContext& context, const TowerSettingsSO& config) {
+                                   return std::make_unique<ProbeTower>(context, config);
+                               }),
+                Sources()});
+        RosterTowers.Board = Board.get();
         Fight = std::make_unique<FightSystem>(
             Battle.Context, FightSystemLinks{{Board->GetPath(false), Board->GetTriggerSpace(false)},
                                              {Board->GetPath(true), Board->GetTriggerSpace(true)},
@@ -81,12 +85,43 @@ struct SkillsBench {
     ProbeTower* Place(TowerTypes type, int index, bool bot = false, int health = 20, int attack = 3) {
         Records.push_back(MakeTowerRecord(type, "t" + std::to_string(Records.size()), {{health, attack}},
                                           {{5, 0, 0}, {5, 0, 0}, {5, 0, 0}}));
+        return static_cast<ProbeTower*>(PlaceRecord(Records.back()->Config, index, bot));
+    }
+    Tower* PlaceRecord(const TowerSettingsSO& config, int index, bool bot = false) {
         LevelSlot& slot = *Board->GetActualTowers(bot)[static_cast<std::size_t>(index)];
         slot.Open();
-        slot.TryToSetupItem(Item(Battle.Context, Records.back()->Config, bot), bot);
-        return static_cast<ProbeTower*>(slot.GetTower());
+        slot.TryToSetupItem(Item(Battle.Context, config, bot), bot);
+        return slot.GetTower();
+    }
+    // A record of the roster's derived type T with its card.
+    template <class T> T& RosterRecord(TowerTypes type, int health, int attack) {
+        auto record = std::make_shared<std::pair<Card, T>>();
+        Card& card = record->first;
+        T& config = record->second;
+        const std::string key = "r" + std::to_string(Kept.size());
+        card.SetCardKey(key);
+        card.Tower = &config;
+        CardLevelData level;
+        level.Parameters = {{CardUpgradeParameterTypes::HP, health},
+                            {CardUpgradeParameterTypes::Attack, attack}};
+        card.MetaLevelsData.push_back(level);
+        config.Type = type;
+        config.Name = key;
+        config.SetTowerKey(key);
+        config.Card = &card;
+        config.Upgrades.resize(3);
+        for (TowerUpgrade& step : config.Upgrades)
+            step.RequiredExp = 5;
+        Kept.push_back(record);
+        return config;
     }
     ProbeTower* RoyalTower() const { return static_cast<ProbeTower*>(Board->RoyalTower()); }
+    // The board listens to the level's wave events and to the roster's absorption.
+    BoardEventSources Sources() {
+        BoardEventSources sources = Foreign.Sources();
+        sources.SlugTowerOnAbsorptTower = &Roster.SlugTowerOnAbsorptTower;
+        return sources;
+    }
 
     // Spawns the wave (health, attack per enemy) and starts it as the level manager would.
     void StartFight(std::vector<std::pair<int, int>> enemies) {
@@ -104,11 +139,12 @@ struct SkillsBench {
     ForeignEvents Foreign;
     Engine::Event<GameOverType> LevelFinished;
     TowerRosterEvents Roster;
+    RosterContext RosterTowers{Battle.Context, Roster};
     BoardLayout Layout = MakeBoardLayout(6, 6);
     std::unique_ptr<TowerRecord> Royal =
         MakeTowerRecord(TowerTypes::RoyalTower, "Royal", {{50, 2}}, {{5, 0, 0}});
     std::vector<std::unique_ptr<TowerRecord>> Records;
-    std::vector<ProbeTower*> Created;
+    std::vector<std::shared_ptr<void>> Kept;
     BotSystem Bot;
     EnemySettingsSO Plain;
     std::unique_ptr<LevelTowersHolder> Board;
