@@ -80,6 +80,7 @@ TEST(SaveReferenceTest, FilesOfOursLoadCompletelyInTheReference) {
     unicode.TutorialsCompleted = {"ünïcödé", ""};
     unicode.UsersData.push_back(Samples::User(1, "Ñandú \"quoted\" \\ back"));
     unicode.BotUser = unicode.UsersData[0];
+    unicode.UsersData.push_back(unicode.PlayerData); // the player may stand in the list as its derived record
     unicode.LastOnlineTime = {638'712'864'000'000'000, Game::DateTimeKind::Utc};
     cases.emplace_back("unicode", unicode);
     cases.emplace_back("typical", Samples::Typical());
