@@ -1,0 +1,262 @@
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+#include "game/shop/upgrades/UpgradesManager.h"
+
+namespace Game {
+
+namespace {
+// After the popup's hide time, a little more before the after-hide upgrades.
+constexpr float AfterHideExtraDelay = 0.2f;
+constexpr float TakenOthersOpacity = 0.5f;
+} // namespace
+
+HeroUpgradeCanvas::HeroUpgradeCanvas(Engine::Scheduler& scheduler, Engine::Time& time, Engine::Random& random,
+                                     const Engine::Logger& log, const UpgradesConfig& config,
+                                     UpgradesManager& upgrades, Core::CashManager& cash, const SaveData& save,
+                                     HeroUpgradeCanvasEventSources sources)
+    : _scheduler(scheduler), _random(random), _log(log), _config(config), _upgrades(upgrades), _cash(cash),
+      _save(save), _sources(sources), _timeFreeze(time) {
+    const int views = config.Canvas.CardViewsCount > 0 ? config.Canvas.CardViewsCount : 0;
+    for (int i = 0; i < views; ++i)
+        _cards.push_back(std::make_unique<HeroUpgradeCard>(_upgrades, HeroUpgradeCardOnGet));
+    const int owned = config.Canvas.OwnedViewsCount > 0 ? config.Canvas.OwnedViewsCount : 0;
+    _choosenAbilities.resize(static_cast<std::size_t>(owned));
+}
+
+HeroUpgradeCanvas::~HeroUpgradeCanvas() = default;
+
+void HeroUpgradeCanvas::SetActive(bool active) {
+    if (active == _isActive)
+        return;
+    _isActive = active;
+    if (!active) {
+        _subscriptions.Clear();
+        return;
+    }
+    _subscriptions.Add(
+        HeroUpgradeCardOnGet.Subscribe([this](HeroUpgradeCard& card) { GetCardUpgrade(card); }));
+    if (auto* e = _sources.TimerOnUpdateTimer)
+        _subscriptions.Add(
+            e->Subscribe([this](GameModeTypes type, float fraction) { OnUpdateTimer(type, fraction); }));
+    if (auto* e = _sources.TimerOnPassTimer)
+        _subscriptions.Add(e->Subscribe([this](GameModeTypes type) { OnPassTimer(type); }));
+    if (auto* e = _sources.LevelTowersHolderOnCompleteApplyStartWaveEfffects)
+        _subscriptions.Add(e->Subscribe([this] { Show(); }));
+}
+
+int HeroUpgradeCanvas::ShownCardsCount() const {
+    int count = 0;
+    for (const auto& card : _cards)
+        count += card->IsShown ? 1 : 0;
+    return count;
+}
+
+void HeroUpgradeCanvas::Show() {
+    if (_isOpened)
+        return;
+    _isOpened = true;
+    _isCardTaken = false;
+    if (_upgrades.GetAvailableUpgradeCards().empty()) {
+        Hide();
+        return;
+    }
+    const int level = _save.LastPlayedLevelIndex < 0 ? 0 : _save.LastPlayedLevelIndex;
+    const auto& backgrounds = _config.Canvas.Backgrounds;
+    const auto& headers = _config.Canvas.Headers;
+    _background = backgrounds.empty() ? std::string()
+                                      : backgrounds[static_cast<std::size_t>(level) % backgrounds.size()];
+    _header = headers.empty() ? std::string() : headers[static_cast<std::size_t>(level) % headers.size()];
+    SetupCards();
+    RefreshOwnedUpgrades();
+    // No taps while the window opens.
+    _isInputBlocked = true;
+    _scheduler.Delay(_openingLifetime, _config.Canvas.ShowDelay, Engine::Clock::Real, [this] {
+        _isInputBlocked = false;
+        OnShow.Raise();
+        _isPopupShown = true;
+        _timeFreeze.FreezeTime();
+    });
+}
+
+void HeroUpgradeCanvas::Hide() {
+    _isOpened = false;
+    _isInputBlocked = false;
+    _isFlipping = false;
+    _openingLifetime.End();
+    _flipLifetime.End();
+    OnHide.Raise();
+    _isPopupShown = false;
+    _timeFreeze.UnfreezeTime();
+    _scheduler.Delay(
+        _lifetime, _config.Canvas.PopupHideTime + AfterHideExtraDelay, Engine::Clock::Real, [this] {
+            const auto upgrades = std::move(_afterHideUpgrades);
+            _afterHideUpgrades.clear();
+            for (const AfterHideUpgrade& entry : upgrades)
+                OnUpgrade.Raise(&entry.Upgrade, std::string(UpgradeKindTable.Name(entry.Upgrade.Kind)));
+        });
+}
+
+void HeroUpgradeCanvas::SetupCards() {
+    std::vector<const UpgradeCardSO*> available = _upgrades.GetAvailableUpgradeCards();
+    const std::size_t n = available.size();
+    if (n == 0) {
+        Hide();
+        return;
+    }
+    const bool tutorial = !_save.TutorialCompleted;
+    for (std::size_t i = 0; i < _cards.size(); ++i) {
+        HeroUpgradeCard& view = *_cards[i];
+        const UpgradeCardSO* card = nullptr;
+        if (i < n) {
+            if (tutorial) {
+                if (i < _config.TutorialCards.size())
+                    card = _config.TutorialCards[i];
+                else
+                    _log.Error("The tutorial offer has no card for view " + std::to_string(i));
+            } else {
+                const int at = _random.Range(0, static_cast<int>(available.size()));
+                card = available[static_cast<std::size_t>(at)];
+                available.erase(available.begin() + at);
+            }
+        }
+        view.IsShown = card != nullptr;
+        if (card)
+            view.Setup(*card);
+    }
+}
+
+void HeroUpgradeCanvas::RefreshOwnedUpgrades() {
+    std::size_t next = 0;
+    for (const UpgradeCardSO* card : _upgrades.GlobalUpgradesSettings().HeroUpgradeCards) {
+        const int picks = _upgrades.GetUpgradeLevel(card->UpgradeKey());
+        if (picks <= 0 || next >= _choosenAbilities.size())
+            continue;
+        OwnedUpgradeView& view = _choosenAbilities[next++];
+        view.IsShown = true;
+        view.Card = card;
+        view.Icon = card->Icon;
+        view.Background = card->Rarity;
+        view.Counter = picks > 1 ? "x" + std::to_string(picks) : std::string();
+    }
+    _isMySkillsTextShown = next > 0;
+    for (; next < _choosenAbilities.size(); ++next)
+        _choosenAbilities[next] = OwnedUpgradeView{};
+}
+
+void HeroUpgradeCanvas::GetCardUpgrade(HeroUpgradeCard& card) {
+    // One card per opening, whether by click or by the timer.
+    if (!_isOpened || _isCardTaken || !card.UpgradeCard())
+        return;
+    _isCardTaken = true;
+    _isInputBlocked = true;
+    // A take during the flips ends them: nothing may lift the block before the window closes.
+    _flipLifetime.End();
+    _isFlipping = false;
+    OnUpgrade.Raise(card.Upgrade(), card.UpgradeCard()->UpgradeKey());
+    RefreshOwnedUpgrades();
+
+    const HeroUpgradeCardAnimationsSO& animations = _config.Animations;
+    for (auto& other : _cards)
+        if (other.get() != &card)
+            other->Opacity = TakenOthersOpacity;
+    card.Scale = animations.GetCardScale;
+    HeroUpgradeCard* taken = &card;
+    _scheduler.Delay(_openingLifetime, 0.6f * animations.GetCardTime, Engine::Clock::Real, [this, taken] {
+        taken->Scale = 1.0f;
+        _scheduler.Delay(_openingLifetime, 0.4f * _config.Animations.GetCardTime, Engine::Clock::Real,
+                         [this] { Hide(); });
+    });
+}
+
+bool HeroUpgradeCanvas::CanReroll() const {
+    return _cash.IsEnoughOverall(_config.Canvas.RerollCost);
+}
+
+void HeroUpgradeCanvas::TryToReroll() {
+    const Core::Cost& price = _config.Canvas.RerollCost;
+    if (!_cash.IsEnoughOverall(price))
+        return;
+    _cash.SpendOverall(price);
+    Reroll();
+}
+
+void HeroUpgradeCanvas::Reroll() {
+    if (_upgrades.GetAvailableUpgradeCards().empty()) {
+        Hide();
+        return;
+    }
+    _isInputBlocked = true;
+    _isFlipping = true;
+    const float d = _config.Animations.AnimationCardsDelay;
+    const float f = _config.Animations.FlipCardTime;
+    const int m = static_cast<int>(_cards.size());
+    const float t = f + d * static_cast<float>(m > 0 ? m - 1 : 0);
+    for (int i = 0; i < m; ++i) {
+        HeroUpgradeCard* view = _cards[static_cast<std::size_t>(i)].get();
+        const float start = static_cast<float>(i) * d;
+        _scheduler.Delay(_flipLifetime, start + f / 2.0f, Engine::Clock::Real, [view] {
+            view->Rotation = 90.0f;
+            view->IsContentShown = false;
+        });
+        _scheduler.Delay(_flipLifetime, start + f, Engine::Clock::Real, [view] { view->Rotation = 180.0f; });
+    }
+    _scheduler.Delay(_flipLifetime, t, Engine::Clock::Real, [this, d, f, m] {
+        SetupCards();
+        if (!_isOpened)
+            return;
+        for (int i = 0; i < m; ++i) {
+            HeroUpgradeCard* view = _cards[static_cast<std::size_t>(i)].get();
+            const float start = static_cast<float>(i) * d;
+            _scheduler.Delay(_flipLifetime, start + f / 2.0f, Engine::Clock::Real, [view] {
+                view->Rotation = 270.0f;
+                view->IsContentShown = true;
+            });
+            _scheduler.Delay(_flipLifetime, start + f, Engine::Clock::Real,
+                             [view] { view->Rotation = 0.0f; });
+        }
+    });
+    _scheduler.Delay(_flipLifetime, 2.0f * t, Engine::Clock::Real, [this] {
+        _isInputBlocked = false;
+        _isFlipping = false;
+        RefreshOwnedUpgrades();
+    });
+}
+
+bool HeroUpgradeCanvas::ClickCard(int index) {
+    if (!_isOpened || _isInputBlocked || index < 0 || index >= static_cast<int>(_cards.size()))
+        return false;
+    HeroUpgradeCard& card = *_cards[static_cast<std::size_t>(index)];
+    if (!card.IsShown)
+        return false;
+    card.Click();
+    return true;
+}
+
+bool HeroUpgradeCanvas::ClickReroll() {
+    if (!_isOpened || _isInputBlocked || !CanReroll())
+        return false;
+    TryToReroll();
+    return true;
+}
+
+void HeroUpgradeCanvas::OnUpdateTimer(GameModeTypes type, float fraction) {
+    if (type == GameModeTypes::Ability)
+        _timerFill = fraction;
+}
+
+void HeroUpgradeCanvas::OnPassTimer(GameModeTypes type) {
+    if (type != GameModeTypes::Ability || !_isOpened || _isCardTaken)
+        return;
+    std::vector<HeroUpgradeCard*> shown;
+    for (auto& card : _cards)
+        if (card->IsShown)
+            shown.push_back(card.get());
+    if (shown.empty())
+        return;
+    const int at = _random.Range(0, static_cast<int>(shown.size()));
+    GetCardUpgrade(*shown[static_cast<std::size_t>(at)]);
+}
+
+} // namespace Game
