@@ -4,6 +4,7 @@
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "game/battle/towers/TowerFactory.h"
 
 namespace Game {
 
@@ -32,12 +33,14 @@ Battle::Battle(BattleSetup setup)
     const TowerSettingsSO* royal = setup.Config.GetTowerOfType(TowerTypes::RoyalTower);
     BoardDependencies board{setup.Config.GlobalSettings,
                             [this](const Core::Cost& cost) { return Cash.IsEnoughInGame(cost); },
-                            setup.CreateTower,
+                            setup.CreateTower ? setup.CreateTower : MakeTowerFactory(Roster),
                             {}};
+    board.Sources.SlugTowerOnAbsorptTower = &RosterEvents.SlugTowerOnAbsorptTower;
     board.Sources.LevelManagerOnStartWave = &LevelOnStartWave;
     board.Sources.LevelManagerOnFinishWave = &LevelOnFinishWave;
     board.Sources.ShopOnHideHighlight = &ShopOnHideHighlight;
     Board = std::make_unique<LevelTowersHolder>(Context, setup.Layout, *royal, std::move(board));
+    Roster.Board = Board.get();
 
     // Subscribed before the fight system, so it runs before the exchange.
     _subscriptions.Add(
@@ -66,6 +69,10 @@ Battle::Battle(BattleSetup setup)
         GameModeTimerEvents{ShopOnOpen, HeroUpgradeOnShow, Level->OnStartWave});
     Timer->SetActive(true);
 
+    Skills = std::make_unique<SkillsSystem>(
+        Context, SkillsSystemLinks{setup.Config.Skills, *Board, *Fight, LevelOnStartWave, LevelOnFinishWave,
+                                   &Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
+
     // The stand-in screens.
     _subscriptions.Add(Board->OnCompleteApplyStartWaveEfffects.Subscribe([this] {
         HeroUpgradeOnShow.Raise();
@@ -87,6 +94,7 @@ Battle::Battle(BattleSetup setup)
 Battle::~Battle() {
     _lifetime.End();
     _subscriptions.Clear();
+    Skills.reset();
     Timer.reset();
     Level.reset();
     Fight.reset();

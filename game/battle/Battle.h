@@ -8,7 +8,8 @@
 // Until the shop and hero-upgrade screens exist, the battle carries their events as stand-ins: the
 // shop's open event, and the hero-upgrade screen's show and hide, which it raises back to back when
 // the start-wave effects are done, so the round runs: shop -> fight button -> start-wave effects ->
-// hero upgrade shown and hidden -> wave -> (0.1 s after the wave return) shop again.
+// hero upgrade shown and hidden -> wave -> (0.1 s after the wave return) shop again. The shop's paid
+// reroll is RosterEvents.RerollButtonOnRerollClick until the shop screen raises it.
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -24,6 +25,9 @@
 #include "game/battle/fight/FightSystem.h"
 #include "game/battle/level/GameModeTimerSystem.h"
 #include "game/battle/level/LevelManager.h"
+#include "game/battle/skills/SkillsSystem.h"
+#include "game/battle/towers/RosterContext.h"
+#include "game/battle/towers/TowerRosterEvents.h"
 #include "game/bot/BotSystem.h"
 #include "game/shop/CashTokenSink.h"
 
@@ -50,7 +54,8 @@ struct BattleSetup {
     std::uint64_t Seed = 1;
     float FrameRate = Engine::FrameDriver::DefaultFrameRate;
     bool BotEnabled = true;
-    TowerFactory CreateTower = CreateBaseTower;
+    // Null: every tower type gets its own class from the roster.
+    TowerFactory CreateTower = nullptr;
 };
 
 // Where the round stands, as the stand-in screens see it.
@@ -91,6 +96,8 @@ public:
     CashTokenSink Tokens;
     BattleContext Context;
     BotSystem Bot;
+    TowerRosterEvents RosterEvents;
+    RosterContext Roster{Context, RosterEvents};
 
     // Stand-ins for the screens' events.
     Engine::Event<> ShopOnOpen;
@@ -108,6 +115,7 @@ public:
     std::unique_ptr<FightSystem> Fight;
     std::unique_ptr<LevelManager> Level;
     std::unique_ptr<GameModeTimerSystem> Timer;
+    std::unique_ptr<SkillsSystem> Skills;
 
 private:
     Engine::SubscriptionSet _subscriptions;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <vector>
 
@@ -32,9 +34,10 @@ struct ShippedBattle : ::testing::Test {
         Layout.reset();
     }
 
-    void Build() {
-        Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattlePtr = std::make_unique<Battle>(BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+    void Build() { Build(*Config); }
+    void Build(const GameConfig& config) {
+        Cash = std::make_unique<Core::CashManager>(Save, config.CurrenciesSettings, Engine::NullLogger());
+        BattlePtr = std::make_unique<Battle>(BattleSetup{config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
         subs.Add(Global.OnGameOver.Subscribe([this](const Core::GameOverEvent& e) { GameOvers.push_back(e.GameOverType); }));
         subs.Add(BattlePtr->Level->OnFinishWave.Subscribe([this](bool ok) { WaveEnds.push_back(ok); }));
     }
@@ -44,6 +47,13 @@ struct ShippedBattle : ::testing::Test {
         item.HealthOverride = health;
         item.AttackOverride = attack;
         ASSERT_TRUE(BattlePtr->Board->GetActualTowers(bot)[static_cast<std::size_t>(slot)]->TryToSetupItem(item, bot));
+    }
+
+    static nlohmann::json ReadJson(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str());
     }
 
     // Plays rounds until the level ends; false if a round stalls.
@@ -100,8 +110,17 @@ TEST_F(ShippedBattle, AStrongBoardWinsTheWholeFirstLevel) {
 }
 
 TEST_F(ShippedBattle, AnEmptyBoardLosesEveryLifeOnTheFirstWave) {
+    // A Royal tower that gains nothing from wave to wave, so the first wave is lost every time.
+    nlohmann::json towers = ReadJson(ContentDir / "towers.json");
+    for (auto& t : towers["Towers"])
+        if (t["Type"] == "RoyalTower") {
+            t["HP"] = 0;
+            t["ATK"] = 0;
+        }
+    auto weak = LoadGameConfig(ContentDir, {{"towers.json", towers}});
+    ASSERT_TRUE(weak.Config) << weak.Errors.front();
     Save.WinStreak = 4;
-    Build();
+    Build(*weak.Config);
     BattlePtr->Start();
     Tower* royal = BattlePtr->Board->RoyalTower();
     royal->GetItem()->HealthOverride = 1;

@@ -35,11 +35,12 @@ Tools::SandboxResult Play(const Json& scenario) {
 // Every shipped scenario still plays out exactly as recorded (scenarios/refresh rewrites them).
 TEST(SandboxScenarios, ReplayExactlyAsRecorded) {
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(ScenarioDir)) {
-        if (entry.path().extension() != ".json")
+    for (const auto& entry : fs::recursive_directory_iterator(ScenarioDir)) {
+        const auto relative = fs::relative(entry.path(), ScenarioDir);
+        if (entry.path().extension() != ".json" || *relative.begin() == "expected")
             continue;
         ++count;
-        const auto name = entry.path().stem().string();
+        const auto name = (relative.parent_path() / relative.stem()).string();
         auto parsed = Tools::LoadScenarioFile(entry.path().string());
         ASSERT_TRUE(parsed.Value) << name << ": " << (parsed.Errors.empty() ? "" : parsed.Errors[0]);
         const auto run = Tools::RunSandbox(*parsed.Value, entry.path(), Engine::NullLogger());
@@ -94,7 +95,10 @@ TEST(Sandbox, RecordOverridesAndExchangeOrder) {
     })");
     const auto run = Play(scenario);
     ASSERT_TRUE(run.Errors.empty()) << run.Errors[0];
-    const Json& events = run.Result["events"];
+    Json events = Json::array();
+    for (const auto& e : run.Result["events"])
+        if (e["kind"] == "fight" || e["kind"] == "death")
+            events.push_back(e);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[0]["kind"], "fight");
     EXPECT_EQ(events[0]["towerHealth"], 0);

@@ -156,6 +156,11 @@ public:
         }));
         _subs.Add(ev.TowerOnAddTokens.Subscribe(
             [this](Engine::Vec3, int amount) { Add({{"kind", "tokens"}, {"side", "player"}, {"amount", amount}}); }));
+        _subs.Add(ev.SkillsSystemOnUseSkill.Subscribe(
+            [this](SkillTypes type) { Add({{"kind", "skill"}, {"skill", SkillTypesTable.Name(type)}}); }));
+        _subs.Add(ev.TowerOnTowerIncreaseLevel.Subscribe([this](Tower& tower, int level) {
+            Add({{"kind", "levelUp"}, {"side", Side(tower)}, {"slot", SlotOf(tower)}, {"level", level}});
+        }));
         _subs.Add(ev.TowerOnAddBotTokens.Subscribe([this](int amount) {
             _botTokens += static_cast<float>(amount);
             Add({{"kind", "tokens"}, {"side", "bot"}, {"amount", amount}});
@@ -173,14 +178,26 @@ public:
                 row.push_back(TowerJson(*t, Json(i)));
         Json side = {{"tokens", bot ? _botTokens : _battle.Cash.GetAmountInGame(Core::Currencies::Tokens)},
                      {"row", row}};
-        if (!bot)
-            side["royal"] = TowerJson(*_battle.Board->RoyalTower(), "royal");
-        else
-            side["royal"] = TowerJson(*_battle.Board->RoyalTower(), "royal");
+        // Both rows end at the one Royal tower.
+        side["royal"] = TowerJson(*_battle.Board->RoyalTower(), "royal");
         return side;
     }
 
-    Json Snapshot() const { return {{"player", SideSnapshot(false)}, {"bot", SideSnapshot(true)}}; }
+    Json SkillsSnapshot() const {
+        Json skills = Json::object();
+        for (const auto& [type, name] : SkillTypesTable.Entries) {
+            if (!_battle.Skills->GetSkillData(type))
+                continue;
+            skills[std::string(name)] = {{"isOpen", _battle.Skills->IsOpen(type)},
+                                         {"currentReloadTimer", Stamp(_battle.Skills->CurrentReloadTimer(type))},
+                                         {"towers", _battle.Skills->Towers(type)}};
+        }
+        return skills;
+    }
+
+    Json Snapshot() const {
+        return {{"player", SideSnapshot(false)}, {"bot", SideSnapshot(true)}, {"skills", SkillsSnapshot()}};
+    }
 
 private:
     static Json TowerJson(const Tower& t, Json slot) {
@@ -356,10 +373,6 @@ void ApplyRoyal(Battle& battle, const ScenarioRoyal& royal, const std::string& s
 SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenarioFile, const Engine::Logger& log) {
     SandboxResult out;
     const std::string name = scenarioFile.filename().string();
-    if (!s.Actions.empty()) {
-        out.Errors.push_back(name + ": /actions: skills are not available in this build");
-        return out;
-    }
     std::filesystem::path contentDir = DefaultContentDirectory();
     if (s.Content) {
         contentDir = *s.Content;
@@ -403,6 +416,20 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
                          {"seconds", Stamp(battle.Time.GameTime() - waveStart)}});
         waveEnded = true;
     }));
+
+    // Skills fired at a game time within a wave, each time that wave is fought.
+    Engine::Lifetime actionsLifetime;
+    subs.Add(battle.LevelOnStartWave.Subscribe([&] {
+        const int wave = battle.Level->CurrentWave();
+        for (const auto& action : s.Actions) {
+            if (action.Wave != wave)
+                continue;
+            const SkillTypes type = action.Skill;
+            battle.Scheduler.Delay(actionsLifetime, action.At, Engine::Clock::Game,
+                                   [&battle, type] { battle.Skills->OnSkillButtonClick(type); });
+        }
+    }));
+    subs.Add(battle.Fight->OnFinishWave.Subscribe([&](bool, bool) { actionsLifetime.End(); }));
 
     battle.Start();
     ApplySide(battle, s.Player, false, name, out.Errors);
