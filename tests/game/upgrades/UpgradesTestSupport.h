@@ -56,6 +56,8 @@ struct UpgradesWorld {
     UpgradesConfig config;
     Engine::Event<const Upgrade*, const std::string&> onUpgrade;
     Engine::Event<> startWave;
+    // A choice window's OnUpgrade relayed into onUpgrade.
+    Engine::Subscription onUpgradeRelay;
     UpgradesManager upgrades{config.HeroUpgradeCards, cash, board.battle.Log, {&onUpgrade, &startWave}};
 };
 
