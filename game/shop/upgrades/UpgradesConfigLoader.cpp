@@ -176,10 +176,11 @@ void LoadUpgrades(ContentFile& file, const Json& root, const GameConfig& game, U
                 file.Error(path, "unknown upgrade card \"" + key + "\"");
         });
     // Every view is filled from the tutorial list while the tutorial runs.
-    if (tutorial && config.TutorialCards.size() < static_cast<std::size_t>(config.Canvas.CardViewsCount))
-        file.Error(top.FieldPath("TutorialCards"),
-                   "needs at least one card per card view (" + std::to_string(config.Canvas.CardViewsCount) +
-                       "), got " + std::to_string(config.TutorialCards.size()));
+    const std::size_t listed = tutorial ? top.Field("TutorialCards", Need::Optional)->size() : 0;
+    if (tutorial && listed < static_cast<std::size_t>(config.Canvas.CardViewsCount))
+        file.Error(top.FieldPath("TutorialCards"), "needs at least one card per card view (" +
+                                                       std::to_string(config.Canvas.CardViewsCount) +
+                                                       "), got " + std::to_string(listed));
     top.Finish();
 }
 
