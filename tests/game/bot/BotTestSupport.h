@@ -40,6 +40,7 @@ struct BotWorld {
                                                     BoardDependencies{config.GlobalSettings,
                                                                       [](const Core::Cost&) { return true; },
                                                                       CreateBaseTower, sources});
+        upgrades.SetBoard(board.get());
     }
 
     // A tower record listed in the config's towers and cards; `open` puts its card in the player's
