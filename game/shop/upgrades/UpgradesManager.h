@@ -40,6 +40,9 @@ public:
 
     // The board whose player row receives the tower upgrades and bounds the offer; may be null.
     void SetBoard(LevelTowersHolder* board) { _board = board; }
+    // The choice window is built after the manager (it reads the manager), so its event comes later;
+    // takes effect at the next activation.
+    void SetSources(UpgradesManagerEventSources sources) { _sources = sources; }
     void SetActive(bool active);
     bool IsActive() const { return _isActive; }
 
