@@ -1,0 +1,137 @@
+#include "game/core/CameraSettingsLoader.h"
+
+#include "game/config/ContentReader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace Game::Core {
+
+namespace {
+
+using namespace ContentLoading;
+
+bool ReadNumbers(ContentFile& file, const Json& value, const std::string& path, float* out, std::size_t n) {
+    if (!value.is_array() || value.size() != n) {
+        file.Error(path, "expected an array of " + std::to_string(n) + " numbers, got " +
+                             (value.is_array() ? std::to_string(value.size()) + " elements"
+                                               : std::string(JsonKind(value))));
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < n; ++i)
+        ok = ReadFloat(file, value[i], ChildPath(path, i), out[i]) && ok;
+    return ok;
+}
+
+bool Vec3Field(ObjectReader& o, std::string_view name, Engine::Vec3& out, Need need) {
+    const Json* value = o.Field(name, need);
+    float xyz[3] = {};
+    if (!value || !ReadNumbers(o.File(), *value, o.FieldPath(name), xyz, 3))
+        return false;
+    out = {xyz[0], xyz[1], xyz[2]};
+    return true;
+}
+
+bool Vec2Field(ObjectReader& o, std::string_view name, Engine::Vec2& out, Need need) {
+    const Json* value = o.Field(name, need);
+    float xy[2] = {};
+    if (!value || !ReadNumbers(o.File(), *value, o.FieldPath(name), xy, 2))
+        return false;
+    out = {xy[0], xy[1]};
+    return true;
+}
+
+void ReadConstantWidth(ObjectReader& top, CameraSettings& out) {
+    const Json* value = top.Field("ConstantWidth", Need::Optional);
+    if (!value)
+        return;
+    ObjectReader o(top.File(), *value, top.FieldPath("ConstantWidth"));
+    if (!o.Valid())
+        return;
+    if (Vec2Field(o, "ReferenceResolution", out.ReferenceResolution, Need::Optional) &&
+        (out.ReferenceResolution.X <= 0.0f || out.ReferenceResolution.Y <= 0.0f))
+        o.File().Error(o.FieldPath("ReferenceResolution"), "width and height must be above 0");
+    o.Float("WidthOrHeight", out.WidthOrHeight, Need::Optional, 0.0f, 1.0f);
+    o.Bool("UseOnWideScreens", out.UseOnWideScreens, Need::Optional);
+    o.Finish();
+}
+
+void ReadPovs(ObjectReader& top, CameraSettings& out) {
+    std::set<std::string, std::less<>> names;
+    const bool isArray =
+        top.Array("POVs", Need::Required, [&](const Json& v, const std::string& p, std::size_t) {
+            ObjectReader o(top.File(), v, p);
+            if (!o.Valid())
+                return;
+            Engine::CameraPOVData pov;
+            if (o.String("Name", pov.Name, Need::Required, false) && !names.insert(pov.Name).second)
+                o.File().Error(o.FieldPath("Name"), "duplicate POV name \"" + pov.Name + "\"");
+            Vec3Field(o, "CameraLocalPosition", pov.CameraLocalPosition, Need::Required);
+            Engine::Vec3 euler;
+            if (Vec3Field(o, "CameraLocalRotation", euler, Need::Required))
+                pov.CameraLocalRotation = Engine::Quat::Euler(euler);
+            if (o.Float("FOV", pov.FOV, Need::Optional) && (pov.FOV <= 0.0f || pov.FOV >= 180.0f))
+                o.File().Error(o.FieldPath("FOV"),
+                               "must lie between 0 and 180 degrees, got " + FormatFloat(pov.FOV));
+            o.Finish();
+            out.Rig.CameraPOV_s.push_back(std::move(pov));
+        });
+    if (isArray && out.Rig.CameraPOV_s.empty())
+        top.File().Error(top.FieldPath("POVs"), "needs at least one POV (the first is the start POV)");
+}
+
+} // namespace
+
+CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string fileName) {
+    CameraSettingsLoadResult result;
+    ContentFile file(std::move(fileName), result.Errors);
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string message = e.what();
+        if (const auto bracket = message.find("] ");
+            message.starts_with("[json.exception") && bracket != std::string::npos)
+            message = message.substr(bracket + 2);
+        file.Error("", "invalid JSON: " + message);
+        return result;
+    }
+    ObjectReader top(file, root, "");
+    if (!top.Valid())
+        return result;
+    CameraSettings settings;
+    Vec3Field(top, "FollowTarget", settings.FollowTarget, Need::Required);
+    top.Bool("CopyFollowTargetRotation", settings.Rig.CopyFollowTargetRotation, Need::Optional);
+    top.Float("FollowPositionLerp", settings.Rig.FollowPositionLerp, Need::Optional, 0.0f);
+    top.Float("FollowRotationLerp", settings.Rig.FollowRotationLerp, Need::Optional, 0.0f);
+    if (top.Float("NearClip", settings.Rig.NearClip, Need::Optional) && settings.Rig.NearClip <= 0.0f)
+        file.Error(top.FieldPath("NearClip"), "must be above 0, got " + FormatFloat(settings.Rig.NearClip));
+    if (top.Float("FarClip", settings.Rig.FarClip, Need::Optional) &&
+        settings.Rig.FarClip <= settings.Rig.NearClip)
+        file.Error(top.FieldPath("FarClip"),
+                   "must be beyond NearClip, got " + FormatFloat(settings.Rig.FarClip));
+    top.Float("CanvasPlaneDistance", settings.CanvasPlaneDistance, Need::Optional, 0.0f);
+    ReadConstantWidth(top, settings);
+    ReadPovs(top, settings);
+    top.Finish();
+    settings.Rig.HolderStart.Position = settings.FollowTarget;
+    if (file.ErrorCount() == 0)
+        result.Settings = std::move(settings);
+    return result;
+}
+
+CameraSettingsLoadResult LoadCameraSettings(const std::filesystem::path& contentDirectory) {
+    std::ifstream in(contentDirectory / CameraSettingsFileName, std::ios::binary);
+    if (!in) {
+        CameraSettingsLoadResult result;
+        ContentFile(std::string(CameraSettingsFileName), result.Errors).Error("", "cannot open the file");
+        return result;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseCameraSettings(text.str());
+}
+
+} // namespace Game::Core
