@@ -126,20 +126,13 @@ void ReadSpawnRules(ObjectReader& top, int botSlotCount, BotTowerSpawnRulesSetti
                                                 " add up to " + std::to_string(total) + ", above 100");
 }
 
-const UpgradeCardSO* FindCard(const UpgradesConfig& upgrades, std::string_view key) {
-    for (const auto& card : upgrades.CardStorage)
-        if (card && card->UpgradeKey() == key)
-            return card.get();
-    return nullptr;
-}
-
 void ReadCardKeys(ObjectReader& o, std::string_view name, const UpgradesConfig& upgrades,
                   const GlobalUpgradeCardsSO* pool, GlobalUpgradeCardsSO& out) {
     o.Array(name, Need::Required, [&](const Json& v, const std::string& path, std::size_t) {
         std::string key;
         if (!ReadString(o.File(), v, path, key, false))
             return;
-        const UpgradeCardSO* card = FindCard(upgrades, key);
+        const UpgradeCardSO* card = upgrades.GetCard(key);
         if (!card)
             o.File().Error(path, "unknown upgrade card \"" + key + "\"");
         else if (out.Contains(card))
