@@ -5,6 +5,9 @@
 namespace Engine {
 
 namespace {
+// Progress summed from float frame times falls a hair short of 1 after the whole duration.
+constexpr float ProgressTolerance = 1e-5f;
+
 Curve Or(Curve given, const Curve& fallback) {
     return given ? std::move(given) : fallback;
 }
@@ -117,7 +120,7 @@ CameraFollower& CameraFollower::ChangePov(const CameraPOVData& pov, float time, 
 Task CameraFollower::PovRoutine(CameraPOVData pov, float time, Curve positionCurve, Curve rotationCurve) {
     const Pose start = _cameraLocal;
     float t = 0.0f;
-    while (t < 1.0f) {
+    while (t + ProgressTolerance < 1.0f) {
         co_await NextFrame();
         t += _time.DeltaTime() / time;
         _cameraLocal.Position = start.Position + (pov.CameraLocalPosition - start.Position) *
@@ -206,7 +209,7 @@ Task CameraFollower::TargetRoutine(PoseSource target, float time, float delay) {
     const Pose from = _emptyPointFrom;
     _followTarget = {};
     float t = 0.0f;
-    while (t < 1.0f) {
+    while (t + ProgressTolerance < 1.0f) {
         co_await NextFrame();
         t += _time.DeltaTime() / time;
         const Pose goal = target ? target() : from;
@@ -281,7 +284,7 @@ Task CameraFollower::MoveHolder(PoseSource point, bool copyRotation, Quat rotati
     float t = 0.0f;
     const auto goalOf = [&](const Pose& p) { return copyRotation ? p.Rotation : rotationIfNotCopied; };
     if (duration > 0.0f) {
-        while (t < 1.0f) {
+        while (t + ProgressTolerance < 1.0f) {
             co_await NextFrame();
             t += _time.DeltaTime() / duration;
             const float w = Clamp01(FocusPointMoveCurve(std::min(t, 1.0f)));
