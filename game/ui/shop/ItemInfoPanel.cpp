@@ -1,0 +1,84 @@
+#include "game/ui/shop/ItemInfoPanel.h"
+
+#include "game/battle/Item.h"
+#include "game/battle/Tower.h"
+#include "game/config/DisplaySettings.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/ui/shop/ItemUI.h"
+
+#include <cmath>
+
+namespace Game::UI {
+
+ItemInfoPanel::ItemInfoPanel(Engine::Scheduler& scheduler,
+                             const EffectsConditionNamesSO& effectConditionNames, Engine::Vec2 screenSize,
+                             Engine::Vec2 panelSize)
+    : _scheduler(scheduler), _names(effectConditionNames), _screenSize(screenSize), _panelSize(panelSize) {}
+
+std::string ItemInfoPanel::EffectLine(EffectConditionTypes condition, const std::string& description) const {
+    std::string text = description;
+    for (const auto& icon : _names.Icons) {
+        if (icon.Code.empty())
+            continue;
+        const std::string tag = _names.GetSpriteForCode(icon.Code);
+        for (std::size_t at = text.find(icon.Code); at != std::string::npos;
+             at = text.find(icon.Code, at + tag.size()))
+            text.replace(at, icon.Code.size(), tag);
+    }
+    return _names.GetName(condition) + ": " + text;
+}
+
+void ItemInfoPanel::Show(const Item& item, Engine::Vec2 anchor) {
+    const TowerSettingsSO& config = *item.Config;
+    _name = config.Name;
+    _icon = config.Icon;
+    _faction = config.Fraction;
+    _rarity = config.Rarity;
+    _effects.clear();
+    for (const auto& effect : config.EffectsDescriptions) {
+        if (static_cast<int>(_effects.size()) >= EffectLinesCount)
+            break;
+        _effects.push_back(EffectLine(effect.Condition, effect.Description));
+    }
+    _statsShown = config.Type != TowerTypes::Selling;
+    _healthText = std::to_string(item.Health());
+    _attackText = std::to_string(item.Attack());
+    _priceText = std::to_string(static_cast<long long>(config.Cost.Value));
+
+    // Kept on screen: the panel's side stays OffsetFromEdges inside the screen's edge.
+    const float halfScreen = _screenSize.X * 0.5f;
+    const float limit = halfScreen - _panelSize.X * 0.5f - OffsetFromEdges;
+    float local = anchor.X - halfScreen;
+    if (std::fabs(local) >= limit)
+        local = std::copysign(limit, local);
+    _position = {halfScreen + local, anchor.Y + HeightOffset};
+
+    _isShown = true;
+    _acceptsInput = false;
+    _fade.End();
+    _scheduler.Delay(_fade, ShowDuration, Engine::Clock::Real, [this] { _acceptsInput = true; });
+}
+
+void ItemInfoPanel::ShowForCard(const ItemUI& card) {
+    Show(card.GetItem(), card.Position());
+}
+
+void ItemInfoPanel::ShowForTower(const Tower& tower, std::optional<Engine::Vec3> projected) {
+    const Item* item = tower.GetItem();
+    if (!item || !projected)
+        return;
+    Show(*item, {projected->X, projected->Y});
+}
+
+void ItemInfoPanel::Hide() {
+    _fade.End();
+    _acceptsInput = false;
+    _isShown = false;
+}
+
+void ItemInfoPanel::OnTutorialComplete(const std::string& stepId) {
+    if (_isShown && !ClosePopupOnTutorialId.empty() && stepId == ClosePopupOnTutorialId)
+        Hide();
+}
+
+} // namespace Game::UI

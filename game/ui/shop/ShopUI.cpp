@@ -1,0 +1,437 @@
+#include "game/ui/shop/ShopUI.h"
+
+#include "engine/ui/UITweens.h"
+#include "game/battle/Tower.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/battle/board/LevelTowersHolder.h"
+#include "game/config/BattleSettings.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/shop/CashManager.h"
+#include "game/shop/upgrades/UpgradesManager.h"
+
+#include <algorithm>
+
+namespace Game::UI {
+
+namespace {
+// A placed card is destroyed this long after its fade-out ends.
+constexpr float DeleteAfterHideDelay = 0.05f;
+} // namespace
+
+ShopUI::ShopUI(ShopUIDependencies dependencies)
+    : _deps(std::move(dependencies)),
+      _tweens(_deps.Scheduler), _context{_deps.Time,      _deps.Scheduler,
+                                         _tweens,         _deps.ControlSettings,
+                                         _deps.Cash,      _deps.Upgrades,
+                                         _deps.Save,      _deps.Log,
+                                         ItemEvents,      _deps.Sources.TimerOnPassTimer,
+                                         _pointerPosition} {
+    auto& root = _deps.Canvas.Add<Engine::UIElement>("ShopUI");
+    root.Stretch();
+    root.Group = Engine::AlphaGroup{};
+    _root = root.GetHandle();
+    const ShopScreenLayout& layout = _deps.Layout;
+
+    auto& bar = root.Add<Engine::UIImage>("ShopTimer");
+    bar.SetAnchors({0, 0}, {0, 0});
+    bar.AnchoredPosition = layout.TimerCenter;
+    bar.SizeDelta = layout.TimerSize;
+    bar.Fill = Engine::FillMethod::Horizontal;
+    bar.RaycastTarget = false;
+    _timerFiller = &bar;
+
+    const int count = std::max(_deps.InventorySize, 0);
+    for (int i = 0; i < count; ++i)
+        _shopSlots.push_back(std::make_unique<ShopSlot>(_tweens, root, layout.ShopSlotCenter(i, count),
+                                                        layout.ShopSlotSize, i));
+    // Built before the cards, so on the shop timer's end the fight button clicks before a dragged card drops.
+    _battleButton =
+        std::make_unique<FightButton>(_tweens, root, layout.FightButtonCenter, layout.FightButtonSize,
+                                      _deps.FightButtonOnFightClick, _deps.Sources.TimerOnPassTimer);
+    _rerollButton = std::make_unique<RerollButton>(
+        _deps.Scheduler, _tweens, _deps.Cash, root, layout.RerollButtonCenter, layout.RerollButtonSize,
+        _deps.RerollCost, _deps.RerollCooldown, _deps.Sources.RerollButtonOnRerollClick);
+    _infoPanel = std::make_unique<ItemInfoPanel>(_deps.Scheduler, _deps.EffectConditionNames,
+                                                 _deps.Canvas.LayoutSize(), layout.InfoPanelSize);
+
+    // The screen's own wiring lives as long as the screen.
+    _ownSubscriptions.Add(OnUpdateReadyToFightState.Subscribe(
+        [this](bool status) { _battleButton->OnUpdateReadyToFightState(status); }));
+    _ownSubscriptions.Add(
+        ItemEvents.OnClickItem.Subscribe([this](ItemUI& card) { _infoPanel->ShowForCard(card); }));
+}
+
+ShopUI::~ShopUI() {
+    _lifetime.End();
+    _subscriptions.Clear();
+    _ownSubscriptions.Clear();
+    _cards.clear();
+    _infoPanel.reset();
+    _rerollButton.reset();
+    _battleButton.reset();
+    _shopSlots.clear();
+    if (auto* root = _root.Get())
+        root->Destroy();
+}
+
+void ShopUI::SetActive(bool active) {
+    if (active == _isActive)
+        return;
+    _isActive = active;
+    _subscriptions.Clear();
+    if (!active)
+        return;
+    const auto& s = _deps.Sources;
+    if (s.InventoryOnAddItem)
+        _subscriptions.Add(s.InventoryOnAddItem->Subscribe([this](const Item& item) { AddItem(item); }));
+    _subscriptions.Add(_rerollButton->OnRerollClick().Subscribe([this] { StartReroll(); }));
+    _subscriptions.Add(_deps.FightButtonOnFightClick.Subscribe([this] { HideShop(); }));
+    _subscriptions.Add(
+        _deps.Board.Events().LevelSlotOnSellItem.Subscribe([this](const Item& item) { OnSellItem(item); }));
+    if (s.LevelManagerOnStartWave)
+        _subscriptions.Add(s.LevelManagerOnStartWave->Subscribe([this] { HideShop(); }));
+    if (s.LevelManagerOnFinishWave)
+        _subscriptions.Add(s.LevelManagerOnFinishWave->Subscribe([this](bool) {
+            ShowShop();
+            RaiseReadyToFight();
+        }));
+    if (s.TimerOnUpdateTimer)
+        _subscriptions.Add(s.TimerOnUpdateTimer->Subscribe([this](GameModeTypes type, float left) {
+            if (type == GameModeTypes::Shop && _timerFiller)
+                _timerFiller->SetFillAmount(left);
+        }));
+    if (s.HeroUpgradeCanvasOnHide)
+        _subscriptions.Add(s.HeroUpgradeCanvasOnHide->Subscribe([this] { ClearShopSlots(); }));
+    _subscriptions.Add(
+        ItemEvents.OnStartDraggingItem.Subscribe([this](ItemUI& c) { OnStartDraggingItem(c); }));
+    _subscriptions.Add(ItemEvents.OnDraggingItem.Subscribe([this](ItemUI& c) { OnDraggingItem(c); }));
+    _subscriptions.Add(
+        ItemEvents.OnFinishDraggingItem.Subscribe([this](ItemUI& c) { OnFinishDraggingItem(c); }));
+}
+
+void ShopUI::Start() {
+    SetActive(true);
+    _levelSlots = _deps.Board.GetActualTowers(false);
+    for (auto& slot : _shopSlots)
+        if (slot->IsFree())
+            slot->Hide();
+    ShowShop();
+    RaiseReadyToFight();
+}
+
+// --- Pointer input.
+
+void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
+    _pointerPosition = position;
+    _deps.Canvas.PointerDown(pointerId, position);
+}
+
+void ShopUI::PointerMove(Engine::Vec2 position, int pointerId) {
+    _pointerPosition = position;
+    _deps.Canvas.PointerMove(pointerId, position);
+}
+
+void ShopUI::PointerUp(Engine::Vec2 position, int pointerId) {
+    _pointerPosition = position;
+    _deps.Canvas.PointerUp(pointerId, position);
+}
+
+// --- Showing and hiding.
+
+void ShopUI::ShowShop() {
+    _isShown = true;
+    auto& root = Root();
+    root.Group->Interactable = true;
+    root.Group->BlocksRaycasts = true;
+    Engine::UITweens::FadeGroup(_tweens, root, 1.0f, ShowDuration, Engine::Clock::Real);
+    _battleButton->Show();
+    OnOpenShop.Raise();
+    for (auto& card : _cards)
+        card->OnOpenShop();
+}
+
+void ShopUI::HideShop() {
+    if (!_isShown)
+        return;
+    _isShown = false;
+    auto& root = Root();
+    root.Group->Interactable = false;
+    Engine::UITweens::FadeGroup(_tweens, root, 0.0f, ShowDuration, Engine::Clock::Real);
+    _battleButton->Hide();
+    _infoPanel->Hide();
+    OnHideShop.Raise();
+    for (auto& card : _cards)
+        card->OnHideShop();
+}
+
+// --- Cards in the row.
+
+void ShopUI::AddItem(const Item& item) {
+    if (!item.Config)
+        return;
+    auto it = std::find_if(_shopSlots.begin(), _shopSlots.end(), [](const auto& s) { return s->IsFree(); });
+    if (it == _shopSlots.end())
+        return; // a full row does not show the card
+    ShopSlot& slot = **it;
+    auto card = std::make_unique<ItemUI>(_context, slot.Element(), _deps.Layout.CardSize, item);
+    card->SetDragRoot(&Root());
+    if (!_isShown)
+        card->OnHideShop();
+    card->Element().LocalScale = {0.0f, 0.0f};
+    ItemUI& ref = *card;
+    _cards.push_back(std::move(card));
+    ref.SetPosition(slot.Position());
+    slot.TryToSetupItem(ref);
+    slot.Show();
+}
+
+void ShopUI::DestroyCard(ItemUI* card) {
+    if (card == _lastTakenItem)
+        _lastTakenItem = nullptr;
+    std::erase_if(_cards, [card](const auto& c) { return c.get() == card; });
+}
+
+void ShopUI::StartReroll() {
+    for (auto& slot : _shopSlots) {
+        ItemUI* card = slot->CurrentItemUI();
+        if (!card)
+            continue;
+        OnClearInventorySlot.Raise(card->GetItem(), slot->Index());
+        slot->Clear();
+        DestroyCard(card);
+    }
+    OnReroll.Raise();
+}
+
+void ShopUI::ClearShopSlots() {
+    for (auto& slot : _shopSlots) {
+        ItemUI* card = slot->CurrentItemUI();
+        slot->Clear();
+        if (card)
+            DestroyCard(card);
+    }
+}
+
+// --- The drag.
+
+bool ShopUI::IsBoardSlot(const Slot* slot) const {
+    return slot && std::find(_levelSlots.begin(), _levelSlots.end(), slot) != _levelSlots.end();
+}
+
+void ShopUI::OnStartDraggingItem(ItemUI& card) {
+    _lastTakenSlot = nullptr;
+    for (auto& slot : _shopSlots)
+        if (slot->CurrentItemUI() == &card)
+            _lastTakenSlot = slot.get();
+    _lastTakenItem = &card;
+    if (_lastTakenSlot)
+        _lastTakenSlot->Clear();
+    const TowerSettingsSO& config = *card.GetItem().Config;
+    for (LevelSlot* slot : _levelSlots) {
+        if (slot->IsFree() && slot->IsReadyToSetup(config))
+            slot->PlayPlacingFX();
+        else if (Tower* tower = slot->GetTower(); tower && tower->CanBeUpgraded(config))
+            slot->PlayPlacingUpgradeFX();
+    }
+    _rerollButton->SetDragLock(true);
+    _battleButton->SetDragLock(true);
+}
+
+void ShopUI::OnDraggingItem(ItemUI& card) {
+    Slot* closest = GetClosestSlot(card);
+    if (closest)
+        closest->ShowClosestHighlight();
+    if (closest != _lastClosestItem) {
+        if (_lastClosestItem)
+            _lastClosestItem->HideAllHighlight();
+        _lastClosestItem = closest;
+    }
+}
+
+Slot* ShopUI::GetClosestSlot(const ItemUI& card) const {
+    const Engine::Vec2 p = card.Position();
+    const TowerSettingsSO& config = *card.GetItem().Config;
+    const Engine::Vec2 screen = _deps.Canvas.LayoutSize();
+    const auto& s = _deps.ControlSettings;
+
+    ShopSlot* shop = nullptr;
+    float shopBest = 0.0f;
+    for (const auto& slot : _shopSlots) {
+        const Engine::Vec2 c = slot->Position();
+        const float dx = (c.X - p.X) / screen.X;
+        const float dy = (c.Y - p.Y) / screen.Y;
+        if (dx * dx + dy * dy > s.DistanceToClosestUISlot || !slot->IsReadyToSetup(config))
+            continue;
+        const float plain = (c.X - p.X) * (c.X - p.X) + (c.Y - p.Y) * (c.Y - p.Y);
+        if (!shop || plain < shopBest) {
+            shop = slot.get();
+            shopBest = plain;
+        }
+    }
+
+    LevelSlot* board = nullptr;
+    float boardBest = 0.0f;
+    for (LevelSlot* slot : _levelSlots) {
+        const auto projected = _deps.Canvas.WorldToLayout(slot->Position());
+        if (!projected)
+            continue;
+        // The card lies on the screen plane, so the slot's depth counts in full.
+        const Engine::Vec3 d{projected->X - p.X, projected->Y - p.Y, projected->Z};
+        const float dist = d.X * d.X + d.Y * d.Y + d.Z * d.Z;
+        if (dist >= s.DistanceToClosestLevelSlot)
+            continue;
+        if (!board || dist < boardBest) {
+            board = slot;
+            boardBest = dist;
+        }
+    }
+
+    if (!board || !board->IsReadyToSetup(config))
+        return shop;
+    return shop ? static_cast<Slot*>(shop) : static_cast<Slot*>(board);
+}
+
+void ShopUI::ReturnToShop(ItemUI& card) {
+    if (!_lastTakenSlot)
+        return;
+    OnPlaceInInventory.Raise(card.GetItem(), _lastTakenSlot->Index());
+    _lastTakenSlot->TryToSetupItem(card);
+}
+
+void ShopUI::OnFinishDraggingItem(ItemUI& card) {
+    Slot* closest = GetClosestSlot(card);
+    if (IsBoardSlot(closest)) {
+        auto* slot = static_cast<LevelSlot*>(closest);
+        // A copy: a sale may delete the card while the slot still works with the item.
+        const Item item = card.GetItem();
+        if (slot->TryToSetupItem(item, false))
+            OnSetupItem(card);
+    } else {
+        ReturnToShop(card);
+    }
+
+    for (auto& s : _shopSlots)
+        s->HideClosestHighlight();
+    if (_lastClosestItem)
+        _lastClosestItem->HideAllHighlight();
+    _lastClosestItem = nullptr;
+    OnHideHighlight.Raise();
+    for (LevelSlot* slot : _levelSlots) {
+        slot->StopPlacingFX();
+        slot->StopPlacingUpgradeFX();
+    }
+    _rerollButton->SetDragLock(false);
+    _battleButton->SetDragLock(false);
+    _lastTakenItem = nullptr;
+    _lastTakenSlot = nullptr;
+    RaiseReadyToFight();
+}
+
+void ShopUI::OnSetupItem(ItemUI& card) {
+    const Core::Cost cost = card.GetItem().Config->Cost;
+    if (_deps.Upgrades && _deps.Upgrades->HasFreeCard())
+        _deps.Upgrades->UseFreeCard();
+    else if (_deps.Cash.IsEnoughInGame(cost))
+        _deps.Cash.SpendInGame(cost);
+    DeleteItem(card);
+}
+
+void ShopUI::OnSellItem(const Item&) {
+    // Only a sale made by the card being dropped is paid here.
+    ItemUI* card = _lastTakenItem;
+    if (!card || !card->IsSelling())
+        return;
+    const Core::Cost cost = card->GetItem().Config->Cost;
+    if (_deps.Upgrades && _deps.Upgrades->HasFreeCard()) {
+        _deps.Upgrades->UseFreeCard();
+    } else if (_deps.Cash.IsEnoughInGame(cost)) {
+        _deps.Cash.SpendInGame(cost);
+    } else {
+        // Unpaid: the card is not used up and goes back to its place instead of being left in the air.
+        ReturnToShop(*card);
+        return;
+    }
+    DeleteItem(*card);
+}
+
+void ShopUI::DeleteItem(ItemUI& card) {
+    card.Hide();
+    // The place is taken now: another drag may start before the fade ends.
+    const Item item = card.GetItem();
+    const int index = _lastTakenSlot ? _lastTakenSlot->Index() : -1;
+    ItemUI* ptr = &card;
+    _deps.Scheduler.Delay(_lifetime, _deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
+                          Engine::Clock::Real, [this, item, index, ptr] {
+                              if (index >= 0)
+                                  OnClearInventorySlot.Raise(item, index);
+                              DestroyCard(ptr);
+                          });
+}
+
+// --- Tutorial controls.
+
+ShopSlot* ShopUI::GetShopSlotByIndex(int index) const {
+    if (index < 0 || index >= ShopSlotCount())
+        return nullptr;
+    return _shopSlots[static_cast<std::size_t>(index)].get();
+}
+
+void ShopUI::DisableShopSlots(int exceptIndex) {
+    for (auto& slot : _shopSlots)
+        slot->SetInteractable(slot->Index() == exceptIndex);
+}
+
+void ShopUI::EnableSlotAtIndex(int atIndex) {
+    DisableShopSlots(atIndex);
+}
+
+void ShopUI::EnableSlots() {
+    for (auto& slot : _shopSlots)
+        slot->SetInteractable(true);
+}
+
+// --- Queries.
+
+ItemUI* ShopUI::CardAt(int index) const {
+    const ShopSlot* slot = GetShopSlotByIndex(index);
+    return slot ? slot->CurrentItemUI() : nullptr;
+}
+
+Engine::Vec2 ShopUI::ShopSlotPosition(int index) const {
+    const ShopSlot* slot = GetShopSlotByIndex(index);
+    return slot ? slot->Position() : Engine::Vec2{};
+}
+
+bool ShopUI::CanBuy(int index) const {
+    const ItemUI* card = CardAt(index);
+    return card && card->CanBeDragged() && card->IsInteractable();
+}
+
+std::optional<Core::Cost> ShopUI::PriceAt(int index) const {
+    const ItemUI* card = CardAt(index);
+    return card ? std::optional(card->Cost()) : std::nullopt;
+}
+
+LevelSlot* ShopUI::BoardSlot(int index) const {
+    const auto& slots = _levelSlots.empty() ? _deps.Board.GetActualTowers(false) : _levelSlots;
+    if (index < 0 || index >= static_cast<int>(slots.size()))
+        return nullptr;
+    return slots[static_cast<std::size_t>(index)];
+}
+
+std::optional<Engine::Vec3> ShopUI::BoardSlotScreenPosition(int index) const {
+    const LevelSlot* slot = BoardSlot(index);
+    return slot ? _deps.Canvas.WorldToLayout(slot->Position()) : std::nullopt;
+}
+
+Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint) const {
+    return cardPoint -
+           Engine::Vec2{0.0f, _deps.ControlSettings.OffsetOnDragByYPercent * _deps.Canvas.LayoutSize().Y};
+}
+
+bool ShopUI::IsReadyToFight() const {
+    const auto& slots = _levelSlots.empty() ? _deps.Board.GetActualTowers(false) : _levelSlots;
+    return std::any_of(slots.begin(), slots.end(), [](const LevelSlot* s) { return !s->IsFree(); });
+}
+
+} // namespace Game::UI

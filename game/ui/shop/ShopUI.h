@@ -1,0 +1,181 @@
+#pragma once
+// ShopUI: the shop screen of one battle, as a model. It turns the shop stock's added cards into cards
+// in a row of shop slots, runs the press-drag-drop of a card over the board (finding the slot the
+// card would land in, placing, merging or selling there and charging the price, or sending the card
+// back to its shop slot), pays and runs rerolls, and holds the fight button and the shop timer's bar.
+// Every player action goes through the pointer: PointerDown / PointerMove / PointerUp at logical
+// layout positions reach the same hit test and buttons a finger does, so a person, the tests and the
+// auto-player drive it alike; the queries below tell a policy where things are and what it can pay.
+//
+// One per battle, owned by the battle scene. The board, the currency owner, the upgrades, the saved
+// state, the interface root (with the battle camera set on it) and every event source outlive it. It
+// listens to its sources only while active; its cards, slots and buttons end with it.
+#include "engine/Event.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRoot.h"
+#include "game/battle/Item.h"
+#include "game/config/BattleEnums.h"
+#include "game/shop/Currencies.h"
+#include "game/ui/shop/FightButton.h"
+#include "game/ui/shop/ItemInfoPanel.h"
+#include "game/ui/shop/ItemUI.h"
+#include "game/ui/shop/RerollButton.h"
+#include "game/ui/shop/ShopContext.h"
+#include "game/ui/shop/ShopScreenLayout.h"
+#include "game/ui/shop/ShopSlot.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Game {
+class LevelSlot;
+class LevelTowersHolder;
+struct EffectsConditionNamesSO;
+} // namespace Game
+
+namespace Game::UI {
+
+struct ShopUIEventSources {
+    // Inventory.OnAddItem.
+    Engine::Event<const Item&>* InventoryOnAddItem = nullptr;
+    // The paid reroll (the battle's RerollButton.OnRerollClick); null: the button's own event.
+    Engine::Event<>* RerollButtonOnRerollClick = nullptr;
+    Engine::Event<>* LevelManagerOnStartWave = nullptr;
+    Engine::Event<bool>* LevelManagerOnFinishWave = nullptr;
+    Engine::Event<GameModeTypes, float>* TimerOnUpdateTimer = nullptr;
+    Engine::Event<GameModeTypes>* TimerOnPassTimer = nullptr;
+    // HeroUpgradeCanvas.OnHide.
+    Engine::Event<>* HeroUpgradeCanvasOnHide = nullptr;
+};
+
+struct ShopUIDependencies {
+    const Engine::Time& Time;
+    Engine::Scheduler& Scheduler;
+    const DragNDropSettings& ControlSettings;
+    Core::CashManager& Cash;
+    UpgradesManager* Upgrades;
+    const SaveData& Save;
+    const Engine::Logger& Log;
+    // The interface root; its world camera projects the board's slots.
+    Engine::UIRoot& Canvas;
+    LevelTowersHolder& Board;
+    const EffectsConditionNamesSO& EffectConditionNames;
+    // FightButton.OnFightClick, owned by the battle.
+    Engine::Event<>& FightButtonOnFightClick;
+    int InventorySize = 5;
+    Core::Cost RerollCost{Core::Currencies::Tokens, 1.0f};
+    float RerollCooldown = 0.5f;
+    ShopScreenLayout Layout{};
+    ShopUIEventSources Sources{};
+};
+
+class ShopUI {
+public:
+    explicit ShopUI(ShopUIDependencies dependencies);
+    ~ShopUI();
+    ShopUI(const ShopUI&) = delete;
+    ShopUI& operator=(const ShopUI&) = delete;
+
+    // Class-level events of the screen.
+    Engine::Event<bool> OnUpdateReadyToFightState;
+    Engine::Event<const Item&, int> OnClearInventorySlot;
+    Engine::Event<const Item&, int> OnPlaceInInventory;
+    Engine::Event<> OnReroll;
+    Engine::Event<> OnHideHighlight;
+    Engine::Event<> OnOpenShop;
+    Engine::Event<> OnHideShop;
+    // Class-level events of the cards.
+    ItemUIEvents ItemEvents;
+
+    float ShowDuration = 0.2f;
+
+    // The screen starts: board slots taken, free shop slots hidden, the shop shown.
+    void Start();
+    void SetActive(bool active);
+
+    // --- Pointer input, at logical layout positions (origin bottom-left, y up).
+    void PointerDown(Engine::Vec2 position, int pointerId = 0);
+    void PointerMove(Engine::Vec2 position, int pointerId = 0);
+    void PointerUp(Engine::Vec2 position, int pointerId = 0);
+
+    // --- Operations.
+    void AddItem(const Item& item);
+    void StartReroll();
+    void ClearShopSlots();
+    void ShowShop();
+    void HideShop();
+    void OnSellItem(const Item& item);
+    // The slot a card at its position would land in: a ready shop slot in range, else a ready board
+    // slot in range, else none.
+    Slot* GetClosestSlot(const ItemUI& card) const;
+
+    // --- Tutorial controls.
+    ShopSlot* GetShopSlotByIndex(int index) const;
+    void DisableShopSlots(int exceptIndex);
+    void EnableSlotAtIndex(int atIndex);
+    void EnableSlots();
+    void SetRerollBtnState(bool state) { _rerollButton->SetBtnState(state); }
+    void SetBattleBtnState(bool state) { _battleButton->SetBtnState(state); }
+
+    // --- Queries for a view or a policy.
+    int ShopSlotCount() const { return static_cast<int>(_shopSlots.size()); }
+    // The card in shop slot `index`, or null.
+    ItemUI* CardAt(int index) const;
+    Engine::Vec2 ShopSlotPosition(int index) const;
+    // Can the card in the slot be lifted (it is there and the purse covers its price).
+    bool CanBuy(int index) const;
+    std::optional<Core::Cost> PriceAt(int index) const;
+    int BoardSlotCount() const { return static_cast<int>(_levelSlots.size()); }
+    LevelSlot* BoardSlot(int index) const;
+    // A board slot's world position projected onto the layout (z the depth); none behind the camera.
+    std::optional<Engine::Vec3> BoardSlotScreenPosition(int index) const;
+    // Where to hold the pointer so that a dragged card settles with its centre on `cardPoint`.
+    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const;
+    ItemUI* DraggedCard() const { return _lastTakenItem; }
+    bool IsShown() const { return _isShown; }
+    bool IsReadyToFight() const;
+    float TimerFill() const { return _timerFiller ? _timerFiller->FillAmount() : 0.0f; }
+    RerollButton& GetRerollButton() const { return *_rerollButton; }
+    FightButton& GetFightButton() const { return *_battleButton; }
+    ItemInfoPanel& InfoPanel() const { return *_infoPanel; }
+    Engine::UIElement& Root() const { return *_root.Get(); }
+    Engine::Vec2 PointerPosition() const { return _pointerPosition; }
+
+private:
+    void OnStartDraggingItem(ItemUI& card);
+    void OnDraggingItem(ItemUI& card);
+    void OnFinishDraggingItem(ItemUI& card);
+    void OnSetupItem(ItemUI& card);
+    void DeleteItem(ItemUI& card);
+    void DestroyCard(ItemUI* card);
+    void ReturnToShop(ItemUI& card);
+    bool IsBoardSlot(const Slot* slot) const;
+    void RaiseReadyToFight() { OnUpdateReadyToFightState.Raise(IsReadyToFight()); }
+
+    ShopUIDependencies _deps;
+    Engine::TweenRunner _tweens;
+    Engine::Vec2 _pointerPosition;
+    ShopContext _context;
+    Engine::UIElement::Handle _root;
+    Engine::UIImage* _timerFiller = nullptr;
+    std::vector<std::unique_ptr<ShopSlot>> _shopSlots;
+    std::vector<LevelSlot*> _levelSlots;
+    std::vector<std::unique_ptr<ItemUI>> _cards;
+    std::unique_ptr<RerollButton> _rerollButton;
+    std::unique_ptr<FightButton> _battleButton;
+    std::unique_ptr<ItemInfoPanel> _infoPanel;
+    Slot* _lastClosestItem = nullptr;
+    ShopSlot* _lastTakenSlot = nullptr;
+    ItemUI* _lastTakenItem = nullptr;
+    bool _isShown = false;
+    bool _isActive = false;
+    Engine::SubscriptionSet _subscriptions;
+    Engine::SubscriptionSet _ownSubscriptions;
+    Engine::Lifetime _lifetime;
+};
+
+} // namespace Game::UI

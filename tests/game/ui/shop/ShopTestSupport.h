@@ -1,0 +1,148 @@
+#pragma once
+// A shop screen over a real battle on the shipped content, driven by pointer positions.
+#include "engine/camera/Camera.h"
+#include "engine/ui/UIRoot.h"
+#include "game/battle/Battle.h"
+#include "game/battle/Tower.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/config/GameConfig.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+#include "game/shop/upgrades/UpgradesManager.h"
+#include "game/ui/shop/ShopUI.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace Game::Testing {
+
+inline const std::filesystem::path ShopContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+
+struct ShopScreenTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        auto loaded = LoadGameConfig(ShopContentDir);
+        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
+        Config = std::move(loaded.Config);
+        auto layout = LoadBoardLayout(ShopContentDir);
+        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
+        Layout = std::make_unique<BoardLayout>(*layout.Layout);
+    }
+    static void TearDownTestSuite() {
+        Config.reset();
+        Layout.reset();
+    }
+
+    void Build(float tokens = 20.0f, UI::ShopScreenLayout screen = {}) {
+        Save.TutorialCompleted = true;
+        Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
+        B = std::make_unique<Battle>(
+            BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 7, 120.0f, false});
+        Upgrades = std::make_unique<UpgradesManager>(Pool, *Cash, Engine::NullLogger());
+        Upgrades->SetBoard(B->Board.get());
+        Canvas.SetWorldCamera(&Camera);
+        UI::ShopUIDependencies deps{B->Time,
+                                    B->Scheduler,
+                                    Config->DragNDropSettings,
+                                    *Cash,
+                                    Upgrades.get(),
+                                    Save,
+                                    Engine::NullLogger(),
+                                    Canvas,
+                                    *B->Board,
+                                    Config->EffectsConditionNames,
+                                    B->Events.FightButtonOnFightClick,
+                                    Config->GlobalSettings.InventorySize,
+                                    {Core::Currencies::Tokens, 2.0f},
+                                    0.5f,
+                                    screen,
+                                    {}};
+        deps.Sources.InventoryOnAddItem = &InventoryOnAddItem;
+        deps.Sources.RerollButtonOnRerollClick = &B->RosterEvents.RerollButtonOnRerollClick;
+        deps.Sources.LevelManagerOnStartWave = &B->LevelOnStartWave;
+        deps.Sources.LevelManagerOnFinishWave = &B->LevelOnFinishWave;
+        deps.Sources.TimerOnUpdateTimer = &B->Timer->OnUpdateTimer;
+        deps.Sources.TimerOnPassTimer = &B->Timer->OnPassTimer;
+        Shop = std::make_unique<UI::ShopUI>(deps);
+        subs.Add(Shop->OnHideHighlight.Subscribe([this] { B->ShopOnHideHighlight.Raise(); }));
+        subs.Add(Shop->OnOpenShop.Subscribe([this] { B->ShopOnOpen.Raise(); }));
+        subs.Add(Shop->OnClearInventorySlot.Subscribe([this](const Item& item, int index) {
+            Cleared.push_back({item.Config->Type, index});
+        }));
+        subs.Add(Shop->OnPlaceInInventory.Subscribe([this](const Item& item, int index) {
+            PlacedBack.push_back({item.Config->Type, index});
+        }));
+        subs.Add(B->Events.FightButtonOnFightClick.Subscribe([this] { ++FightClicks; }));
+        B->Level->Start();
+        Shop->Start();
+        SetTokens(tokens);
+    }
+
+    void SetTokens(float tokens) {
+        const float now = Cash->GetAmountInGame(Core::Currencies::Tokens);
+        if (tokens > now)
+            Cash->AddInGame(tokens - now, Core::Currencies::Tokens);
+        else
+            Cash->SpendInGame(now - tokens, Core::Currencies::Tokens);
+    }
+    float Tokens() const { return Cash->GetAmountInGame(Core::Currencies::Tokens); }
+
+    void Offer(TowerTypes type) {
+        const Item item(B->Context, *Config->GetTowerOfType(type), false);
+        InventoryOnAddItem.Raise(item);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            B->StepFrame();
+    }
+    // Presses the card in shop slot `index`, waits for the lift, holds the pointer so the card settles
+    // with its centre on `cardPoint`, and lets go.
+    void Drag(int index, Engine::Vec2 cardPoint, bool release = true) {
+        ASSERT_NE(Shop->CardAt(index), nullptr);
+        Frames(30); // the card's placing animation
+        Shop->PointerDown(Shop->CardAt(index)->Position());
+        Frames(20);
+        Shop->PointerMove(Shop->PointerTargetForCard(cardPoint));
+        Frames(150);
+        if (release) {
+            Shop->PointerUp(Shop->PointerPosition());
+            Frames(2);
+        }
+    }
+    Engine::Vec2 BoardPoint(int slot) const {
+        const auto p = Shop->BoardSlotScreenPosition(slot);
+        return p ? Engine::Vec2{p->X, p->Y} : Engine::Vec2{};
+    }
+    LevelSlot& BoardSlot(int slot) const { return *Shop->BoardSlot(slot); }
+
+    struct Entry {
+        TowerTypes Type;
+        int Index;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    static std::unique_ptr<const GameConfig> Config;
+    static std::unique_ptr<BoardLayout> Layout;
+    SaveData Save;
+    Core::GlobalEventsManager Global;
+    std::unique_ptr<Core::CashManager> Cash;
+    std::unique_ptr<Battle> B;
+    GlobalUpgradeCardsSO Pool;
+    std::unique_ptr<UpgradesManager> Upgrades;
+    Engine::Camera Camera = UI::MakeBattleCamera();
+    Engine::UIRoot Canvas;
+    Engine::Event<const Item&> InventoryOnAddItem;
+    std::unique_ptr<UI::ShopUI> Shop;
+    std::vector<Entry> Cleared;
+    std::vector<Entry> PlacedBack;
+    int FightClicks = 0;
+    Engine::SubscriptionSet subs;
+};
+
+inline std::unique_ptr<const GameConfig> ShopScreenTest::Config;
+inline std::unique_ptr<BoardLayout> ShopScreenTest::Layout;
+
+} // namespace Game::Testing

@@ -1,0 +1,295 @@
+#include "game/shop/upgrades/Upgrade.h"
+#include "tests/game/ui/shop/ShopTestSupport.h"
+
+namespace {
+
+using namespace Game;
+using namespace Game::Testing;
+using Entry = ShopScreenTest::Entry;
+using Game::UI::ItemUI;
+
+// --- The layout: every open board slot takes a card dropped on it, and only that slot.
+
+TEST_F(ShopScreenTest, ACardDroppedOnEachBoardSlotLandsOnThatSlot) {
+    Build(100.0f);
+    const float shopTop = Shop->ShopSlotPosition(0).Y + 130.0f;
+    for (int slot = 0; slot < Shop->BoardSlotCount(); ++slot) {
+        if (!BoardSlot(slot).IsOpen())
+            continue;
+        SCOPED_TRACE(slot);
+        const auto screen = Shop->BoardSlotScreenPosition(slot);
+        ASSERT_TRUE(screen);
+        EXPECT_GT(screen->Y, shopTop);
+        EXPECT_LT(screen->Y, 1920.0f);
+        Offer(TowerTypes::Chest);
+        const float before = Tokens();
+        Drag(0, BoardPoint(slot));
+        Frames(40);
+        EXPECT_FALSE(BoardSlot(slot).IsFree());
+        for (int other = slot + 1; other < Shop->BoardSlotCount(); ++other)
+            EXPECT_TRUE(BoardSlot(other).IsFree()) << other;
+        EXPECT_FLOAT_EQ(Tokens(), before - 3.0f);
+        EXPECT_EQ(Shop->CardAt(0), nullptr);
+    }
+}
+
+// Drops that no board slot accepts return the card to the place it came from, and the stock hears
+// that the place holds it again.
+struct ReturnCase {
+    const char* Name;
+    int Target; // 0: free shop slot 2; 1: between the board and the shop row; 2: a closed slot
+};
+
+class ShopReturns : public ShopScreenTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ShopReturns, TheCardGoesBackToItsShopSlot) {
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    auto* taken = Shop->CardAt(0);
+    Engine::Vec2 target;
+    switch (GetParam().Target) {
+    case 0:
+        target = Shop->ShopSlotPosition(2);
+        break;
+    case 1:
+        target = {300.0f, 520.0f};
+        break;
+    default:
+        target = BoardPoint(Shop->BoardSlotCount() - 1);
+        break; // the extra slot starts closed
+    }
+    Drag(0, target);
+    Frames(40);
+    EXPECT_EQ(Shop->CardAt(0), taken);
+    EXPECT_EQ(Shop->CardAt(2), nullptr);
+    EXPECT_EQ(PlacedBack, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
+    EXPECT_TRUE(Cleared.empty());
+    EXPECT_FLOAT_EQ(Tokens(), 50.0f);
+    for (int i = 0; i < Shop->BoardSlotCount(); ++i)
+        EXPECT_TRUE(BoardSlot(i).IsFree());
+    EXPECT_NEAR(taken->Position().X, Shop->ShopSlotPosition(0).X, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, ShopReturns,
+                         ::testing::Values(ReturnCase{"OnAFreeShopSlot", 0}, ReturnCase{"OffTheBoard", 1},
+                                           ReturnCase{"OnAClosedSlot", 2}),
+                         [](const ::testing::TestParamInfo<ReturnCase>& c) {
+                             return std::string(c.param.Name);
+                         });
+
+TEST_F(ShopScreenTest, ADropInRangeOfAFreeShopSlotAndAReadyBoardSlotReturnsToTheShop) {
+    // A shop row laid across the board, with free shop slot 1 right on board slot 2.
+    UI::ShopScreenLayout screen;
+    const Engine::Vec3 board = Camera.WorldToScreenPoint(Layout->PlayerRow.Slots[2].Position);
+    screen.ShopRowY = board.Y;
+    screen.ShopSlotSpacing = 540.0f - board.X;
+    screen.ShopSlotSize = {60.0f, 60.0f};
+    screen.CardSize = {60.0f, 60.0f};
+    Build(50.0f, screen);
+    ASSERT_NEAR(Shop->ShopSlotPosition(1).X, BoardPoint(2).X, 0.5f);
+    Offer(TowerTypes::Chest);
+    ASSERT_TRUE(BoardSlot(2).IsReadyToSetup(*Config->GetTowerOfType(TowerTypes::Chest)));
+    Drag(0, BoardPoint(2));
+    Frames(40);
+    EXPECT_NE(Shop->CardAt(0), nullptr);
+    EXPECT_EQ(Shop->CardAt(1), nullptr);
+    EXPECT_TRUE(BoardSlot(2).IsFree());
+    EXPECT_FLOAT_EQ(Tokens(), 50.0f);
+    EXPECT_EQ(PlacedBack, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
+}
+
+// --- Merges, the free card and the sell card.
+
+TEST_F(ShopScreenTest, AMergeGivesExperienceAndChargesThePriceButNotOnAMaxedTower) {
+    Build(100.0f);
+    Offer(TowerTypes::Monk);
+    Offer(TowerTypes::Monk);
+    Drag(0, BoardPoint(1));
+    Frames(40);
+    Tower* tower = BoardSlot(1).GetTower();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_FLOAT_EQ(Tokens(), 95.0f);
+    const int expBefore = tower->GetItem()->Exp + tower->GetItem()->Level * 1000;
+    Drag(1, BoardPoint(1));
+    Frames(40);
+    EXPECT_EQ(BoardSlot(1).GetTower(), tower);
+    EXPECT_GT(tower->GetItem()->Exp + tower->GetItem()->Level * 1000, expBefore);
+    EXPECT_FLOAT_EQ(Tokens(), 90.0f);
+    EXPECT_EQ(Cleared, (std::vector<Entry>{{TowerTypes::Monk, 0}, {TowerTypes::Monk, 1}}));
+
+    // At its maximum level the same card comes back and costs nothing.
+    tower->GetItem()->Level = static_cast<int>(tower->GetItem()->Config->Upgrades.size());
+    ASSERT_TRUE(tower->GetItem()->IsOnMaxLevel());
+    Offer(TowerTypes::Monk);
+    Drag(0, BoardPoint(1));
+    Frames(40);
+    EXPECT_NE(Shop->CardAt(0), nullptr);
+    EXPECT_FLOAT_EQ(Tokens(), 90.0f);
+}
+
+TEST_F(ShopScreenTest, AFreeCardShowsFreeAndPlacesWithoutPaying) {
+    Build(20.0f);
+    // The upgrade is taken before the next fill, as the round runs.
+    const Upgrade discount{UpgradeKind::Discount, 1.0f};
+    Upgrades->Upgrade(&discount, "discount");
+    ASSERT_TRUE(Upgrades->HasFreeCard());
+    Offer(TowerTypes::Monk);
+    Offer(TowerTypes::Chest);
+    EXPECT_EQ(Shop->CardAt(0)->PriceText(), "FREE");
+    EXPECT_EQ(Shop->CardAt(1)->PriceText(), "FREE");
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    EXPECT_FALSE(BoardSlot(0).IsFree());
+    EXPECT_FLOAT_EQ(Tokens(), 20.0f);
+    EXPECT_FALSE(Upgrades->HasFreeCard());
+    EXPECT_EQ(Shop->CardAt(1)->PriceText(), "3");
+}
+
+TEST_F(ShopScreenTest, ASellCardOnlyTakesAnOccupiedSlot) {
+    Build(30.0f);
+    Offer(TowerTypes::Chest);
+    Offer(TowerTypes::Selling);
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    ASSERT_FALSE(BoardSlot(0).IsFree());
+    const float afterBuy = Tokens();
+
+    // Over an empty slot it comes back.
+    Drag(1, BoardPoint(2));
+    Frames(40);
+    ASSERT_NE(Shop->CardAt(1), nullptr);
+    EXPECT_TRUE(Shop->CardAt(1)->IsSelling());
+    EXPECT_FLOAT_EQ(Tokens(), afterBuy);
+
+    // Over the tower it sells it and is paid for.
+    const float beforeSale = Tokens();
+    Drag(1, BoardPoint(0));
+    EXPECT_TRUE(BoardSlot(0).IsFree());
+    Frames(40);
+    EXPECT_EQ(Shop->CardAt(1), nullptr);
+    EXPECT_FLOAT_EQ(Tokens(), beforeSale - 1.0f);
+    EXPECT_EQ(Cleared.back(), (Entry{TowerTypes::Selling, 1}));
+    EXPECT_FALSE(Shop->IsReadyToFight());
+    EXPECT_FALSE(Shop->GetFightButton().TakesInput());
+}
+
+// --- Press, tap and affordability.
+
+TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
+    Build(20.0f);
+    Offer(TowerTypes::Paladin);
+    Frames(30);
+    ItemUI* card = Shop->CardAt(0);
+    const Engine::Vec2 at = card->Position();
+    Shop->PointerDown(at);
+    Frames(3); // well before DelayToStartDrag
+    Shop->PointerUp(at);
+    Frames(30);
+    EXPECT_EQ(Shop->CardAt(0), card);
+    EXPECT_FALSE(card->IsDraggingActive());
+    EXPECT_EQ(card->Position(), at);
+    ASSERT_TRUE(Shop->InfoPanel().IsShown());
+    EXPECT_EQ(Shop->InfoPanel().Name(), Config->GetTowerOfType(TowerTypes::Paladin)->Name);
+    EXPECT_FLOAT_EQ(Shop->InfoPanel().Position().Y, at.Y + Shop->InfoPanel().HeightOffset);
+}
+
+TEST_F(ShopScreenTest, ACardThePlayerCannotAffordCannotBeLifted) {
+    Build(4.0f);
+    Offer(TowerTypes::Monk); // 5 tokens
+    Frames(30);
+    ItemUI* card = Shop->CardAt(0);
+    EXPECT_FALSE(Shop->CanBuy(0));
+    EXPECT_FLOAT_EQ(card->Alpha(), card->NonInteractableAlpha);
+    Drag(0, BoardPoint(0));
+    EXPECT_FALSE(card->IsDraggingActive());
+    EXPECT_TRUE(BoardSlot(0).IsFree());
+    SetTokens(5.0f);
+    EXPECT_TRUE(Shop->CanBuy(0));
+    EXPECT_FLOAT_EQ(card->Alpha(), 1.0f);
+}
+
+// --- Reroll.
+
+TEST_F(ShopScreenTest, ARerollPaysClearsTheRowAndLocksForItsCooldownOnRealTime) {
+    Build(10.0f);
+    Offer(TowerTypes::Chest);
+    Offer(TowerTypes::Monk);
+    int rerolls = 0;
+    int chameleonHeard = 0;
+    subs.Add(Shop->OnReroll.Subscribe([&] {
+        ++rerolls;
+        EXPECT_EQ(Cleared.size(), 2u); // the places are emptied before the refill
+    }));
+    subs.Add(B->RosterEvents.RerollButtonOnRerollClick.Subscribe([&] { ++chameleonHeard; }));
+    Frames(30);
+    B->Time.SetTimeScale(0.1f);
+    const Engine::Vec2 button = Shop->GetRerollButton().Position();
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(rerolls, 1);
+    EXPECT_EQ(chameleonHeard, 1);
+    EXPECT_FLOAT_EQ(Tokens(), 8.0f);
+    EXPECT_EQ(Cleared, (std::vector<Entry>{{TowerTypes::Chest, 0}, {TowerTypes::Monk, 1}}));
+    EXPECT_EQ(Shop->CardAt(0), nullptr);
+    // Locked: a second press does nothing until 0.5 s of real time have passed.
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(rerolls, 1);
+    Frames(66);
+    EXPECT_TRUE(Shop->GetRerollButton().TakesInput());
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(rerolls, 2);
+    EXPECT_FLOAT_EQ(Tokens(), 6.0f);
+
+    // Without enough tokens nothing happens.
+    Frames(66);
+    SetTokens(1.0f);
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(rerolls, 2);
+    EXPECT_FLOAT_EQ(Tokens(), 1.0f);
+}
+
+// --- The fight button.
+
+TEST_F(ShopScreenTest, TheFightButtonIsReadyOnlyWithATowerAndItsClickHidesTheShop) {
+    Build(20.0f);
+    const Engine::Vec2 button = Shop->GetFightButton().Position();
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(FightClicks, 0);
+    Offer(TowerTypes::Chest);
+    Drag(0, BoardPoint(0), false);
+    // While a card is dragged neither button takes input.
+    EXPECT_FALSE(Shop->GetRerollButton().TakesInput());
+    EXPECT_FALSE(Shop->GetFightButton().TakesInput());
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(2);
+    EXPECT_TRUE(Shop->GetRerollButton().TakesInput());
+    ASSERT_TRUE(Shop->GetFightButton().TakesInput());
+    Shop->PointerDown(button);
+    Shop->PointerUp(button);
+    EXPECT_EQ(FightClicks, 1);
+    EXPECT_FALSE(Shop->IsShown());
+}
+
+TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedCard) {
+    Build(20.0f);
+    Offer(TowerTypes::Chest);
+    std::vector<std::string> order;
+    subs.Add(B->Events.FightButtonOnFightClick.Subscribe([&] { order.push_back("fight"); }));
+    subs.Add(Shop->ItemEvents.OnFinishDraggingItem.Subscribe([&](ItemUI&) { order.push_back("drop"); }));
+    Drag(0, BoardPoint(3), false);
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    B->Timer->OnPassTimer.Raise(GameModeTypes::Shop);
+    EXPECT_EQ(order, (std::vector<std::string>{"fight", "drop"}));
+    EXPECT_FALSE(BoardSlot(3).IsFree());
+    // The finger lifts later: nothing more happens, and a second expiry clicks nothing.
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(5);
+    B->Timer->OnPassTimer.Raise(GameModeTypes::Shop);
+    EXPECT_EQ(FightClicks, 1);
+}
+
+} // namespace
