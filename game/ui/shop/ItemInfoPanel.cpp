@@ -29,7 +29,10 @@ std::string ItemInfoPanel::EffectLine(EffectConditionTypes condition, const std:
 }
 
 void ItemInfoPanel::Show(const Item& item, Engine::Vec2 anchor) {
-    const TowerSettingsSO& config = *item.Config;
+    Show(*item.Config, item.Health(), item.Attack(), anchor);
+}
+
+void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor) {
     _name = config.Name;
     _icon = config.Icon;
     _faction = config.Fraction;
@@ -41,8 +44,8 @@ void ItemInfoPanel::Show(const Item& item, Engine::Vec2 anchor) {
         _effects.push_back(EffectLine(effect.Condition, effect.Description));
     }
     _statsShown = config.Type != TowerTypes::Selling;
-    _healthText = std::to_string(item.Health());
-    _attackText = std::to_string(item.Attack());
+    _healthText = std::to_string(health);
+    _attackText = std::to_string(attack);
     _priceText = std::to_string(static_cast<long long>(config.Cost.Value));
 
     // Kept on screen: the panel's side stays OffsetFromEdges inside the screen's edge.

@@ -17,6 +17,7 @@
 namespace Game {
 class Item;
 class Tower;
+struct TowerSettingsSO;
 struct EffectsConditionNamesSO;
 } // namespace Game
 
@@ -38,6 +39,8 @@ public:
 
     // Content of the item, placed with its centre at `anchor` raised by HeightOffset.
     void Show(const Item& item, Engine::Vec2 anchor);
+    // The same for a record with the stats to show.
+    void Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor);
     void ShowForCard(const ItemUI& card);
     // A placed tower, at its world position projected onto the layout (none: not shown).
     void ShowForTower(const Tower& tower, std::optional<Engine::Vec3> projected);

@@ -1,0 +1,188 @@
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UIRoot.h"
+#include "game/config/CurrenciesSettingsSO.h"
+#include "game/config/DisplaySettings.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+#include "game/ui/shop/CostButton.h"
+#include "game/ui/shop/CostButtonEnhanced.h"
+#include "game/ui/shop/InfoPanel.h"
+#include "game/ui/shop/ItemInfoPanel.h"
+#include "game/ui/shop/TowerUI.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Game;
+using namespace Game::UI;
+using Core::Currencies;
+
+struct Widgets : ::testing::Test {
+    void Step(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 120.0f + 0.5f); ++i) {
+            time.BeginFrame(1.0f / 120.0f);
+            scheduler.Tick();
+        }
+    }
+    SaveData save;
+    Core::CurrenciesSettingsSO currencies;
+    Core::CashManager cash{save, currencies, Engine::NullLogger()};
+    Engine::Time time;
+    Engine::Scheduler scheduler{time};
+    Engine::TweenRunner tweens{scheduler};
+    Engine::UIRoot root;
+};
+
+TEST_F(Widgets, CostButtonShowsShortPricesAndFreeForZero) {
+    struct Case {
+        float Value;
+        const char* Text;
+    };
+    for (const Case c : {Case{0, "Free"}, Case{1500, "1.5k"}, Case{999, "999"}, Case{2500000, "2.5m"}}) {
+        CostButton button(cash, {});
+        button.Init(&root);
+        button.SetCost({Currencies::SoftCurrency, c.Value});
+        EXPECT_EQ(button.Text(), c.Text) << c.Value;
+    }
+}
+
+TEST_F(Widgets, CostButtonFollowsAffordabilityUnlessBlocked) {
+    CostButtonOptions options;
+    options.Cost = {Currencies::SoftCurrency, 10};
+    CostButton button(cash, options);
+    button.Init(&root);
+    button.SetActive(true);
+    std::vector<bool> changes;
+    auto sub = button.OnInteractibleChange.Subscribe([&](bool x) { changes.push_back(x); });
+    EXPECT_FALSE(button.Interactible());
+    EXPECT_FALSE(button.Button()->Interactable);
+
+    // Overall and in-game amounts count together.
+    cash.Add(6, Currencies::SoftCurrency);
+    cash.AddInGame(4, Currencies::SoftCurrency);
+    EXPECT_TRUE(button.Interactible());
+    EXPECT_TRUE(button.Button()->Interactable);
+
+    button.SetBlock(true);
+    cash.Spend(6, Currencies::SoftCurrency);
+    EXPECT_TRUE(button.Interactible()); // kept through the update
+    button.SetBlock(false);
+    EXPECT_FALSE(button.Interactible());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    // Buying without enough money changes nothing.
+    EXPECT_FALSE(button.Buy());
+    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 0.0f);
+    cash.AddAndSave(20, Currencies::SoftCurrency);
+    EXPECT_TRUE(button.Buy());
+    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 10.0f);
+}
+
+TEST_F(Widgets, CostButtonEnhancedPaintsThePriceByTheAmount) {
+    CostButtonOptions options;
+    options.Cost = {Currencies::HardCurrency, 5};
+    CostButtonEnhanced button(cash, options, nullptr, 1);
+    button.Init(&root);
+    button.SetActive(true);
+    EXPECT_EQ(button.TextColor(), button.NotEnoughtTextColor);
+    cash.Add(5, Currencies::HardCurrency);
+    EXPECT_EQ(button.TextColor(), button.EnoughtTextColor);
+    EXPECT_EQ(button.AdditionalTextColors().front(), button.EnoughtTextColor);
+    EXPECT_TRUE(button.Toggle());
+    button.SetBlock(true);
+    EXPECT_FALSE(button.Toggle());
+}
+
+struct PanelCase {
+    float AnchorX;
+    float ExpectedX;
+};
+
+TEST_F(Widgets, InfoPanelStaysInsideTheScreenAndWritesEffectLines) {
+    EffectsConditionNamesSO names;
+    names.Names = {{EffectConditionTypes::OnDeath, "On death"}};
+    names.Icons = {{"[hp]", "icon_health"}};
+    TowerSettingsSO tower;
+    tower.Name = "Guardian Tower";
+    tower.Cost = {Currencies::Tokens, 4};
+    tower.EffectsDescriptions = {{EffectConditionTypes::OnDeath, "gives 1[hp] to [hp] all"},
+                                 {EffectConditionTypes::Extra, "b"},
+                                 {EffectConditionTypes::Extra, "c"}};
+    ItemInfoPanel panel(scheduler, names, {1080, 1920}, {600, 400});
+    panel.EffectLinesCount = 2;
+    panel.OffsetFromEdges = 20;
+    // Half width 300: the centre stays within 540 - 300 - 20 = 220 of the screen's middle.
+    for (const PanelCase c : {PanelCase{1050, 760}, PanelCase{10, 320}, PanelCase{600, 600}}) {
+        panel.Show(tower, 12, 3, {c.AnchorX, 500});
+        EXPECT_FLOAT_EQ(panel.Position().X, c.ExpectedX) << c.AnchorX;
+        EXPECT_FLOAT_EQ(panel.Position().Y, 500 + panel.HeightOffset);
+    }
+    EXPECT_EQ(panel.EffectLines(),
+              (std::vector<std::string>{"On death: gives 1<sprite=\"icon_health\" index=0> to "
+                                        "<sprite=\"icon_health\" index=0> all",
+                                        "Extra: b"}));
+    EXPECT_EQ(panel.HealthText(), "12");
+    EXPECT_EQ(panel.PriceText(), "4");
+    // Input only after the fade-in; the close blocks it at once.
+    EXPECT_FALSE(panel.AcceptsInput());
+    Step(0.25f);
+    EXPECT_TRUE(panel.AcceptsInput());
+    panel.Hide();
+    EXPECT_FALSE(panel.AcceptsInput());
+    EXPECT_FALSE(panel.IsShown());
+}
+
+TEST_F(Widgets, TowerOverlayLevelTextMaxStateAndCountedStats) {
+    TowerSettingsSO tower;
+    tower.Name = "Monk Tower";
+    TowerUI overlay(tweens, save, Engine::NullLogger(), 0.4f);
+    overlay.Initialize(tower, false);
+    EXPECT_EQ(overlay.Name(), "MONK ");
+    EXPECT_TRUE(overlay.HeaderShown());
+    EXPECT_EQ(overlay.LevelText(), "lvl.1");
+    overlay.UpdateLevel(2);
+    EXPECT_EQ(overlay.LevelText(), "lvl.3");
+    EXPECT_FLOAT_EQ(overlay.HeaderHeight(), 1000.0f);
+    overlay.SetMaxUpgradeState();
+    EXPECT_EQ(overlay.LevelText(), "lvl. MAX");
+    EXPECT_FALSE(overlay.LevelBarShown());
+    overlay.UpdateLevelFiller(0.5f);
+    EXPECT_TRUE(overlay.LevelBarShown());
+
+    const int start = overlay.HealthShown();
+    overlay.UpdateHealth(start + 100);
+    Step(0.25f);
+    EXPECT_GT(overlay.HealthShown(), start + 30);
+    EXPECT_LT(overlay.HealthShown(), start + 70);
+    Step(0.3f);
+    EXPECT_EQ(overlay.HealthShown(), start + 100);
+
+    TowerUI bot(tweens, save, Engine::NullLogger(), 0.4f);
+    bot.Initialize(tower, true);
+    EXPECT_FALSE(bot.HeaderShown());
+    bot.OnFinishWave();
+    EXPECT_FALSE(bot.HeaderShown());
+}
+
+TEST_F(Widgets, UserPanelsShowThePlayersLevelOnBothSides) {
+    save.PlayerData->Nickname = "Ann";
+    save.BotUser = std::make_shared<UserData>();
+    save.BotUser->Nickname = "Bot";
+    save.BotUser->AvatarIndex = 3;
+    InfoPanel player("Level {0}");
+    InfoPanel bot("Level {0}");
+    player.StartAsPlayerPanel(save, 7);
+    bot.StartAsBotPanel(save, 7);
+    EXPECT_EQ(player.Nickname(), "Ann");
+    EXPECT_TRUE(player.IsLeftHand());
+    EXPECT_EQ(bot.Nickname(), "Bot");
+    EXPECT_EQ(bot.AvatarIndex(), 3);
+    EXPECT_FALSE(bot.IsLeftHand());
+    EXPECT_EQ(bot.LevelText(), "Level 7");
+}
+
+} // namespace
