@@ -450,6 +450,9 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
     while (!battle.IsGameOver()) {
         current = Json::object();
         waveEnded = false;
+        for (const auto& reroll : s.Rerolls)
+            if (reroll.Wave == battle.Level->CurrentWave())
+                battle.RosterEvents.RerollButtonOnRerollClick.Raise();
         battle.PressFight();
         if (!battle.RunUntil([&] { return waveEnded; }, maxFrames)) {
             current["afterFight"] = recorder.Snapshot();

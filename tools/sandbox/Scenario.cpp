@@ -159,13 +159,26 @@ ScenarioParseResult ParseScenario(const Json& json, const std::string& fileName)
         ar.Finish();
         s.Actions.push_back(a);
     });
+    r.Array("rerolls", Need::Optional, [&](const Json& e, const std::string& p, std::size_t) {
+        ObjectReader rr(file, e, p);
+        ScenarioReroll reroll;
+        rr.Int("wave", reroll.Wave, Need::Required, 0);
+        rr.Finish();
+        s.Rerolls.push_back(reroll);
+    });
     r.Finish();
-    if (!s.Waves.empty())
+    const auto checkWave = [&](const char* list, std::size_t i, int wave) {
+        if (wave >= static_cast<int>(s.Waves.size()))
+            file.Error(ChildPath(ChildPath(list, i), "wave"), "wave " + std::to_string(wave) +
+                                                                  " is not in the scenario's " +
+                                                                  std::to_string(s.Waves.size()) + " waves");
+    };
+    if (!s.Waves.empty()) {
         for (std::size_t i = 0; i < s.Actions.size(); ++i)
-            if (s.Actions[i].Wave >= static_cast<int>(s.Waves.size()))
-                file.Error(ChildPath(ChildPath("/actions", i), "wave"),
-                           "wave " + std::to_string(s.Actions[i].Wave) + " is not in the scenario's " +
-                               std::to_string(s.Waves.size()) + " waves");
+            checkWave("/actions", i, s.Actions[i].Wave);
+        for (std::size_t i = 0; i < s.Rerolls.size(); ++i)
+            checkWave("/rerolls", i, s.Rerolls[i].Wave);
+    }
     if (result.Errors.empty())
         result.Value = std::move(s);
     return result;

@@ -51,6 +51,11 @@ struct ScenarioAction {
     Game::SkillTypes Skill = Game::SkillTypes::GrowingHead;
 };
 
+// A paid shop reroll, raised in the shop phase before the wave's fight (each time that wave is fought).
+struct ScenarioReroll {
+    int Wave = 0;
+};
+
 struct Scenario {
     std::uint64_t Seed = 1;
     std::optional<std::string> Content;
@@ -62,6 +67,7 @@ struct Scenario {
     ScenarioSide Bot;
     std::vector<std::vector<ScenarioEnemy>> Waves;
     std::vector<ScenarioAction> Actions;
+    std::vector<ScenarioReroll> Rerolls;
 };
 
 // The upgrade-state members a scenario may set, in the order they are applied.
