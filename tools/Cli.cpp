@@ -27,6 +27,7 @@ int RunCli(int argc, char** argv) {
     RegisterContentCommands(cli);
     RegisterSaveCommands(cli);
     RegisterSandboxCommand(cli);
+    RegisterSimCommand(cli);
 
     try {
         app.parse(argc, argv);

@@ -29,6 +29,7 @@ void RegisterContentCommands(CliContext& cli);
 void RegisterSaveCommands(CliContext& cli);
 void RegisterDemoCommand(CliContext& cli);
 void RegisterSandboxCommand(CliContext& cli);
+void RegisterSimCommand(CliContext& cli);
 
 // A logger for a command: stderr, with the debug channel on for `--log debug`, silent for quiet.
 Engine::Logger MakeLogger(const CliOptions& options);

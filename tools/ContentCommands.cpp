@@ -2,6 +2,7 @@
 #include "tools/ContentCommands.h"
 
 #include "game/config/GameConfig.h"
+#include "game/match/MatchContent.h"
 #include "tools/Cli.h"
 
 #include <cstdio>
@@ -25,16 +26,25 @@ std::filesystem::path DefaultContentDirectory() {
     return std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 }
 
+std::string ContentSummary(const Game::MatchContent& content) {
+    std::size_t upgradeCards = content.Upgrades->HeroUpgradeCards.HeroUpgradeCards.size();
+    return ContentSummary(*content.Config) + ", " + std::to_string(upgradeCards) + " upgrade cards, " +
+           std::to_string(content.Layout->PlayerRow.Slots.size()) + " + " +
+           std::to_string(content.Layout->BotRow.Slots.size()) + " board slots, bot pool of " +
+           std::to_string(content.Bot->Upgrades.HeroUpgradeCards.HeroUpgradeCards.size()) + " cards, " +
+           std::to_string(content.Camera->Rig.CameraPOV_s.size()) + " camera views";
+}
+
 int RunContentCheck(const std::filesystem::path& directory, std::FILE* out, std::FILE* err) {
-    const auto result = Game::LoadGameConfig(directory);
-    if (!result.Config) {
+    const auto result = Game::LoadMatchContent(directory);
+    if (!result.Content) {
         for (const auto& line : result.Errors)
             std::fprintf(err, "%s\n", line.c_str());
         std::fprintf(err, "content check failed: %zu error%s in %s\n", result.Errors.size(),
                      result.Errors.size() == 1 ? "" : "s", directory.string().c_str());
         return 2;
     }
-    std::fprintf(out, "%s\n", ContentSummary(*result.Config).c_str());
+    std::fprintf(out, "%s\n", ContentSummary(*result.Content).c_str());
     return 0;
 }
 

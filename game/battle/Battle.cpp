@@ -5,6 +5,14 @@
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "game/battle/towers/TowerFactory.h"
+#include "game/bot/BotSettings.h"
+#include "game/shop/Inventory.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/shop/upgrades/UpgradesConfig.h"
+#include "game/shop/upgrades/UpgradesManager.h"
+#include "game/ui/shop/ShopUI.h"
+
+#include <cassert>
 
 namespace Game {
 
@@ -25,9 +33,10 @@ Battle::Battle(BattleSetup setup)
               setup.Config.DragNDropSettings,
               setup.Config.CharacterSettings,
               setup.Save,
-              PlayerUpgrades,
-              BotUpgrades,
+              MakePlayerUpgrades(setup),
+              MakeBotUpgrades(setup),
               Tokens} {
+    _screens = setup.Screens;
     Bot.SetEnabled(setup.BotEnabled);
 
     const TowerSettingsSO* royal = setup.Config.GetTowerOfType(TowerTypes::RoyalTower);
@@ -39,8 +48,14 @@ Battle::Battle(BattleSetup setup)
     board.Sources.LevelManagerOnStartWave = &LevelOnStartWave;
     board.Sources.LevelManagerOnFinishWave = &LevelOnFinishWave;
     board.Sources.ShopOnHideHighlight = &ShopOnHideHighlight;
+    if (_screens == BattleScreens::Models) {
+        board.Sources.UpgradesManagerOnAddExtraLevelSlot = &PlayerUpgradesManager->OnAddExtraLevelSlot;
+        board.Sources.BotUpgradesManagerOnAddExtraLevelSlot = &Bot.UpgradesManager()->OnAddExtraLevelSlot;
+    }
     Board = std::make_unique<LevelTowersHolder>(Context, setup.Layout, *royal, std::move(board));
     Roster.Board = Board.get();
+    if (PlayerUpgradesManager)
+        PlayerUpgradesManager->SetBoard(Board.get());
 
     // Subscribed before the fight system, so it runs before the exchange.
     _subscriptions.Add(
@@ -73,27 +88,123 @@ Battle::Battle(BattleSetup setup)
         Context, SkillsSystemLinks{setup.Config.Skills, *Board, *Fight, LevelOnStartWave, LevelOnFinishWave,
                                    &Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
 
-    // The stand-in screens.
-    _subscriptions.Add(Board->OnCompleteApplyStartWaveEfffects.Subscribe([this] {
-        HeroUpgradeOnShow.Raise();
-        HeroUpgradeOnHide.Raise();
-    }));
+    if (_screens == BattleScreens::Models) {
+        BuildScreens(setup);
+    } else {
+        // The stand-in screens.
+        _subscriptions.Add(Board->OnCompleteApplyStartWaveEfffects.Subscribe([this] {
+            HeroUpgradeOnShow.Raise();
+            HeroUpgradeOnHide.Raise();
+        }));
+    }
     _subscriptions.Add(Level->OnStartWave.Subscribe([this] { _phase = BattlePhase::Fight; }));
-    _subscriptions.Add(Level->OnFinishWave.Subscribe([this](bool) {
-        Scheduler.Delay(_lifetime, ShopRefillDelay, Engine::Clock::Game, [this] {
-            _phase = BattlePhase::Shop;
-            ShopOnOpen.Raise();
-        });
-    }));
+    if (_screens == BattleScreens::StandIn)
+        _subscriptions.Add(Level->OnFinishWave.Subscribe([this](bool) {
+            Scheduler.Delay(_lifetime, ShopRefillDelay, Engine::Clock::Game, [this] {
+                _phase = BattlePhase::Shop;
+                ShopOnOpen.Raise();
+            });
+        }));
     _subscriptions.Add(Level->OnLevelFinished.Subscribe([this](GameOverType type) {
         _phase = BattlePhase::GameOver;
         _result = type;
     }));
 }
 
+IUpgradeState& Battle::MakePlayerUpgrades(const BattleSetup& setup) {
+    if (setup.Screens != BattleScreens::Models)
+        return PlayerUpgrades;
+    assert(setup.Upgrades && setup.BotSettings && "the screen models need their content");
+    PlayerUpgradesManager = std::make_unique<UpgradesManager>(setup.Upgrades->HeroUpgradeCards, Cash, Log);
+    return *PlayerUpgradesManager;
+}
+
+IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
+    if (setup.Screens != BattleScreens::Models)
+        return BotUpgrades;
+    const BotUpgradeSettings& pool = setup.BotSettings->Upgrades;
+    return Bot.CreateUpgradesManager(BotUpgradesManagerLinks{
+        Time, Random, Log, pool.HeroUpgradeCards, pool.RequiredForChooseCards, {&HeroUpgradeOnShow, &LevelOnStartWave}});
+}
+
+void Battle::BuildScreens(const BattleSetup& setup) {
+    const UpgradesConfig& upgrades = *setup.Upgrades;
+    UpgradesManager& manager = *PlayerUpgradesManager;
+
+    HeroUpgrades = std::make_unique<HeroUpgradeCanvas>(
+        Scheduler, Time, Random, Log, upgrades, manager, Cash, Save,
+        HeroUpgradeCanvasEventSources{&Board->OnCompleteApplyStartWaveEfffects, &Timer->OnUpdateTimer,
+                                      &Timer->OnPassTimer});
+    manager.SetSources({&HeroUpgrades->OnUpgrade, &LevelOnStartWave});
+
+    ShopCamera = UI::MakeBattleCamera();
+    ShopCanvas.SetWorldCamera(&ShopCamera);
+    UI::ShopUIDependencies shop{Time,
+                                Scheduler,
+                                setup.Config.DragNDropSettings,
+                                Cash,
+                                &manager,
+                                Save,
+                                Log,
+                                ShopCanvas,
+                                *Board,
+                                setup.Config.EffectsConditionNames,
+                                Events.FightButtonOnFightClick,
+                                setup.Config.GlobalSettings.InventorySize,
+                                upgrades.ShopReroll.RerollCost,
+                                upgrades.ShopReroll.RerollCooldown,
+                                {},
+                                {}};
+    shop.Sources = {&_inventoryOnAddItem,     &RosterEvents.RerollButtonOnRerollClick,
+                    &LevelOnStartWave,        &LevelOnFinishWave,
+                    &Timer->OnUpdateTimer,    &Timer->OnPassTimer,
+                    &HeroUpgrades->OnHide};
+    Shop = std::make_unique<UI::ShopUI>(shop);
+
+    ShopStock = std::make_unique<Inventory>(
+        Context, setup.Config, Save, [&manager] { return manager.HasRareTower(); },
+        InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
+                              &LevelOnFinishWave, &manager.OnNextAddTowersNeedToAddEpic, &HeroUpgrades->OnHide});
+    _subscriptions.Add(ShopStock->OnAddItem.Subscribe([this](const Item& item) { _inventoryOnAddItem.Raise(item); }));
+
+    Bot.CreateComponents(BotComponentsLinks{Context,
+                                            setup.Config,
+                                            *setup.BotSettings,
+                                            Save,
+                                            *Board,
+                                            [this] { return Cash.GetAmountInGame(Core::Currencies::Tokens); },
+                                            {&LevelOnFinishWave, &HeroUpgrades->OnHide}});
+
+    manager.SetActive(true);
+    HeroUpgrades->SetActive(true);
+    ShopStock->SetActive(true);
+    Bot.SetActive(true);
+
+    // The screens' events reach the timer, the level and the board through the battle's relays;
+    // subscribed last, so the shop and the stock have cleared before the wave starts.
+    _subscriptions.Add(HeroUpgrades->OnShow.Subscribe([this] { HeroUpgradeOnShow.Raise(); }));
+    _subscriptions.Add(HeroUpgrades->OnHide.Subscribe([this] { HeroUpgradeOnHide.Raise(); }));
+    _subscriptions.Add(Shop->OnHideHighlight.Subscribe([this] { ShopOnHideHighlight.Raise(); }));
+    _subscriptions.Add(Shop->OnOpenShop.Subscribe([this] {
+        if (_phase != BattlePhase::GameOver)
+            _phase = BattlePhase::Shop;
+        ShopOnOpen.Raise();
+    }));
+    _subscriptions.Add(Events.FightButtonOnFightClick.Subscribe([this] {
+        if (_phase == BattlePhase::Shop)
+            _phase = BattlePhase::StartWaveEffects;
+    }));
+}
+
 Battle::~Battle() {
     _lifetime.End();
     _subscriptions.Clear();
+    Shop.reset();
+    ShopStock.reset();
+    HeroUpgrades.reset();
+    Bot.SetActive(false);
+    if (PlayerUpgradesManager)
+        PlayerUpgradesManager->SetActive(false);
     Skills.reset();
     Timer.reset();
     Level.reset();
@@ -104,12 +215,22 @@ Battle::~Battle() {
 void Battle::Start() {
     Level->Start();
     _phase = BattlePhase::Shop;
+    if (_screens == BattleScreens::Models) {
+        ShopStock->Start();
+        Bot.Start();
+        Shop->Start();
+        return;
+    }
     ShopOnOpen.Raise();
 }
 
 bool Battle::PressFight() {
     if (_phase != BattlePhase::Shop)
         return false;
+    if (_screens == BattleScreens::Models) {
+        Shop->GetFightButton().Click();
+        return _phase != BattlePhase::Shop;
+    }
     _phase = BattlePhase::StartWaveEffects;
     Events.FightButtonOnFightClick.Raise();
     return true;

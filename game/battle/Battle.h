@@ -10,6 +10,15 @@
 // the start-wave effects are done, so the round runs: shop -> fight button -> start-wave effects ->
 // hero upgrade shown and hidden -> wave -> (0.1 s after the wave return) shop again. The shop's paid
 // reroll is RosterEvents.RerollButtonOnRerollClick until the shop screen raises it.
+//
+// With BattleScreens::Models the battle builds the real screens and the whole opponent instead: the
+// player's hero upgrades (UpgradesManager, in place of PlayerUpgrades), the hero upgrade window
+// (HeroUpgradeCanvas; its show and hide are relayed through HeroUpgradeOnShow and HeroUpgradeOnHide,
+// which the phase timer and the level listen to), the shop stock (Inventory), the shop screen
+// (ShopUI on its own interface root seen through the battle camera; its open and hide-highlight events
+// are relayed through ShopOnOpen and ShopOnHideHighlight) and the bot's deck, hand and upgrades
+// (BotSystem's components, its upgrades manager in place of BotUpgrades). A match is then played only
+// through those models.
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -30,6 +39,8 @@
 #include "game/battle/towers/TowerRosterEvents.h"
 #include "game/bot/BotSystem.h"
 #include "game/shop/CashTokenSink.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/UIRoot.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,11 +49,23 @@
 namespace Game {
 
 class GameConfig;
+class HeroUpgradeCanvas;
+class Inventory;
+class UpgradesConfig;
+class UpgradesManager;
+struct BotConfig;
 struct SaveData;
+namespace UI {
+class ShopUI;
+}
 namespace Core {
 class CashManager;
 class GlobalEventsManager;
 } // namespace Core
+
+// StandIn: the screens' events are stand-ins (the designers' sandbox and the rules' tests).
+// Models: the shop, the hero upgrade window and the bot are the real models.
+enum class BattleScreens { StandIn, Models };
 
 struct BattleSetup {
     const GameConfig& Config;
@@ -56,6 +79,10 @@ struct BattleSetup {
     bool BotEnabled = true;
     // Null: every tower type gets its own class from the roster.
     TowerFactory CreateTower = nullptr;
+    BattleScreens Screens = BattleScreens::StandIn;
+    // Models only (both required there): the hero upgrade and shop screen content, the bot's settings.
+    const UpgradesConfig* Upgrades = nullptr;
+    const BotConfig* BotSettings = nullptr;
 };
 
 // Where the round stands, as the stand-in screens see it.
@@ -70,13 +97,15 @@ public:
 
     // The scene starts: the level is set up and the shop opens.
     void Start();
-    // What the fight button does; only in the shop phase.
+    // What the fight button does; only in the shop phase (with the models: a click of the shop's
+    // fight button).
     bool PressFight();
     void StepFrame() { Driver.Step(Driver.FrameDelta()); }
     // Steps frames until the predicate holds; false when maxFrames ran out first.
     bool RunUntil(const std::function<bool()>& done, long maxFrames) { return Driver.RunUntil(done, maxFrames); }
 
     BattlePhase Phase() const { return _phase; }
+    BattleScreens Screens() const { return _screens; }
     bool IsGameOver() const { return _phase == BattlePhase::GameOver; }
     GameOverType Result() const { return _result; }
 
@@ -94,8 +123,10 @@ public:
     UpgradeState PlayerUpgrades;
     UpgradeState BotUpgrades;
     CashTokenSink Tokens;
-    BattleContext Context;
+    // Models only; built before the context, which refers to them.
+    std::unique_ptr<UpgradesManager> PlayerUpgradesManager;
     BotSystem Bot;
+    BattleContext Context;
     TowerRosterEvents RosterEvents;
     RosterContext Roster{Context, RosterEvents};
 
@@ -117,7 +148,21 @@ public:
     std::unique_ptr<GameModeTimerSystem> Timer;
     std::unique_ptr<SkillsSystem> Skills;
 
+    // Models only (null otherwise).
+    Engine::Camera ShopCamera;
+    Engine::UIRoot ShopCanvas;
+    std::unique_ptr<HeroUpgradeCanvas> HeroUpgrades;
+    std::unique_ptr<UI::ShopUI> Shop;
+    std::unique_ptr<Inventory> ShopStock;
+
 private:
+    IUpgradeState& MakePlayerUpgrades(const BattleSetup& setup);
+    IUpgradeState& MakeBotUpgrades(const BattleSetup& setup);
+    void BuildScreens(const BattleSetup& setup);
+
+    BattleScreens _screens = BattleScreens::StandIn;
+    // Inventory.OnAddItem relayed to the shop screen (each is built with the other's events).
+    Engine::Event<const Item&> _inventoryOnAddItem;
     Engine::SubscriptionSet _subscriptions;
     Engine::Lifetime _lifetime;
     BattlePhase _phase = BattlePhase::Shop;

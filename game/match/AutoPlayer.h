@@ -1,0 +1,87 @@
+#pragma once
+// AutoPlayer: a policy for the player's side of a battle built with the screen models. It plays only
+// through what a person reaches: it presses a shop card at its screen position, waits for the lift,
+// holds the pointer over a board slot's projected position until the card has followed, and lets go;
+// it taps the reroll and fight buttons at their positions, takes a hero upgrade card and fires ready
+// skills. Three strengths: `random` (any card on any slot, fights at random), `greedy` (the dearest
+// affordable card on the first slot that takes it, fights when nothing is affordable) and `smart`
+// (merges first, economy towers early and behind, sturdy towers where enemies meet them first,
+// rerolls when the row offers nothing worth it, upgrade picks by value, skills held until enemies fight).
+//
+// Owned by whoever runs the match; the battle outlives it. Update() runs once per frame before the
+// battle steps; its own random generator keeps the battle's draws independent of its choices.
+#include "engine/Event.h"
+#include "engine/Geometry.h"
+#include "engine/Random.h"
+#include "game/config/BattleEnums.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Game {
+
+class Battle;
+struct TowerSettingsSO;
+struct UpgradeCardSO;
+
+enum class PlayerStrength { Random, Greedy, Smart };
+
+std::optional<PlayerStrength> PlayerStrengthFromName(std::string_view name);
+std::string_view PlayerStrengthName(PlayerStrength strength);
+
+class AutoPlayer {
+public:
+    AutoPlayer(Battle& battle, PlayerStrength strength, std::uint64_t seed);
+
+    void Update();
+
+    PlayerStrength Strength() const { return _strength; }
+    int Drops() const { return _drops; }
+    int Rerolls() const { return _rerolls; }
+    int SkillsFired() const { return _skillsFired; }
+
+    // A card was let go over board slot `slot` (what the player meant; the board decides).
+    Engine::Event<const TowerSettingsSO&, int> OnDropCard;
+    Engine::Event<> OnReroll;
+    Engine::Event<> OnFight;
+    Engine::Event<const UpgradeCardSO&> OnTakeUpgrade;
+    Engine::Event<SkillTypes> OnFireSkill;
+
+private:
+    enum class Step { Idle, Pressing, Following, Settling };
+    struct Plan {
+        int Card = -1;
+        int Slot = -1;
+    };
+
+    void UpdateShop();
+    void UpdateUpgrades();
+    void UpdateSkills();
+    // The next purchase, or none when the policy would rather reroll or fight.
+    std::optional<Plan> ChoosePurchase();
+    bool WantsReroll();
+    int ChooseUpgradeCard();
+    float CardValue(const TowerSettingsSO& tower) const;
+    float UpgradeValue(const UpgradeCardSO& card) const;
+    void Tap(Engine::Vec2 position);
+    void Wait(int frames) { _wait = frames; }
+
+    Battle& _battle;
+    PlayerStrength _strength;
+    Engine::Random _random;
+    Step _step = Step::Idle;
+    Plan _plan;
+    Engine::Vec2 _target;
+    int _wait = 0;
+    int _stepFrames = 0;
+    int _upgradeFrames = 0;
+    bool _shopWasShown = false;
+    int _rerollsThisShop = 0;
+    int _drops = 0;
+    int _rerolls = 0;
+    int _skillsFired = 0;
+};
+
+} // namespace Game

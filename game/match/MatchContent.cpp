@@ -1,0 +1,43 @@
+#include "game/match/MatchContent.h"
+
+#include "game/bot/BotConfigLoader.h"
+
+namespace Game {
+
+MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory) {
+    MatchContentLoadResult result;
+    auto content = std::make_unique<MatchContent>();
+    const auto take = [&](std::vector<std::string>& errors) {
+        result.Errors.insert(result.Errors.end(), errors.begin(), errors.end());
+    };
+
+    auto game = LoadGameConfig(directory);
+    take(game.Errors);
+    auto layout = LoadBoardLayout(directory);
+    take(layout.Errors);
+    auto camera = Core::LoadCameraSettings(directory);
+    take(camera.Errors);
+    content->Config = std::move(game.Config);
+    content->Layout = std::move(layout.Layout);
+    content->Camera = std::move(camera.Settings);
+
+    // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
+    if (content->Config) {
+        auto upgrades = LoadUpgradesConfig(directory, *content->Config);
+        take(upgrades.Errors);
+        content->Upgrades = std::move(upgrades.Config);
+    }
+    if (content->Upgrades && content->Layout) {
+        auto bot = LoadBotConfig(directory, *content->Upgrades,
+                                 static_cast<int>(content->Layout->BotRow.Slots.size()));
+        take(bot.Errors);
+        content->Bot = std::move(bot.Config);
+    }
+
+    if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
+        content->Camera)
+        result.Content = std::move(content);
+    return result;
+}
+
+} // namespace Game

@@ -1,0 +1,36 @@
+#pragma once
+// MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
+// config, the board layout, the hero upgrades and shop screen settings, the bot's settings and the
+// camera rig. Loading fails as a whole with every problem of every file; records are read-only after
+// loading and owned here, so one bundle serves any number of battles side by side.
+#include "game/battle/board/BoardLayout.h"
+#include "game/bot/BotSettings.h"
+#include "game/config/GameConfig.h"
+#include "game/core/CameraSettingsLoader.h"
+#include "game/shop/upgrades/UpgradesConfig.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Game {
+
+struct MatchContent {
+    std::unique_ptr<const GameConfig> Config;
+    std::optional<BoardLayout> Layout;
+    std::unique_ptr<const UpgradesConfig> Upgrades;
+    std::unique_ptr<const BotConfig> Bot;
+    std::optional<Core::CameraSettings> Camera;
+};
+
+struct MatchContentLoadResult {
+    std::unique_ptr<const MatchContent> Content;
+    // Each "file: /json/path: problem"; files that depend on a failed one are not read.
+    std::vector<std::string> Errors;
+};
+
+MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory);
+
+} // namespace Game

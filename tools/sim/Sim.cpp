@@ -1,0 +1,193 @@
+#include "tools/sim/Sim.h"
+
+#include "game/config/BattleEnums.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace Tools {
+
+namespace {
+
+std::uint64_t SplitMix64(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    return buffer;
+}
+
+void Add(SimTotals& totals, const Game::MatchStats& m) {
+    ++totals.Matches;
+    totals.Finished += m.Finished ? 1 : 0;
+    totals.Wins += m.Won ? 1 : 0;
+    totals.WavesFought += m.Waves;
+    totals.WavesWon += m.WavesWon;
+    totals.LivesLeft += m.LivesLeft;
+    totals.GameSeconds += m.GameSeconds;
+    totals.PlayerEarned += m.PlayerEarned;
+    totals.PlayerSpent += m.PlayerSpent;
+    totals.BotEarned += m.BotEarned;
+    totals.BotSpent += m.BotSpent;
+    totals.Frames += m.Frames;
+    for (const auto& [type, count] : m.Bought) {
+        auto& t = totals.Towers[type];
+        t.Bought += count;
+        ++t.MatchesBought;
+    }
+    for (Game::TowerTypes type : m.Held) {
+        auto& t = totals.Towers[type];
+        ++t.MatchesHeld;
+        t.WinsHeld += m.Won ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < m.PhaseSeconds.size(); ++i)
+        totals.PhaseSeconds[i] += m.PhaseSeconds[i];
+}
+
+double PerMatch(double value, int matches) { return matches ? value / matches : 0.0; }
+
+} // namespace
+
+std::pair<double, double> SimTotals::WinRateInterval() const {
+    if (Matches == 0)
+        return {0.0, 0.0};
+    const double z = 1.959964, n = Matches, p = WinRate();
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::uint64_t MatchSeed(std::uint64_t runSeed, int index) {
+    return SplitMix64(SplitMix64(runSeed) ^ static_cast<std::uint64_t>(index));
+}
+
+SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
+                 const std::function<void(int, int)>& progress) {
+    const int total = std::max(options.Matches, 0);
+    int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(std::thread::hardware_concurrency());
+    jobs = std::max(1, std::min(jobs, std::max(total, 1)));
+
+    // Each worker writes only the results of the matches it took.
+    std::vector<Game::MatchStats> results(static_cast<std::size_t>(total));
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    const auto worker = [&] {
+        const Engine::Logger quiet;
+        for (int i = next++; i < total; i = next++) {
+            Game::MatchOptions match;
+            match.Seed = MatchSeed(options.Seed, i);
+            match.Level = options.Level;
+            match.Player = options.Player;
+            match.Profile = options.Profile;
+            Game::Match m(content, match, quiet);
+            results[static_cast<std::size_t>(i)] = m.Run();
+            ++done;
+        }
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; ++j)
+        threads.emplace_back(worker);
+    if (jobs == 1) {
+        worker();
+    } else {
+        while (done.load() < total) {
+            if (progress)
+                progress(done.load(), total);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    for (auto& t : threads)
+        t.join();
+    if (progress)
+        progress(total, total);
+
+    SimTotals totals;
+    totals.Jobs = jobs;
+    for (const auto& m : results)
+        Add(totals, m);
+    totals.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return totals;
+}
+
+std::string FormatSimTable(const SimTotals& t, const SimOptions& options) {
+    const int n = t.Matches;
+    const auto [low, high] = t.WinRateInterval();
+    std::string s;
+    s += "crownline sim: " + std::to_string(n) + " matches, level " + std::to_string(options.Level + 1) +
+         ", player " + std::string(Game::PlayerStrengthName(options.Player)) + ", seed " +
+         std::to_string(options.Seed) + "\n\n";
+    s += Format("  win rate            %5.1f %%  (95 %% interval %.1f - %.1f %%)\n", 100.0 * t.WinRate(), 100.0 * low,
+                100.0 * high);
+    s += Format("  waves won           %5.2f of %.2f fought per match\n", PerMatch(t.WavesWon, n),
+                PerMatch(t.WavesFought, n));
+    s += Format("  lives left          %5.2f per match\n", PerMatch(t.LivesLeft, n));
+    s += Format("  match length        %5.1f game seconds per match\n", PerMatch(t.GameSeconds, n));
+    s += Format("  tokens, player      %5.1f earned, %.1f spent per match\n", PerMatch(t.PlayerEarned, n),
+                PerMatch(t.PlayerSpent, n));
+    s += Format("  tokens, bot         %5.1f earned, %.1f spent per match\n", PerMatch(t.BotEarned, n),
+                PerMatch(t.BotSpent, n));
+    if (t.Finished != n)
+        s += "  unfinished          " + std::to_string(n - t.Finished) + " matches ran out of frames\n";
+    s += "\n  tower        bought/match  in matches  held in  win rate when held\n";
+    for (const auto& [type, tower] : t.Towers) {
+        char line[160];
+        const std::string name(Game::TowerTypesTable.Name(type));
+        std::snprintf(line, sizeof line, "  %-12s %12.2f  %9.1f%%  %6.1f%%  %s\n", name.c_str(),
+                      PerMatch(static_cast<double>(tower.Bought), n), 100.0 * PerMatch(tower.MatchesBought, n),
+                      100.0 * PerMatch(tower.MatchesHeld, n),
+                      tower.MatchesHeld ? Format("%17.1f%%", 100.0 * tower.WinsHeld / tower.MatchesHeld).c_str()
+                                        : "                -");
+        s += line;
+    }
+    return s;
+}
+
+std::string FormatSimJson(const SimTotals& t, const SimOptions& options) {
+    nlohmann::ordered_json j;
+    const auto [low, high] = t.WinRateInterval();
+    j["matches"] = t.Matches;
+    j["seed"] = options.Seed;
+    j["level"] = options.Level + 1;
+    j["player"] = std::string(Game::PlayerStrengthName(options.Player));
+    j["finished"] = t.Finished;
+    j["wins"] = t.Wins;
+    j["winRate"] = t.WinRate();
+    j["winRateInterval95"] = {low, high};
+    j["wavesFought"] = t.WavesFought;
+    j["wavesWon"] = t.WavesWon;
+    j["livesLeft"] = t.LivesLeft;
+    j["gameSeconds"] = t.GameSeconds;
+    j["tokens"] = {{"player", {{"earned", t.PlayerEarned}, {"spent", t.PlayerSpent}}},
+                   {"bot", {{"earned", t.BotEarned}, {"spent", t.BotSpent}}}};
+    auto& towers = j["towers"];
+    towers = nlohmann::ordered_json::object();
+    for (const auto& [type, tower] : t.Towers)
+        towers[std::string(Game::TowerTypesTable.Name(type))] = {{"bought", tower.Bought},
+                                                                 {"matchesBought", tower.MatchesBought},
+                                                                 {"matchesHeld", tower.MatchesHeld},
+                                                                 {"winsHeld", tower.WinsHeld}};
+    return j.dump(2) + "\n";
+}
+
+std::string FormatSimBench(const SimTotals& t) {
+    const double perSecond = t.WallSeconds > 0 ? t.Matches / t.WallSeconds : 0.0;
+    std::string s = Format("bench: %.0f matches in %.2f s on %.0f threads: ", t.Matches, t.WallSeconds, t.Jobs);
+    s += Format("%.1f matches per second, %.1f per core, %.0f frames per match\n", perSecond, perSecond / t.Jobs,
+                PerMatch(static_cast<double>(t.Frames), t.Matches));
+    return s;
+}
+
+} // namespace Tools

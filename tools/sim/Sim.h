@@ -1,0 +1,64 @@
+#pragma once
+// The match simulator behind `crownline sim`: plays N whole matches of the auto-player against the
+// bot from one seed, each match its own battle on a worker thread, and sums them up. Match i always
+// gets the same seed (derived from the run's seed and i) and totals are summed in match order, so the
+// same seed and N give the same totals whatever the number of threads.
+#include "game/match/Match.h"
+#include "game/match/MatchContent.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace Tools {
+
+struct SimOptions {
+    int Matches = 100;
+    std::uint64_t Seed = 1;
+    int Level = 0; // index into the main levels
+    Game::PlayerStrength Player = Game::PlayerStrength::Smart;
+    int Jobs = 1;
+    bool Profile = false;
+};
+
+struct TowerTotals {
+    long Bought = 0;      // cards placed or merged over all matches
+    int MatchesBought = 0; // matches in which it was bought at least once
+    int MatchesHeld = 0;   // matches whose board held it at a wave start
+    int WinsHeld = 0;
+};
+
+struct SimTotals {
+    int Matches = 0;
+    int Finished = 0;
+    int Wins = 0;
+    long WavesFought = 0;
+    long WavesWon = 0;
+    long LivesLeft = 0;
+    double GameSeconds = 0.0;
+    double PlayerEarned = 0.0, PlayerSpent = 0.0, BotEarned = 0.0, BotSpent = 0.0;
+    long Frames = 0;
+    std::map<Game::TowerTypes, TowerTotals> Towers;
+    std::array<double, Game::MatchPhaseCount> PhaseSeconds{};
+    double WallSeconds = 0.0; // not part of the deterministic totals
+    int Jobs = 1;
+
+    double WinRate() const { return Matches ? static_cast<double>(Wins) / Matches : 0.0; }
+    // Wilson score interval at 95 %.
+    std::pair<double, double> WinRateInterval() const;
+};
+
+// The seed of match `index` of a run.
+std::uint64_t MatchSeed(std::uint64_t runSeed, int index);
+
+// progress(done, total) runs on the calling thread.
+SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
+                 const std::function<void(int, int)>& progress = {});
+
+std::string FormatSimTable(const SimTotals& totals, const SimOptions& options);
+std::string FormatSimJson(const SimTotals& totals, const SimOptions& options);
+// Matches per second over all threads and per thread.
+std::string FormatSimBench(const SimTotals& totals);
+
+} // namespace Tools
