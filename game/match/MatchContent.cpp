@@ -5,13 +5,18 @@
 namespace Game {
 
 MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory) {
+    return LoadMatchContent(directory, {});
+}
+
+MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
+                                        const std::map<std::string, nlohmann::json>& replacedFiles) {
     MatchContentLoadResult result;
     auto content = std::make_unique<MatchContent>();
     const auto take = [&](std::vector<std::string>& errors) {
         result.Errors.insert(result.Errors.end(), errors.begin(), errors.end());
     };
 
-    auto game = LoadGameConfig(directory);
+    auto game = LoadGameConfig(directory, replacedFiles);
     take(game.Errors);
     auto layout = LoadBoardLayout(directory);
     take(layout.Errors);
@@ -23,7 +28,7 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory) 
 
     // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
     if (content->Config) {
-        auto upgrades = LoadUpgradesConfig(directory, *content->Config);
+        auto upgrades = LoadUpgradesConfig(directory, *content->Config, replacedFiles);
         take(upgrades.Errors);
         content->Upgrades = std::move(upgrades.Config);
     }

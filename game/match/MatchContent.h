@@ -10,6 +10,8 @@
 #include "game/shop/upgrades/UpgradesConfig.h"
 
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,5 +34,9 @@ struct MatchContentLoadResult {
 };
 
 MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory);
+// The same with some game config or upgrade files' parsed contents given instead of read from disk
+// (tests and tools that try other numbers); every other file is read from `directory`.
+MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
+                                        const std::map<std::string, nlohmann::json>& replacedFiles);
 
 } // namespace Game
