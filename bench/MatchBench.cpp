@@ -5,7 +5,6 @@
 #include "tools/sim/Sim.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -49,7 +48,8 @@ void BM_WholeMatchOneCore(benchmark::State& state) {
         total += p;
     if (total > 0.0)
         for (std::size_t i = 0; i < phases.size(); ++i)
-            state.counters[std::string("%") + MatchPhaseName(static_cast<MatchPhase>(i))] = 100.0 * phases[i] / total;
+            state.counters[std::string("%") + MatchPhaseName(static_cast<MatchPhase>(i))] =
+                100.0 * phases[i] / total;
 }
 BENCHMARK(BM_WholeMatchOneCore)->Arg(0)->Arg(1)->ArgName("profile")->Unit(benchmark::kMillisecond);
 

@@ -26,8 +26,8 @@ namespace {
 using namespace Game;
 
 std::string TowerLine(const Tower& t) {
-    return t.Config().Name + " (level " + std::to_string(t.Level() + 1) + ", " + std::to_string(t.Health()) + " hp, " +
-           std::to_string(t.Attack()) + " atk)";
+    return t.Config().Name + " (level " + std::to_string(t.Level() + 1) + ", " + std::to_string(t.Health()) +
+           " hp, " + std::to_string(t.Attack()) + " atk)";
 }
 
 std::string RowLine(const Battle& b, bool bot) {
@@ -74,7 +74,8 @@ std::string Join(const std::vector<std::string>& parts) {
 
 int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
     Engine::Logger log(Engine::Logger::StderrSink());
-    const auto loaded = LoadMatchContent(contentDir.empty() ? DefaultContentDirectory() : std::filesystem::path(contentDir));
+    const auto loaded =
+        LoadMatchContent(contentDir.empty() ? DefaultContentDirectory() : std::filesystem::path(contentDir));
     if (!loaded.Content) {
         for (const auto& e : loaded.Errors)
             std::fprintf(stderr, "%s\n", e.c_str());
@@ -112,10 +113,12 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
         pendingCard = nullptr;
     }));
     subs.Add(match.Player().OnReroll.Subscribe([&] { playerBuys.push_back("a reroll"); }));
-    subs.Add(match.Player().OnTakeUpgrade.Subscribe([&](const UpgradeCardSO& card) { playerPicks.push_back(card.Name); }));
+    subs.Add(match.Player().OnTakeUpgrade.Subscribe(
+        [&](const UpgradeCardSO& card) { playerPicks.push_back(card.Name); }));
     subs.Add(b.LevelOnStartWave.Subscribe([&] {
         ++wave;
-        std::printf("\nWave %d of %d, lives %s\n", wave, b.Level->WavesCount(), Lives(b.Level->GetLifes()).c_str());
+        std::printf("\nWave %d of %d, lives %s\n", wave, b.Level->WavesCount(),
+                    Lives(b.Level->GetLifes()).c_str());
         std::printf("  You bought: %s.\n", Join(playerBuys).c_str());
         std::printf("  Your upgrade: %s.\n", Join(playerPicks).c_str());
         playerBuys.clear();
@@ -127,7 +130,8 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
             if (now[i].first && now[i].first != botRow[i].first)
                 botBuys.push_back(now[i].first->Name + " on slot " + std::to_string(i + 1));
             else if (now[i].first && now[i].second > botRow[i].second)
-                botBuys.push_back(now[i].first->Name + " raised to level " + std::to_string(now[i].second + 1));
+                botBuys.push_back(now[i].first->Name + " raised to level " +
+                                  std::to_string(now[i].second + 1));
         }
         botRow = now;
         std::vector<std::string> botUpgrades;
@@ -148,10 +152,12 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
         std::printf("  %6.1fs  %s\n", b.Time.GameTime(),
                     success ? "Wave won." : "The Royal tower fell: a life is lost.");
     }));
-    subs.Add(b.Level->OnUpdateLifes.Subscribe(
-        [&](const LevelManager::Lifes& lives) { std::printf("           Lives %s\n", Lives(lives).c_str()); }));
+    subs.Add(b.Level->OnUpdateLifes.Subscribe([&](const LevelManager::Lifes& lives) {
+        std::printf("           Lives %s\n", Lives(lives).c_str());
+    }));
     subs.Add(match.Player().OnFireSkill.Subscribe([&](SkillTypes type) {
-        std::printf("  %6.1fs  you fire %s\n", b.Time.GameTime(), std::string(SkillTypesTable.Name(type)).c_str());
+        std::printf("  %6.1fs  you fire %s\n", b.Time.GameTime(),
+                    std::string(SkillTypesTable.Name(type)).c_str());
     }));
 
     match.Start();
@@ -166,8 +172,8 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
     std::printf("\nThe level is %s after %.0f seconds of game time: %d of %d waves won, lives %s.\n",
                 stats.Won ? "won" : "lost", stats.GameSeconds, stats.WavesWon, stats.Waves,
                 Lives(b.Level->GetLifes()).c_str());
-    std::printf("Tokens: you earned %.0f and spent %.0f; the bot earned %.0f and spent %.0f.\n", stats.PlayerEarned,
-                stats.PlayerSpent, stats.BotEarned, stats.BotSpent);
+    std::printf("Tokens: you earned %.0f and spent %.0f; the bot earned %.0f and spent %.0f.\n",
+                stats.PlayerEarned, stats.PlayerSpent, stats.BotEarned, stats.BotSpent);
     std::printf("\nThe windowed game comes later; `./dev test` runs the rules' tests, `crownline sim` plays "
                 "many matches, `crownline sandbox` plays your own scenarios.\n");
     return 0;
@@ -182,11 +188,13 @@ void RegisterDemoCommand(CliContext& cli) {
         std::uint64_t Seed = 1;
     };
     auto args = std::make_shared<Args>();
-    auto* demo = cli.App.add_subcommand("demo", "play one whole match with the smart auto-player and tell the story");
+    auto* demo =
+        cli.App.add_subcommand("demo", "play one whole match with the smart auto-player and tell the story");
     demo->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     demo->add_option("--level", args->Level, "level number, from 1")->check(CLI::PositiveNumber);
     demo->add_option("--seed", args->Seed, "random seed");
-    demo->callback([&cli, args] { cli.Action = [args] { return RunDemo(args->Content, args->Level, args->Seed); }; });
+    demo->callback(
+        [&cli, args] { cli.Action = [args] { return RunDemo(args->Content, args->Level, args->Seed); }; });
 }
 
 } // namespace Tools

@@ -31,7 +31,8 @@ int RunSimCommand(const SimArgs& args) {
     }
     const int levels = static_cast<int>(loaded.Content->Config->LevelsSettings.Levels.size());
     if (args.Level < 1 || args.Level > levels) {
-        std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", args.Level, levels);
+        std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", args.Level,
+                     levels);
         return 2;
     }
     SimOptions options = args.Options;
@@ -51,7 +52,8 @@ int RunSimCommand(const SimArgs& args) {
         std::fflush(stderr);
     };
     const SimTotals totals = RunSim(*loaded.Content, options, progress);
-    std::fputs((args.Json ? FormatSimJson(totals, options) : FormatSimTable(totals, options)).c_str(), stdout);
+    std::fputs((args.Json ? FormatSimJson(totals, options) : FormatSimTable(totals, options)).c_str(),
+               stdout);
     if (args.Bench)
         std::fputs(FormatSimBench(totals).c_str(), args.Json ? stderr : stdout);
     return 0;
@@ -61,14 +63,16 @@ int RunSimCommand(const SimArgs& args) {
 
 void RegisterSimCommand(CliContext& cli) {
     auto args = std::make_shared<SimArgs>();
-    auto* sim = cli.App.add_subcommand("sim", "play whole matches of the auto-player against the bot and sum them up");
+    auto* sim = cli.App.add_subcommand(
+        "sim", "play whole matches of the auto-player against the bot and sum them up");
     sim->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
     sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it");
     sim->add_option("--level", args->Level, "level number, from 1")->check(CLI::PositiveNumber);
     sim->add_option("--player", args->Player, "auto-player strength: random, greedy or smart")
         ->check(CLI::IsMember({"random", "greedy", "smart"}));
-    sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")->check(CLI::Range(0, 1024));
+    sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")
+        ->check(CLI::Range(0, 1024));
     sim->add_flag("--json", args->Json, "print the totals as JSON");
     sim->add_flag("--bench", args->Bench, "also print matches per second per core");
     sim->callback([&cli, args] { cli.Action = [args] { return RunSimCommand(*args); }; });

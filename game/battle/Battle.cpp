@@ -1,11 +1,11 @@
 #include "game/battle/Battle.h"
 
+#include "game/battle/towers/TowerFactory.h"
+#include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
-#include "game/battle/towers/TowerFactory.h"
-#include "game/bot/BotSettings.h"
 #include "game/shop/Inventory.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
@@ -22,20 +22,20 @@ constexpr float ShopRefillDelay = 0.1f;
 } // namespace
 
 Battle::Battle(BattleSetup setup)
-    : Config(setup.Config), Save(setup.Save), Cash(setup.Cash), GlobalEvents(setup.GlobalEvents), Log(setup.Log),
-      Driver(Time, Scheduler, setup.FrameRate), Random(setup.Seed), Tokens(setup.Cash),
-      Context{Time,
-              Scheduler,
-              Log,
-              Random,
-              Events,
-              setup.Config.FightSettings,
-              setup.Config.DragNDropSettings,
-              setup.Config.CharacterSettings,
-              setup.Save,
-              MakePlayerUpgrades(setup),
-              MakeBotUpgrades(setup),
-              Tokens} {
+    : Config(setup.Config), Save(setup.Save), Cash(setup.Cash), GlobalEvents(setup.GlobalEvents),
+      Log(setup.Log), Driver(Time, Scheduler, setup.FrameRate), Random(setup.Seed),
+      Tokens(setup.Cash), Context{Time,
+                                  Scheduler,
+                                  Log,
+                                  Random,
+                                  Events,
+                                  setup.Config.FightSettings,
+                                  setup.Config.DragNDropSettings,
+                                  setup.Config.CharacterSettings,
+                                  setup.Save,
+                                  MakePlayerUpgrades(setup),
+                                  MakeBotUpgrades(setup),
+                                  Tokens} {
     _screens = setup.Screens;
     Bot.SetEnabled(setup.BotEnabled);
 
@@ -58,8 +58,8 @@ Battle::Battle(BattleSetup setup)
         PlayerUpgradesManager->SetBoard(Board.get());
 
     // Subscribed before the fight system, so it runs before the exchange.
-    _subscriptions.Add(
-        Events.EnemyOnFight.Subscribe([this](Enemy& enemy, Tower& tower) { OnBeforeExchange.Raise(enemy, tower); }));
+    _subscriptions.Add(Events.EnemyOnFight.Subscribe(
+        [this](Enemy& enemy, Tower& tower) { OnBeforeExchange.Raise(enemy, tower); }));
     Fight = std::make_unique<FightSystem>(
         Context, FightSystemLinks{{Board->GetPath(false), Board->GetTriggerSpace(false)},
                                   {Board->GetPath(true), Board->GetTriggerSpace(true)},
@@ -77,7 +77,8 @@ Battle::Battle(BattleSetup setup)
                                                              {HeroUpgradeOnHide},
                                                              Log});
     _subscriptions.Add(Level->OnStartWave.Subscribe([this] { LevelOnStartWave.Raise(); }));
-    _subscriptions.Add(Level->OnFinishWave.Subscribe([this](bool success) { LevelOnFinishWave.Raise(success); }));
+    _subscriptions.Add(
+        Level->OnFinishWave.Subscribe([this](bool success) { LevelOnFinishWave.Raise(success); }));
 
     Timer = std::make_unique<GameModeTimerSystem>(
         Scheduler, setup.Config.GlobalSettings, Save,
@@ -123,8 +124,12 @@ IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
     if (setup.Screens != BattleScreens::Models)
         return BotUpgrades;
     const BotUpgradeSettings& pool = setup.BotSettings->Upgrades;
-    return Bot.CreateUpgradesManager(BotUpgradesManagerLinks{
-        Time, Random, Log, pool.HeroUpgradeCards, pool.RequiredForChooseCards, {&HeroUpgradeOnShow, &LevelOnStartWave}});
+    return Bot.CreateUpgradesManager(BotUpgradesManagerLinks{Time,
+                                                             Random,
+                                                             Log,
+                                                             pool.HeroUpgradeCards,
+                                                             pool.RequiredForChooseCards,
+                                                             {&HeroUpgradeOnShow, &LevelOnStartWave}});
 }
 
 void Battle::BuildScreens(const BattleSetup& setup) {
@@ -155,17 +160,19 @@ void Battle::BuildScreens(const BattleSetup& setup) {
                                 upgrades.ShopReroll.RerollCooldown,
                                 {},
                                 {}};
-    shop.Sources = {&_inventoryOnAddItem,     &RosterEvents.RerollButtonOnRerollClick,
-                    &LevelOnStartWave,        &LevelOnFinishWave,
-                    &Timer->OnUpdateTimer,    &Timer->OnPassTimer,
+    shop.Sources = {&_inventoryOnAddItem,  &RosterEvents.RerollButtonOnRerollClick,
+                    &LevelOnStartWave,     &LevelOnFinishWave,
+                    &Timer->OnUpdateTimer, &Timer->OnPassTimer,
                     &HeroUpgrades->OnHide};
     Shop = std::make_unique<UI::ShopUI>(shop);
 
     ShopStock = std::make_unique<Inventory>(
         Context, setup.Config, Save, [&manager] { return manager.HasRareTower(); },
         InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
-                              &LevelOnFinishWave, &manager.OnNextAddTowersNeedToAddEpic, &HeroUpgrades->OnHide});
-    _subscriptions.Add(ShopStock->OnAddItem.Subscribe([this](const Item& item) { _inventoryOnAddItem.Raise(item); }));
+                              &LevelOnFinishWave, &manager.OnNextAddTowersNeedToAddEpic,
+                              &HeroUpgrades->OnHide});
+    _subscriptions.Add(
+        ShopStock->OnAddItem.Subscribe([this](const Item& item) { _inventoryOnAddItem.Raise(item); }));
 
     Bot.CreateComponents(BotComponentsLinks{Context,
                                             setup.Config,

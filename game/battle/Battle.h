@@ -24,10 +24,12 @@
 #include "engine/Random.h"
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/UIRoot.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/BattleEvents.h"
-#include "game/battle/Tower.h"
 #include "game/battle/IUpgradeState.h"
+#include "game/battle/Tower.h"
 #include "game/battle/board/BoardContext.h"
 #include "game/battle/board/BoardLayout.h"
 #include "game/battle/board/LevelTowersHolder.h"
@@ -39,8 +41,6 @@
 #include "game/battle/towers/TowerRosterEvents.h"
 #include "game/bot/BotSystem.h"
 #include "game/shop/CashTokenSink.h"
-#include "engine/camera/Camera.h"
-#include "engine/ui/UIRoot.h"
 
 #include <cstdint>
 #include <functional>
@@ -102,7 +102,9 @@ public:
     bool PressFight();
     void StepFrame() { Driver.Step(Driver.FrameDelta()); }
     // Steps frames until the predicate holds; false when maxFrames ran out first.
-    bool RunUntil(const std::function<bool()>& done, long maxFrames) { return Driver.RunUntil(done, maxFrames); }
+    bool RunUntil(const std::function<bool()>& done, long maxFrames) {
+        return Driver.RunUntil(done, maxFrames);
+    }
 
     BattlePhase Phase() const { return _phase; }
     BattleScreens Screens() const { return _screens; }

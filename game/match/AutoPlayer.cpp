@@ -24,11 +24,13 @@ constexpr int ThinkFrames = 18;
 constexpr int HoldFrames = 20;       // longer than the lift delay
 constexpr int MaxFollowFrames = 240; // a card that never arrives is let go anyway
 constexpr float ArrivedDistance = 4.0f;
-constexpr int SettleFrames = 30;      // the placed card fades and leaves its place
+constexpr int SettleFrames = 30; // the placed card fades and leaves its place
 constexpr int ChooseUpgradeFrames = 40;
 constexpr int SmartMaxRerolls = 3;
 
-bool IsEconomy(TowerTypes type) { return type == TowerTypes::Chest || type == TowerTypes::Treasurer; }
+bool IsEconomy(TowerTypes type) {
+    return type == TowerTypes::Chest || type == TowerTypes::Treasurer;
+}
 
 float Distance(Engine::Vec2 a, Engine::Vec2 b) {
     const float dx = a.X - b.X, dy = a.Y - b.Y;
@@ -210,8 +212,9 @@ std::optional<AutoPlayer::Plan> AutoPlayer::ChoosePurchase() {
             continue;
         switch (_strength) {
         case PlayerStrength::Random:
-            options.push_back({{i, ready[static_cast<std::size_t>(_random.Range(0, static_cast<int>(ready.size())))]},
-                               0.0f});
+            options.push_back(
+                {{i, ready[static_cast<std::size_t>(_random.Range(0, static_cast<int>(ready.size())))]},
+                 0.0f});
             break;
         case PlayerStrength::Greedy:
             options.push_back({{i, merge >= 0 ? merge : ready.front()}, config.Cost.Value});

@@ -26,7 +26,8 @@ const char* MatchPhaseName(MatchPhase phase) {
     return "";
 }
 
-Match::Match(const MatchContent& content, MatchOptions options, const Engine::Logger& log) : _options(options) {
+Match::Match(const MatchContent& content, MatchOptions options, const Engine::Logger& log)
+    : _options(options) {
     _save.TutorialCompleted = true;
     _save.LastPlayedLevelIndex = options.Level;
     _cash = std::make_unique<Core::CashManager>(_save, content.Config->CurrenciesSettings, log);
@@ -36,7 +37,8 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
     setup.BotSettings = content.Bot.get();
     _battle = std::make_unique<Battle>(setup);
     // The player's choices draw from their own stream, so the battle's draws do not follow them.
-    _player = std::make_unique<AutoPlayer>(*_battle, options.Player, options.Seed * 0x9E3779B97F4A7C15ull + 1);
+    _player =
+        std::make_unique<AutoPlayer>(*_battle, options.Player, options.Seed * 0x9E3779B97F4A7C15ull + 1);
 
     Battle& b = *_battle;
     _subscriptions.Add(b.Fight->OnFinishWave.Subscribe([this](bool success, bool) {
@@ -45,7 +47,8 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
             ++_stats.WavesWon;
     }));
     _subscriptions.Add(b.Board->Events().LevelSlotOnSetupComplete.Subscribe([this](const Item& item) {
-        if (item.Config)
+        // Only shop cards count; the Royal tower's own slot is set up by the board.
+        if (item.Config && item.Config->Type != TowerTypes::RoyalTower)
             ++_stats.Bought[item.Config->Type];
     }));
     _subscriptions.Add(b.LevelOnStartWave.Subscribe([this] {
@@ -116,7 +119,8 @@ bool Match::Step() {
         const auto t2 = Clock::now();
         _stats.PhaseSeconds[static_cast<std::size_t>(MatchPhase::AutoPlayer)] +=
             std::chrono::duration<double>(t1 - t0).count();
-        _stats.PhaseSeconds[static_cast<std::size_t>(phase)] += std::chrono::duration<double>(t2 - t1).count();
+        _stats.PhaseSeconds[static_cast<std::size_t>(phase)] +=
+            std::chrono::duration<double>(t2 - t1).count();
     } else {
         _player->Update();
         _battle->StepFrame();

@@ -1,13 +1,13 @@
 // The match simulator: the same seed and count give the same totals whatever the number of threads,
 // and its command line rejects bad arguments with exit code 2.
-#include "tools/Cli.h"
-#include "tools/ContentCommands.h"
 #include "tools/sim/Sim.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "tools/Cli.h"
+#include "tools/ContentCommands.h"
 
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

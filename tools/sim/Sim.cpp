@@ -2,12 +2,11 @@
 
 #include "game/config/BattleEnums.h"
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -55,7 +54,9 @@ void Add(SimTotals& totals, const Game::MatchStats& m) {
         totals.PhaseSeconds[i] += m.PhaseSeconds[i];
 }
 
-double PerMatch(double value, int matches) { return matches ? value / matches : 0.0; }
+double PerMatch(double value, int matches) {
+    return matches ? value / matches : 0.0;
+}
 
 } // namespace
 
@@ -129,8 +130,8 @@ std::string FormatSimTable(const SimTotals& t, const SimOptions& options) {
     s += "crownline sim: " + std::to_string(n) + " matches, level " + std::to_string(options.Level + 1) +
          ", player " + std::string(Game::PlayerStrengthName(options.Player)) + ", seed " +
          std::to_string(options.Seed) + "\n\n";
-    s += Format("  win rate            %5.1f %%  (95 %% interval %.1f - %.1f %%)\n", 100.0 * t.WinRate(), 100.0 * low,
-                100.0 * high);
+    s += Format("  win rate            %5.1f %%  (95 %% interval %.1f - %.1f %%)\n", 100.0 * t.WinRate(),
+                100.0 * low, 100.0 * high);
     s += Format("  waves won           %5.2f of %.2f fought per match\n", PerMatch(t.WavesWon, n),
                 PerMatch(t.WavesFought, n));
     s += Format("  lives left          %5.2f per match\n", PerMatch(t.LivesLeft, n));
@@ -146,10 +147,11 @@ std::string FormatSimTable(const SimTotals& t, const SimOptions& options) {
         char line[160];
         const std::string name(Game::TowerTypesTable.Name(type));
         std::snprintf(line, sizeof line, "  %-12s %12.2f  %9.1f%%  %6.1f%%  %s\n", name.c_str(),
-                      PerMatch(static_cast<double>(tower.Bought), n), 100.0 * PerMatch(tower.MatchesBought, n),
-                      100.0 * PerMatch(tower.MatchesHeld, n),
-                      tower.MatchesHeld ? Format("%17.1f%%", 100.0 * tower.WinsHeld / tower.MatchesHeld).c_str()
-                                        : "                -");
+                      PerMatch(static_cast<double>(tower.Bought), n),
+                      100.0 * PerMatch(tower.MatchesBought, n), 100.0 * PerMatch(tower.MatchesHeld, n),
+                      tower.MatchesHeld
+                          ? Format("%17.1f%%", 100.0 * tower.WinsHeld / tower.MatchesHeld).c_str()
+                          : "                -");
         s += line;
     }
     return s;
@@ -184,9 +186,10 @@ std::string FormatSimJson(const SimTotals& t, const SimOptions& options) {
 
 std::string FormatSimBench(const SimTotals& t) {
     const double perSecond = t.WallSeconds > 0 ? t.Matches / t.WallSeconds : 0.0;
-    std::string s = Format("bench: %.0f matches in %.2f s on %.0f threads: ", t.Matches, t.WallSeconds, t.Jobs);
-    s += Format("%.1f matches per second, %.1f per core, %.0f frames per match\n", perSecond, perSecond / t.Jobs,
-                PerMatch(static_cast<double>(t.Frames), t.Matches));
+    std::string s =
+        Format("bench: %.0f matches in %.2f s on %.0f threads: ", t.Matches, t.WallSeconds, t.Jobs);
+    s += Format("%.1f matches per second, %.1f per core, %.0f frames per match\n", perSecond,
+                perSecond / t.Jobs, PerMatch(static_cast<double>(t.Frames), t.Matches));
     return s;
 }
 

@@ -23,7 +23,7 @@ struct SimOptions {
 };
 
 struct TowerTotals {
-    long Bought = 0;      // cards placed or merged over all matches
+    long Bought = 0;       // cards placed or merged over all matches
     int MatchesBought = 0; // matches in which it was bought at least once
     int MatchesHeld = 0;   // matches whose board held it at a wave start
     int WinsHeld = 0;

@@ -1,9 +1,10 @@
 // Whole matches on the screen models: the auto-player against the bot, from the shop row to the
 // level's end, on the shipped content with the first level's enemies made harmless or overwhelming.
+#include "game/match/Match.h"
+
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/bot/BotTowerSetter.h"
-#include "game/match/Match.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/shop/ShopUI.h"
@@ -84,7 +85,8 @@ TEST_P(WholeMatch, HarmlessEnemiesAreAWinWithEveryWaveAndLifeThroughTheModels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strengths, WholeMatch,
-                         ::testing::Values(PlayerStrength::Random, PlayerStrength::Greedy, PlayerStrength::Smart),
+                         ::testing::Values(PlayerStrength::Random, PlayerStrength::Greedy,
+                                           PlayerStrength::Smart),
                          [](const auto& p) { return std::string(PlayerStrengthName(p.param)); });
 
 TEST(WholeMatchLoss, OverwhelmingEnemiesTakeALifePerWaveUntilTheLevelIsLost) {
