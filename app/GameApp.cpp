@@ -1,0 +1,437 @@
+#include "app/GameApp.h"
+
+#include "app/AppInfo.h"
+#include "app/BattleSession.h"
+#include "app/Renderer.h"
+#include "app/Script.h"
+#include "app/UIView.h"
+#include "app/WorldView.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace App {
+
+namespace {
+
+constexpr float FrameSeconds = 1.0f / 120.0f;
+const Rgba Sky{58, 84, 60, 255};
+
+// SDL and its two libraries for the length of one run.
+struct SdlSession {
+    bool Video = false, Ttf = false, Image = false;
+    ~SdlSession() {
+        if (Image)
+            IMG_Quit();
+        if (Ttf)
+            TTF_Quit();
+        if (Video)
+            SDL_Quit();
+    }
+};
+
+struct Output {
+    SDL_Window* Window = nullptr;
+    SDL_Surface* Surface = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    ~Output() {
+        if (Renderer)
+            SDL_DestroyRenderer(Renderer);
+        if (Surface)
+            SDL_FreeSurface(Surface);
+        if (Window)
+            SDL_DestroyWindow(Window);
+    }
+};
+
+void DrawFrame(Renderer& r, BattleSession& session, WorldView& world) {
+    r.BeginFrame(Sky);
+    world.Draw(r, session.Camera());
+    r.Flush();
+    DrawInterface(r, session.Interface());
+    r.EndFrame();
+}
+
+// Maps the host's fingers onto the four touch ids the game follows; further fingers are ignored.
+class FingerSlots {
+public:
+    int Take(SDL_FingerID id) {
+        for (int i = 0; i < 4; ++i)
+            if (!_used[static_cast<std::size_t>(i)]) {
+                _used[static_cast<std::size_t>(i)] = true;
+                _ids[static_cast<std::size_t>(i)] = id;
+                return i;
+            }
+        return -1;
+    }
+    int Find(SDL_FingerID id) const {
+        for (int i = 0; i < 4; ++i)
+            if (_used[static_cast<std::size_t>(i)] && _ids[static_cast<std::size_t>(i)] == id)
+                return i;
+        return -1;
+    }
+    void Free(int slot) { _used[static_cast<std::size_t>(slot)] = false; }
+    void Clear() { _used = {}; }
+
+private:
+    std::array<bool, 4> _used{};
+    std::array<SDL_FingerID, 4> _ids{};
+};
+
+} // namespace
+
+bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error) {
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok)
+        ok = IMG_SavePNG(shot, file.string().c_str()) == 0;
+    if (!ok)
+        error = SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+int RunGame(const GameOptions& o, std::ostream& errors) {
+    const bool scripted = !o.Script.empty();
+    std::vector<ScriptStep> steps;
+    if (scripted) {
+        auto loaded = LoadScript(o.Script);
+        if (!loaded.Error.empty()) {
+            errors << loaded.Error << "\n";
+            return 2;
+        }
+        steps = std::move(loaded.Steps);
+    }
+    if (!o.Video.empty() && o.Video != "dummy") {
+        errors << "--video: expected \"dummy\", got \"" << o.Video << "\"\n";
+        return 2;
+    }
+    const bool offscreen = o.Video == "dummy";
+    if (offscreen && !scripted) {
+        errors << "--video dummy draws off screen: it needs a --script to drive the run\n";
+        return 2;
+    }
+    if (o.Width < 0 || o.Height < 0 || o.Width > 8192 || o.Height > 8192) {
+        errors << "--size: expected a width and height between 1 and 8192\n";
+        return 2;
+    }
+
+    Engine::Logger log([&errors, verbose = o.Verbose](Engine::LogLevel level, std::string_view line) {
+        if (level == Engine::LogLevel::Warning)
+            errors << "warning: " << line << "\n";
+        else if (level == Engine::LogLevel::Error)
+            errors << "error: " << line << "\n";
+        else if (verbose)
+            errors << line << "\n";
+    });
+    log.SetDebugEnabled(o.Verbose);
+
+    SdlSession sdl;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, offscreen ? "dummy" : "");
+    // The mouse is one touch and a finger is a touch: no synthetic events across the two.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        errors << "cannot start SDL: " << SDL_GetError()
+               << (offscreen ? "" : " (without a display: --video dummy)") << "\n";
+        return 1;
+    }
+    sdl.Video = true;
+    if (TTF_Init() != 0) {
+        errors << "cannot start SDL_ttf: " << TTF_GetError() << "\n";
+        return 1;
+    }
+    sdl.Ttf = true;
+    IMG_Init(IMG_INIT_PNG);
+    sdl.Image = true;
+
+    Output out;
+    int width = o.Width, height = o.Height;
+    if (offscreen) {
+        if (width == 0 && height == 0) {
+            width = 540;
+            height = 960;
+        }
+        width = width ? width : height * 9 / 16;
+        height = height ? height : width * 16 / 9;
+        out.Surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+        if (out.Surface)
+            out.Renderer = SDL_CreateSoftwareRenderer(out.Surface);
+    } else {
+        if (width == 0 && height == 0) {
+            SDL_Rect usable{0, 0, 1080, 1920};
+            SDL_GetDisplayUsableBounds(0, &usable);
+            height = std::max(480, static_cast<int>(static_cast<float>(usable.h) * 0.9f));
+        }
+        width = width ? width : height * 9 / 16;
+        height = height ? height : width * 16 / 9;
+        const std::string title = ProductLine();
+        out.Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (out.Window) {
+            SDL_SetWindowMinimumSize(out.Window, 180, 320);
+            out.Renderer =
+                SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!out.Renderer)
+                out.Renderer = SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!out.Renderer) {
+        errors << "cannot open a renderer: " << SDL_GetError() << "\n";
+        return 1;
+    }
+
+    SessionSetup setup;
+    setup.Content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
+    setup.DataFolder = o.Data;
+    setup.Seed = o.Seed;
+    setup.Autoplay = o.Autoplay < 0 ? !scripted : o.Autoplay != 0;
+    BattleSession session(log, setup);
+    if (!session.IsReady()) {
+        for (const auto& e : session.Errors())
+            errors << e << "\n";
+        return 2;
+    }
+    Renderer renderer(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
+    if (!renderer.IsReady()) {
+        errors << renderer.Error() << "\n";
+        return 1;
+    }
+    WorldView world(session.Battle());
+
+    const std::filesystem::path shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
+    if (scripted) {
+        std::error_code ec;
+        std::filesystem::create_directories(shots, ec);
+    }
+
+    FingerSlots fingers;
+    const auto toPixels = [&](float x, float y) {
+        if (!out.Window)
+            return Engine::Vec2{x, y};
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(out.Window, &ww, &wh);
+        const Engine::Vec2 px = renderer.OutputSize();
+        return Engine::Vec2{x * px.X / static_cast<float>(std::max(ww, 1)),
+                            y * px.Y / static_cast<float>(std::max(wh, 1))};
+    };
+    // Events of the host; false when the window was closed.
+    const auto pumpEvents = [&]() {
+        auto& touches = session.Touches();
+        touches.SetMapping(Engine::LayoutMapping(renderer.OutputSize()));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                session.OnQuit();
+                return false;
+            case SDL_APP_WILLENTERBACKGROUND:
+                session.OnFocus(false);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    fingers.Clear();
+                    session.OnFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    session.OnFocus(true);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE)
+                    session.PressKey("Escape");
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    touches.PressWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    touches.MoveWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    touches.ReleaseWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN: {
+                const int id = fingers.Take(e.tfinger.fingerId);
+                if (id >= 0)
+                    touches.PressWindow(
+                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                const int id = fingers.Find(e.tfinger.fingerId);
+                if (id >= 0)
+                    touches.MoveWindow(
+                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
+                break;
+            }
+            case SDL_FINGERUP: {
+                const int id = fingers.Find(e.tfinger.fingerId);
+                if (id >= 0) {
+                    touches.ReleaseWindow(
+                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
+                    fingers.Free(id);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return true;
+    };
+
+    // The first frame fixes the output size the input maps through.
+    DrawFrame(renderer, session, world);
+
+    if (!scripted) {
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        double accumulator = 0.0;
+        for (;;) {
+            if (!pumpEvents())
+                return 0;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            accumulator += std::min(static_cast<double>(now - last) / frequency, 0.25);
+            last = now;
+            for (int n = 0; accumulator >= FrameSeconds && n < 30; ++n) {
+                session.StepFrame();
+                accumulator -= FrameSeconds;
+            }
+            accumulator = std::min(accumulator, static_cast<double>(FrameSeconds));
+            DrawFrame(renderer, session, world);
+            SDL_RenderPresent(out.Renderer);
+        }
+    }
+
+    // A scripted run: one fixed frame per loop, the script acting between frames.
+    std::size_t index = 0;
+    long frame = 0; // frames spent in the current step
+    long total = 0;
+    const auto fps = [](float seconds) { return static_cast<long>(std::lround(seconds / FrameSeconds)); };
+    auto& touches = session.Touches();
+    for (;;) {
+        bool frameDue = false;
+        while (!frameDue && index < steps.size()) {
+            const ScriptStep& s = steps[index];
+            const auto next = [&] {
+                ++index;
+                frame = 0;
+            };
+            switch (s.Kind) {
+            case StepKind::Wait:
+                if (frame < fps(s.Seconds)) {
+                    ++frame;
+                    frameDue = true;
+                } else {
+                    next();
+                }
+                break;
+            case StepKind::Tap:
+                if (frame == 0)
+                    touches.Press(0, s.From);
+                else if (frame == 1)
+                    touches.Release(0, s.From);
+                if (frame < 2) {
+                    ++frame;
+                    frameDue = true;
+                } else {
+                    next();
+                }
+                break;
+            case StepKind::Drag: {
+                const long n = std::max(1L, fps(s.Seconds));
+                if (frame == 0) {
+                    touches.Press(0, s.From);
+                } else if (frame <= n) {
+                    const float t = static_cast<float>(frame) / static_cast<float>(n);
+                    touches.Move(0, s.From + (s.To - s.From) * t);
+                } else if (frame == n + 1) {
+                    touches.Release(0, s.To);
+                } else {
+                    next();
+                    break;
+                }
+                ++frame;
+                frameDue = true;
+                break;
+            }
+            case StepKind::Key:
+                session.PressKey(s.Text);
+                next();
+                break;
+            case StepKind::Until:
+                if (session.Holds(s.Text)) {
+                    next();
+                } else if (frame >= fps(s.Seconds)) {
+                    errors << s.Where << ": timed out after " << s.Seconds << " s waiting for " << s.Text
+                           << "\n";
+                    return 2;
+                } else {
+                    ++frame;
+                    frameDue = true;
+                }
+                break;
+            case StepKind::Shot: {
+                DrawFrame(renderer, session, world);
+                std::string error;
+                const auto file = shots / (s.Text + ".png");
+                if (!SaveRendererPng(out.Renderer, file, error)) {
+                    errors << s.Where << ": cannot write " << file.string() << ": " << error << "\n";
+                    return 1;
+                }
+                next();
+                break;
+            }
+            case StepKind::Dump: {
+                const auto file = shots / (s.Text + ".json");
+                std::ofstream dump(file);
+                dump << session.Dump().dump(2) << "\n";
+                if (!dump) {
+                    errors << s.Where << ": cannot write " << file.string() << "\n";
+                    return 1;
+                }
+                next();
+                break;
+            }
+            }
+        }
+        if (!frameDue)
+            return 0;
+        if (!pumpEvents()) {
+            errors << o.Script.string() << ": the window was closed before the script ended\n";
+            return 1;
+        }
+        session.StepFrame();
+        ++total;
+        // A visible window shows the run at about 60 pictures per second of game time.
+        if (out.Window && total % 2 == 0) {
+            DrawFrame(renderer, session, world);
+            SDL_RenderPresent(out.Renderer);
+        }
+    }
+}
+
+} // namespace App

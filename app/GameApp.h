@@ -1,0 +1,35 @@
+#pragma once
+// GameApp: the front end's entry. It opens SDL (a resizable high-DPI portrait window, or with the
+// dummy video driver a software renderer drawing into an off-screen surface), builds the session and
+// runs the loop: SDL events to touches, keys, focus and quit; logic in fixed frames of 1/120 s
+// (from the wall clock, or exactly one per frame in a scripted run); drawing the world and the
+// interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG) and
+// dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script.
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace App {
+
+struct GameOptions {
+    std::filesystem::path Script;  // empty: play interactively
+    std::filesystem::path Shots;   // where shots and dumps go (default: the current folder)
+    std::filesystem::path Content; // default: the repository's content/
+    std::filesystem::path Assets;  // default: the repository's assets/
+    std::filesystem::path Data;    // default: the per-user data folder
+    std::string Video;             // "dummy": off screen
+    int Width = 0, Height = 0;     // window or surface size; 0: chosen
+    std::uint64_t Seed = 1;
+    // The stand-in player presses fight and adds towers; default: on unless a script drives the run.
+    int Autoplay = -1;
+    bool Verbose = false;
+};
+
+// Runs the game; messages go to `errors`. Answers the process's exit code.
+int RunGame(const GameOptions& options, std::ostream& errors);
+
+// One frame's pixels saved as a PNG; false with SDL's message on failure.
+bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error);
+
+} // namespace App

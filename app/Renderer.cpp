@@ -1,0 +1,284 @@
+#include "app/Renderer.h"
+
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+
+namespace App {
+
+namespace {
+
+std::uint8_t Channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
+
+// Text textures not drawn for this many frames are freed (counters and timers change every frame).
+constexpr std::int64_t TextKeepFrames = 90;
+
+} // namespace
+
+Rgba Rgba::WithAlpha(float alpha) const {
+    return {R, G, B, Channel(static_cast<float>(A) * alpha)};
+}
+
+Rgba Rgba::Scaled(float k) const {
+    if (k <= 1.0f)
+        return {Channel(R * k), Channel(G * k), Channel(B * k), A};
+    const float t = std::min(k - 1.0f, 1.0f);
+    return {Channel(R + (255 - R) * t), Channel(G + (255 - G) * t), Channel(B + (255 - B) * t), A};
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const Engine::Logger& log)
+    : _renderer(renderer), _assets(std::move(assets)), _log(log) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    if (!Font(24, FontWeight::Regular) || !Font(24, FontWeight::Bold))
+        _error = "cannot open the fonts in " + (_assets / "fonts").string() + ": " + TTF_GetError();
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, t] : _texts)
+        SDL_DestroyTexture(t.Texture);
+    for (auto& [key, i] : _images)
+        if (i.Texture)
+            SDL_DestroyTexture(i.Texture);
+    for (auto& [key, f] : _fonts)
+        if (f)
+            TTF_CloseFont(f);
+}
+
+void Renderer::BeginFrame(Rgba background) {
+    ++_frame;
+    _geometryCalls = 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    _output = {static_cast<float>(w), static_cast<float>(h)};
+    _mapping = Engine::LayoutMapping(_output);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const Engine::Vec2 o = _mapping.Offset();
+    const float s = _mapping.Scale();
+    SDL_Rect clip{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
+                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
+                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+    SDL_SetRenderDrawColor(_renderer, background.R, background.G, background.B, background.A);
+    SDL_RenderFillRect(_renderer, &clip);
+}
+
+void Renderer::EndFrame() {
+    Flush();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    DropUnusedTexts();
+}
+
+SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const {
+    const Engine::Vec2 p = _mapping.LayoutToWindow(layout);
+    return SDL_Vertex{{p.X, p.Y}, {c.R, c.G, c.B, c.A}, {u, v}};
+}
+
+void Renderer::UseTexture(SDL_Texture* texture) {
+    if (texture != _batchTexture) {
+        Flush();
+        _batchTexture = texture;
+    }
+}
+
+void Renderer::Flush() {
+    if (!_vertices.empty()) {
+        SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           nullptr, 0);
+        ++_geometryCalls;
+        _vertices.clear();
+    }
+}
+
+void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
+    if (colour.A == 0)
+        return;
+    UseTexture(nullptr);
+    _vertices.push_back(Vertex(a, colour));
+    _vertices.push_back(Vertex(b, colour));
+    _vertices.push_back(Vertex(c, colour));
+}
+
+void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Rgba colour) {
+    Triangle(a, b, c, colour);
+    Triangle(a, c, d, colour);
+}
+
+void Renderer::Polygon(const std::vector<Engine::Vec2>& points, Rgba colour) {
+    for (std::size_t i = 2; i < points.size(); ++i)
+        Triangle(points[0], points[i - 1], points[i], colour);
+}
+
+void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
+    Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
+}
+
+void Renderer::Circle(Engine::Vec2 centre, float radius, Rgba colour, int segments) {
+    segments = std::max(segments, 6);
+    Engine::Vec2 prev{centre.X + radius, centre.Y};
+    for (int i = 1; i <= segments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        const Engine::Vec2 next{centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)};
+        Triangle(centre, prev, next, colour);
+        prev = next;
+    }
+}
+
+void Renderer::Line(Engine::Vec2 a, Engine::Vec2 b, float width, Rgba colour) {
+    const Engine::Vec2 d = b - a;
+    const float len = d.Length();
+    if (len <= 0.0f)
+        return;
+    const Engine::Vec2 n{-d.Y / len * width * 0.5f, d.X / len * width * 0.5f};
+    Quad(a + n, b + n, b - n, a - n, colour);
+}
+
+TTF_Font* Renderer::Font(int pixels, FontWeight weight) {
+    pixels = std::clamp(pixels, 4, 400);
+    const auto key = std::make_pair(pixels, weight);
+    if (auto it = _fonts.find(key); it != _fonts.end())
+        return it->second;
+    const auto file =
+        _assets / "fonts" / (weight == FontWeight::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixels);
+    _fonts[key] = font;
+    return font;
+}
+
+const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pixels, FontWeight weight) {
+    if (text.empty())
+        return nullptr;
+    std::string key(text);
+    key += '\x1f';
+    key += std::to_string(pixels);
+    key += weight == FontWeight::Bold ? 'b' : 'r';
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.LastUsed = _frame;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixels, weight);
+    if (!font)
+        return nullptr;
+    const std::string s(text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface)
+        return nullptr;
+    TextTexture t;
+    t.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    t.Width = surface->w;
+    t.Height = surface->h;
+    t.LastUsed = _frame;
+    SDL_FreeSurface(surface);
+    if (!t.Texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
+    return &(_texts[key] = t);
+}
+
+void Renderer::DropUnusedTexts() {
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.LastUsed > TextKeepFrames) {
+            SDL_DestroyTexture(it->second.Texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint) {
+    UseTexture(texture);
+    const SDL_Color c{tint.R, tint.G, tint.B, tint.A};
+    const SDL_Vertex v[4] = {{{w.x, w.y}, c, {0, 0}},
+                             {{w.x + w.w, w.y}, c, {1, 0}},
+                             {{w.x + w.w, w.y + w.h}, c, {1, 1}},
+                             {{w.x, w.y + w.h}, c, {0, 1}}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        _vertices.push_back(v[i]);
+}
+
+Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight weight) {
+    const float scale = _mapping.Scale();
+    const int pixels = static_cast<int>(std::lround(size * scale));
+    TTF_Font* font = Font(pixels, weight);
+    if (!font || text.empty())
+        return {};
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h);
+    return {static_cast<float>(w) / scale, static_cast<float>(h) / scale};
+}
+
+void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                    Engine::Vec2 anchor, FontWeight weight) {
+    if (colour.A == 0)
+        return;
+    const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
+    const TextTexture* t = RenderText(text, pixels, weight);
+    if (!t)
+        return;
+    const Engine::Vec2 p = _mapping.LayoutToWindow(position);
+    const float w = static_cast<float>(t->Width), h = static_cast<float>(t->Height);
+    // Window y grows downwards: a bottom anchor puts the box above the point.
+    TexturedRect(t->Texture,
+                 SDL_FRect{std::round(p.X - w * anchor.X), std::round(p.Y - h * (1.0f - anchor.Y)), w, h},
+                 colour);
+}
+
+void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                            Engine::Vec2 anchor, FontWeight weight) {
+    const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
+    const Rgba shadow{0, 0, 0, static_cast<std::uint8_t>(colour.A * 0.8f)};
+    for (const Engine::Vec2 off :
+         {Engine::Vec2{d, -d}, Engine::Vec2{-d, d}, Engine::Vec2{d, d}, Engine::Vec2{-d, -d}})
+        Text(text, position + off, size, shadow, anchor, weight);
+    Text(text, position, size, colour, anchor, weight);
+}
+
+bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tint) {
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    const Engine::Vec2 a = _mapping.LayoutToWindow({rect.Min.X, rect.Max.Y});
+    const Engine::Vec2 b = _mapping.LayoutToWindow({rect.Max.X, rect.Min.Y});
+    const int pw = std::max(1, static_cast<int>(std::lround(b.X - a.X)));
+    const int ph = std::max(1, static_cast<int>(std::lround(b.Y - a.Y)));
+    const auto png = _assets / "images" / (name + ".png");
+    const auto svg = _assets / "images" / (name + ".svg");
+    // Vector images are rasterised at the size they are drawn (in steps), so they stay sharp.
+    const bool isSvg = !std::filesystem::exists(png) && std::filesystem::exists(svg);
+    std::string key = name;
+    if (isSvg)
+        key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
+    auto it = _images.find(key);
+    if (it == _images.end()) {
+        ImageTexture img;
+        SDL_Surface* surface = nullptr;
+        if (isSvg) {
+            if (SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(rw, pw, ph);
+                SDL_RWclose(rw);
+            }
+        } else if (std::filesystem::exists(png)) {
+            surface = IMG_Load(png.string().c_str());
+        }
+        if (surface) {
+            img.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (!img.Texture) {
+            img.Missing = true;
+            _log.Warning("no image \"" + name + "\" in " + (_assets / "images").string());
+        } else {
+            SDL_SetTextureBlendMode(img.Texture, SDL_BLENDMODE_BLEND);
+        }
+        it = _images.emplace(key, img).first;
+    }
+    if (it->second.Missing || tint.A == 0)
+        return !it->second.Missing;
+    TexturedRect(it->second.Texture, SDL_FRect{a.X, a.Y, b.X - a.X, b.Y - a.Y}, tint);
+    return true;
+}
+
+} // namespace App

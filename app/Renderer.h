@@ -1,0 +1,110 @@
+#pragma once
+// Renderer: everything the game draws goes through here, in logical layout units (1080 x 1920,
+// origin bottom-left, y up). It letterboxes the layout into the renderer's output (pixels, so a
+// high-DPI screen gets its full resolution), batches coloured and textured triangles into as few
+// SDL_RenderGeometry calls as the texture changes allow, renders texts with SDL2_ttf at the output's
+// pixel size (cached per text) and loads PNG and SVG images with SDL2_image. Owned by the
+// application's window; the SDL renderer outlives it.
+#include "engine/Geometry.h"
+#include "engine/Log.h"
+#include "engine/ui/LayoutMapping.h"
+#include "engine/ui/UIElement.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace App {
+
+struct Rgba {
+    std::uint8_t R = 255, G = 255, B = 255, A = 255;
+    Rgba WithAlpha(float alpha) const;
+    Rgba Scaled(float k) const; // darker below 1, lighter above
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+enum class FontWeight { Regular, Bold };
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const Engine::Logger& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The fonts could be opened; otherwise Error() says why.
+    bool IsReady() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
+
+    // Clears the output (the bars) and the layout's background, and clips drawing to the layout.
+    void BeginFrame(Rgba background);
+    void EndFrame();
+
+    const Engine::LayoutMapping& Mapping() const { return _mapping; }
+    Engine::Vec2 OutputSize() const { return _output; }
+    SDL_Renderer* Sdl() const { return _renderer; }
+    int GeometryCalls() const { return _geometryCalls; }
+
+    // Shapes, in layout units.
+    void Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour);
+    void Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Rgba colour);
+    // A convex polygon, as a fan from its first point.
+    void Polygon(const std::vector<Engine::Vec2>& points, Rgba colour);
+    void FillRect(const Engine::Rect& rect, Rgba colour);
+    void Circle(Engine::Vec2 centre, float radius, Rgba colour, int segments = 24);
+    void Line(Engine::Vec2 a, Engine::Vec2 b, float width, Rgba colour);
+
+    // Texts: `size` is the font's pixel height in layout units. `anchor` is where the text's box lies
+    // relative to `position` (0, 0: box's bottom-left at the point; 0.5, 0.5: centred).
+    Engine::Vec2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular);
+    void Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+              Engine::Vec2 anchor = {0.5f, 0.5f}, FontWeight weight = FontWeight::Regular);
+    // With a dark shadow, for texts over the world.
+    void OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                      Engine::Vec2 anchor = {0.5f, 0.5f}, FontWeight weight = FontWeight::Bold);
+
+    // An image from assets/images (NAME.png or NAME.svg); false (nothing drawn) when there is none.
+    bool Image(const std::string& name, const Engine::Rect& rect, Rgba tint);
+
+    void Flush();
+
+private:
+    struct TextTexture {
+        SDL_Texture* Texture = nullptr;
+        int Width = 0, Height = 0;
+        std::int64_t LastUsed = 0;
+    };
+    struct ImageTexture {
+        SDL_Texture* Texture = nullptr;
+        bool Missing = false;
+    };
+
+    SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
+    void UseTexture(SDL_Texture* texture);
+    TTF_Font* Font(int pixels, FontWeight weight);
+    const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight);
+    void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
+    void DropUnusedTexts();
+
+    SDL_Renderer* _renderer;
+    std::filesystem::path _assets;
+    const Engine::Logger& _log;
+    std::string _error;
+    Engine::LayoutMapping _mapping;
+    Engine::Vec2 _output;
+    std::vector<SDL_Vertex> _vertices;
+    SDL_Texture* _batchTexture = nullptr;
+    int _geometryCalls = 0;
+    std::int64_t _frame = 0;
+    std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
+    std::unordered_map<std::string, TextTexture> _texts;
+    std::unordered_map<std::string, ImageTexture> _images;
+};
+
+} // namespace App

@@ -1,0 +1,40 @@
+#pragma once
+// Script: a scripted run's list of steps, read strictly from JSON (an array of steps, or an object
+// with "steps"). Each step is one object with one action: {"wait": s}, {"tap": [x, y]},
+// {"drag": [[x1, y1], [x2, y2]], "seconds": s}, {"key": "Escape"}, {"until": "kind:NAME",
+// "timeout": s}, {"shot": "NAME"}, {"dump": "NAME"}. Positions are in the logical layout. Shot and
+// dump names become file names, so they are plain names (letters, digits, '-', '_', '.'), never paths.
+#include "engine/Geometry.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace App {
+
+enum class StepKind { Wait, Tap, Drag, Key, Until, Shot, Dump };
+
+struct ScriptStep {
+    StepKind Kind = StepKind::Wait;
+    float Seconds = 0.0f; // wait, drag; the timeout of until
+    Engine::Vec2 From;    // tap, drag
+    Engine::Vec2 To;      // drag
+    std::string Text;     // key name, until condition, shot or dump name
+    std::string Where;    // "file: /steps/3", for messages
+};
+
+struct ScriptLoadResult {
+    std::vector<ScriptStep> Steps;
+    std::string Error; // empty when the script is sound
+};
+
+// The keys a script may press.
+bool IsScriptKey(std::string_view name);
+// "scene:", "canvas:", "state:" or "phase:" followed by a name.
+bool IsScriptCondition(std::string_view condition);
+
+ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName);
+ScriptLoadResult LoadScript(const std::filesystem::path& file);
+
+} // namespace App

@@ -1,0 +1,49 @@
+// crownline-game: the game's window. `--script FILE.json` plays a scripted run (with `--video dummy`
+// off screen), writing its shots and dumps to `--shots DIR`.
+#include "app/AppInfo.h"
+#include "app/GameApp.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    App::GameOptions options;
+    CLI::App cli{App::ProductLine() + " - the game window"};
+    cli.set_version_flag("--version", App::ProductLine());
+    std::string script, shots, content, assets, data;
+    std::vector<int> size;
+    bool autoplay = false, noAutoplay = false;
+    cli.add_option("--script", script, "play a scripted run from this JSON file");
+    cli.add_option("--shots", shots, "folder for the script's shots (PNG) and dumps (JSON)");
+    cli.add_option("--video", options.Video, "\"dummy\": draw off screen (no display needed)")
+        ->check(CLI::IsMember({"dummy"}));
+    cli.add_option("--size", size, "window or picture size in pixels: WIDTH HEIGHT")->expected(2);
+    cli.add_option("--content", content, "content folder (default: the repository's content/)");
+    cli.add_option("--assets", assets, "assets folder (default: the repository's assets/)");
+    cli.add_option("--data", data, "folder of the save (default: the per-user data folder)");
+    cli.add_option("--seed", options.Seed, "random seed of the battle");
+    cli.add_flag("--autoplay", autoplay, "the stand-in player fights by itself (default without a script)");
+    cli.add_flag("--no-autoplay", noAutoplay, "wait for the fight button");
+    cli.add_flag("--verbose", options.Verbose, "log everything, the debug channel included");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    options.Script = script;
+    options.Shots = shots;
+    options.Content = content;
+    options.Assets = assets;
+    options.Data = data;
+    if (size.size() == 2) {
+        if (size[0] <= 0 || size[1] <= 0) {
+            std::cerr << "--size: expected a width and height above 0\n";
+            return 2;
+        }
+        options.Width = size[0];
+        options.Height = size[1];
+    }
+    options.Autoplay = autoplay ? 1 : noAutoplay ? 0 : -1;
+    return App::RunGame(options, std::cerr);
+}
