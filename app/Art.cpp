@@ -169,7 +169,7 @@ float TowerHeight(TowerTypes type) {
     }
 }
 
-void DrawTower(ShapePen& p, TowerTypes type, Rgba side, bool flash) {
+void DrawTower(ShapePen& p, TowerTypes type, Rgba side, bool flash, bool withLabel) {
     // The plinth in the side's colour, under every tower.
     p.Rect(-0.7f, 0.0f, 0.7f, 0.12f, F(side, flash));
     float labelY = 0.5f;
@@ -216,9 +216,12 @@ void DrawTower(ShapePen& p, TowerTypes type, Rgba side, bool flash) {
         labelY = 0.65f;
         break;
     case TowerTypes::Monk:
-        p.Rect(-0.45f, 0.12f, 0.45f, 0.9f, F(Rgba{200, 150, 80, 255}, flash));
-        Ellipse(p, 0.0f, 0.9f, 0.45f, 0.5f, F(Rgba{175, 120, 60, 255}, flash), 0.0f, 3.1415926f);
-        p.Circle(0.0f, 1.5f, 0.1f, F(Gold, flash));
+        // A bell: wide at the foot, narrowing to a round top with its little knob.
+        p.Poly({{-0.62f, 0.12f}, {0.62f, 0.12f}, {0.34f, 0.95f}, {-0.34f, 0.95f}},
+               F(Rgba{200, 150, 80, 255}, flash));
+        Ellipse(p, 0.0f, 0.95f, 0.34f, 0.42f, F(Rgba{175, 120, 60, 255}, flash), 0.0f, 3.1415926f);
+        p.Circle(0.0f, 1.45f, 0.1f, F(Gold, flash));
+        labelY = 0.45f;
         break;
     case TowerTypes::Squire:
         p.Rect(-0.4f, 0.12f, 0.4f, 0.9f, F(Stone, flash));
@@ -335,7 +338,8 @@ void DrawTower(ShapePen& p, TowerTypes type, Rgba side, bool flash) {
         p.Circle(0.0f, 0.6f, 0.4f, F(Gold, flash));
         break;
     }
-    p.Label(TowerLabel(type), 0.0f, labelY, type == TowerTypes::RoyalTower ? 0.7f : 0.42f, White);
+    if (withLabel)
+        p.Label(TowerLabel(type), 0.0f, labelY, type == TowerTypes::RoyalTower ? 0.7f : 0.42f, White);
 }
 
 namespace {
@@ -402,7 +406,7 @@ float EnemyHeight(std::string_view key, bool boss) {
     return boss ? base * 1.5f : base;
 }
 
-void DrawEnemy(ShapePen& p, std::string_view key, bool boss, Rgba side, bool flash) {
+void DrawEnemy(ShapePen& p, std::string_view key, bool boss, Rgba side, bool flash, bool withLabel) {
     const EnemyShape shape = ShapeOf(key);
     // (A boss's pen is scaled up by the caller.)
     const float k = 1.0f;
@@ -510,7 +514,8 @@ void DrawEnemy(ShapePen& p, std::string_view key, bool boss, Rgba side, bool fla
                 {-0.3f, top + 0.3f}},
                F(Gold, flash));
     }
-    p.Label(EnemyLabel(key, boss), 0.0f, labelY, 0.3f, White);
+    if (withLabel)
+        p.Label(EnemyLabel(key, boss), 0.0f, labelY, 0.3f, White);
 }
 
 } // namespace App

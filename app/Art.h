@@ -45,11 +45,11 @@ std::string_view TowerLabel(Game::TowerTypes type);
 // The height of the figure in world units, to place bars and labels above it.
 float TowerHeight(Game::TowerTypes type);
 // `flash` whitens the figure for a blow taken.
-void DrawTower(ShapePen& pen, Game::TowerTypes type, Rgba side, bool flash);
+void DrawTower(ShapePen& pen, Game::TowerTypes type, Rgba side, bool flash, bool withLabel = true);
 
 // Enemy kinds by their content key; an unknown key gets a generic figure with its first letter.
 std::string EnemyLabel(std::string_view key, bool boss);
 float EnemyHeight(std::string_view key, bool boss);
-void DrawEnemy(ShapePen& pen, std::string_view key, bool boss, Rgba side, bool flash);
+void DrawEnemy(ShapePen& pen, std::string_view key, bool boss, Rgba side, bool flash, bool withLabel = true);
 
 } // namespace App

@@ -109,8 +109,8 @@ void WorldView::DrawPath(Renderer& r, const Engine::Camera& camera, bool bot) {
             prev = next;
         }
     };
-    ribbon(0.55f, PathEdge);
-    ribbon(0.45f, PathColour);
+    ribbon(0.5f, PathEdge);
+    ribbon(0.42f, PathColour);
 }
 
 void WorldView::DrawSlots(Renderer& r, const Engine::Camera& camera) {
@@ -119,7 +119,7 @@ void WorldView::DrawSlots(Renderer& r, const Engine::Camera& camera) {
             const Vec3 at = slot->Position();
             if (!slot->IsOpen()) {
                 // The extra slot, closed until an upgrade opens it: a dark plate with a cross.
-                GroundQuad(r, camera, at, 0.95f, 0.95f, ClosedSlotColour);
+                GroundQuad(r, camera, at, 0.88f, 0.88f, ClosedSlotColour);
                 const auto a = ProjectToLayout(camera, at + Vec3{-0.6f, 0.01f, -0.6f});
                 const auto b = ProjectToLayout(camera, at + Vec3{0.6f, 0.01f, 0.6f});
                 const auto c = ProjectToLayout(camera, at + Vec3{0.6f, 0.01f, -0.6f});
@@ -131,29 +131,31 @@ void WorldView::DrawSlots(Renderer& r, const Engine::Camera& camera) {
                 }
                 continue;
             }
-            GroundQuad(r, camera, at, 1.05f, 1.05f, PadColour);
+            GroundQuad(r, camera, at, 0.92f, 0.92f, PadColour);
             const float scale = slot->DefaultScale() > 0.0f ? slot->Scale() / slot->DefaultScale() : 1.0f;
             const float alpha = slot->MarkerAlpha();
             if (alpha > 0.0f) {
-                GroundQuad(r, camera, at, 0.9f * scale, 0.9f * scale, SlotMarkerColour.WithAlpha(alpha));
-                GroundQuad(r, camera, at, 0.72f * scale, 0.72f * scale,
+                GroundQuad(r, camera, at, 0.8f * scale, 0.8f * scale, SlotMarkerColour.WithAlpha(alpha));
+                GroundQuad(r, camera, at, 0.64f * scale, 0.64f * scale,
                            SlotMarkerColour.Scaled(0.9f).WithAlpha(alpha));
-                GroundQuad(r, camera, at, 0.6f * scale, 0.6f * scale, SlotMarkerColour.WithAlpha(alpha));
+                GroundQuad(r, camera, at, 0.52f * scale, 0.52f * scale, SlotMarkerColour.WithAlpha(alpha));
             }
         }
     }
     GroundDisc(r, camera, _battle.Board->GetRoyalTowerSlot().Position(), 2.1f, Plaza);
 }
 
-void WorldView::DrawBar(Renderer& r, Vec2 at, float unit, int health, int attack, Rgba side) {
-    const float size = std::clamp(unit * 0.32f, 14.0f, 40.0f);
+void WorldView::DrawBar(Renderer& r, Vec2 at, float unit, int health, int attack, Rgba side, bool above) {
+    const float size = std::clamp(unit * 0.3f, 14.0f, 36.0f);
     const std::string text =
         std::to_string(std::max(health, 0)) + " | " + std::to_string(std::max(attack, 0));
     const Vec2 box = r.MeasureText(text, size, FontWeight::Bold);
-    const Engine::Rect back{{at.X - box.X * 0.5f - 6, at.Y}, {at.X + box.X * 0.5f + 6, at.Y + box.Y}};
-    r.FillRect(back, Rgba{20, 20, 25, 170});
+    const float bottom = above ? at.Y : at.Y - box.Y;
+    const Engine::Rect back{{at.X - box.X * 0.5f - 6, bottom}, {at.X + box.X * 0.5f + 6, bottom + box.Y}};
+    r.FillRect(back, Rgba{20, 20, 25, 180});
     r.FillRect({{back.Min.X, back.Min.Y}, {back.Max.X, back.Min.Y + 3}}, side);
-    r.Text(text, {at.X, at.Y + box.Y * 0.5f}, size, Rgba{255, 255, 255, 255}, {0.5f, 0.5f}, FontWeight::Bold);
+    r.Text(text, {at.X, bottom + box.Y * 0.5f}, size, Rgba{255, 255, 255, 255}, {0.5f, 0.5f},
+           FontWeight::Bold);
 }
 
 void WorldView::DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const Game::Tower& tower,
@@ -163,7 +165,8 @@ void WorldView::DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const
     const auto up = ProjectToLayout(camera, at + Vec3{0, 1, 0});
     if (!foot || !up)
         return;
-    const float unit = (Xy(*up) - Xy(*foot)).Length();
+    // Figures stand a little larger than the world's unit, as board pieces do.
+    const float unit = (Xy(*up) - Xy(*foot)).Length() * 1.2f;
     const Rgba side = royal ? Rgba{235, 190, 50, 255} : tower.IsBotTower() ? BotSide : PlayerSide;
     const Game::TowerTypes type = royal ? Game::TowerTypes::RoyalTower : tower.Type();
     const bool standing = tower.IsActive() && tower.IsAlive();
@@ -171,7 +174,8 @@ void WorldView::DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const
         _fallen.erase(&tower);
         ShapePen pen(r, Xy(*foot), unit);
         DrawTower(pen, type, side, tower.IsHitFlashing());
-        DrawBar(r, pen.At(0, TowerHeight(type) + 0.15f), unit, tower.Health(), tower.Attack(), side);
+        // The numbers sit at the foot, where they hide no figure standing behind.
+        _bars.push_back({pen.At(0, -0.05f), unit, tower.Health(), tower.Attack(), side, false});
         return;
     }
     // Fallen: it topples away from its path, fades, and rubble stays until the wave's return.
@@ -211,7 +215,7 @@ void WorldView::DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const
     if (!foot || !up)
         return;
     const bool boss = enemy.Config().Type == Game::EnemyTypes::Boss || enemy.Config().Prefab.IsBossEnemy;
-    const float unit = (Xy(*up) - Xy(*foot)).Length();
+    const float unit = (Xy(*up) - Xy(*foot)).Length() * 1.3f;
     const float figure = unit * (boss ? 1.5f : 1.0f);
     const Rgba side = bot ? BotSide : PlayerSide;
     const bool flash = enemy.View().HitFlashCount % 2 == 1;
@@ -220,8 +224,12 @@ void WorldView::DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const
     ShapePen pen(r, Xy(*foot), figure, lean, alpha);
     DrawEnemy(pen, enemy.Config().EnemyKey(), boss, side, flash);
     if (!enemy.IsDead())
-        DrawBar(r, {foot->X, foot->Y + EnemyHeight(enemy.Config().EnemyKey(), boss) * unit + 6}, unit,
-                enemy.Health(), enemy.Attack(), side);
+        _bars.push_back({{foot->X, foot->Y + EnemyHeight(enemy.Config().EnemyKey(), boss) * unit + 6},
+                         unit,
+                         enemy.Health(),
+                         enemy.Attack(),
+                         side,
+                         true});
 }
 
 void WorldView::Draw(Renderer& r, const Engine::Camera& camera) {
@@ -273,9 +281,12 @@ void WorldView::Draw(Renderer& r, const Engine::Camera& camera) {
                            }});
     std::stable_sort(figures.begin(), figures.end(),
                      [](const Figure& a, const Figure& b) { return a.Depth > b.Depth; });
+    _bars.clear();
     for (const Figure& f : figures)
         if (f.Depth > 0.0f)
             f.Draw();
+    for (const Bar& b : _bars)
+        DrawBar(r, b.At, b.Unit, b.Health, b.Attack, b.Side, b.Above);
     // Dead enemies of earlier waves are gone from the fight system; forget their records.
     if (_enemyDeaths.size() > 256)
         _enemyDeaths.clear();

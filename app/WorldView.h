@@ -47,9 +47,19 @@ private:
                     Rgba colour);
     void DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const Game::Tower& tower, bool royal);
     void DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const Game::Enemy& enemy, bool bot);
-    void DrawBar(Renderer& r, Engine::Vec2 at, float unit, int health, int attack, Rgba side);
+    void DrawBar(Renderer& r, Engine::Vec2 at, float unit, int health, int attack, Rgba side, bool above);
+
+    struct Bar {
+        Engine::Vec2 At;
+        float Unit;
+        int Health, Attack;
+        Rgba Side;
+        bool Above;
+    };
 
     Game::Battle& _battle;
+    // Drawn after every figure, so no figure hides the numbers of another.
+    std::vector<Bar> _bars;
     std::unordered_map<const Game::Tower*, double> _fallen;
     std::unordered_map<const Game::Enemy*, double> _enemyDeaths;
     std::vector<Spark> _sparks;

@@ -1,0 +1,148 @@
+#include "app/Renderer.h"
+
+#include "SdlFixture.h"
+#include "app/AppInfo.h"
+#include "app/Art.h"
+#include "engine/Log.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppTests::Blue;
+using AppTests::Green;
+using AppTests::Red;
+
+class RendererTest : public AppTests::OffscreenTest {};
+
+TEST_F(RendererTest, LayoutIsLetterboxedIntoAnyOutput) {
+    struct Case {
+        int Width, Height;
+        // A point inside the layout and one in a bar (or none without bars), in output pixels.
+        int InX, InY, BarX, BarY;
+    };
+    const Case cases[] = {
+        {540, 960, 270, 480, -1, -1},
+        {800, 300, 400, 150, 300, 150}, // wide: bars left and right, layout 168.75 px wide from x 315.6
+        {300, 900, 150, 450, 150, 170}, // tall: bars above and below, layout 533 px high from y 183.3
+    };
+    for (const Case& c : cases) {
+        SDL_Renderer* sdl = Open(c.Width, c.Height);
+        ASSERT_TRUE(sdl);
+        App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        ASSERT_TRUE(r.IsReady()) << r.Error();
+        r.BeginFrame({200, 40, 30, 255});
+        // A mark at the layout's top-left corner lands at the layout's corner in the output.
+        r.FillRect({{0, 1900}, {20, 1920}}, {0, 0, 255, 255});
+        r.EndFrame();
+        const auto corner = r.Mapping().LayoutToWindow({0, 1920});
+        EXPECT_EQ(Blue(Pixel(static_cast<int>(corner.X) + 1, static_cast<int>(corner.Y) + 1)), 255)
+            << c.Width << "x" << c.Height;
+        EXPECT_EQ(Red(Pixel(c.InX, c.InY)), 200) << c.Width << "x" << c.Height;
+        if (c.BarX >= 0) {
+            EXPECT_EQ(Pixel(c.BarX, c.BarY) & 0xFFFFFF, 0u) << "bar of " << c.Width << "x" << c.Height;
+            // Drawing stays inside the layout: a shape past its edge does not paint the bar.
+            r.BeginFrame({200, 40, 30, 255});
+            r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 255, 0, 255});
+            r.EndFrame();
+            EXPECT_EQ(Pixel(c.BarX, c.BarY) & 0xFFFFFF, 0u) << "clip of " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.InX, c.InY)), 255);
+        }
+    }
+}
+
+TEST_F(RendererTest, TextsKeepTheirLayoutSizeAtEveryOutputSize) {
+    // A text is rendered at the output's pixel size (sharp on a high-DPI screen), so in layout units
+    // it measures the same whatever the window.
+    std::vector<Engine::Vec2> sizes;
+    for (const int width : {270, 1080}) {
+        SDL_Renderer* sdl = Open(width, width * 16 / 9);
+        ASSERT_TRUE(sdl);
+        App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        r.BeginFrame({0, 0, 0, 255});
+        sizes.push_back(r.MeasureText("Wave 1/5", 60));
+        r.Text("Wave 1/5", {540, 960}, 60, {255, 255, 255, 255});
+        r.EndFrame();
+        int lit = 0;
+        const auto box = r.Mapping().LayoutToWindow({540 - sizes.back().X / 2, 960 + sizes.back().Y / 2});
+        for (int y = static_cast<int>(box.Y);
+             y < static_cast<int>(box.Y + sizes.back().Y * r.Mapping().Scale()); ++y)
+            for (int x = static_cast<int>(box.X);
+                 x < static_cast<int>(box.X + sizes.back().X * r.Mapping().Scale()); ++x)
+                lit += Red(Pixel(x, y)) > 128;
+        EXPECT_GT(lit, 20) << width;
+    }
+    EXPECT_NEAR(sizes[0].X, sizes[1].X, sizes[1].X * 0.08f);
+    EXPECT_NEAR(sizes[0].Y, sizes[1].Y, sizes[1].Y * 0.08f);
+    EXPECT_GT(sizes[1].X, 150.0f);
+}
+
+// Which pixels a figure covers, drawn alone on a plain background.
+std::vector<std::uint8_t> Silhouette(App::Renderer& r, SDL_Surface* surface,
+                                     const std::function<void(App::ShapePen&)>& draw) {
+    r.BeginFrame({0, 0, 0, 255});
+    App::ShapePen pen(r, {540, 300}, 250);
+    draw(pen);
+    r.EndFrame();
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(surface->w * surface->h));
+    for (int i = 0; i < surface->w * surface->h; ++i)
+        mask[static_cast<std::size_t>(i)] =
+            (static_cast<const std::uint32_t*>(surface->pixels)[i] & 0xFFFFFF) != 0;
+    return mask;
+}
+
+// Share of the covered pixels that only one of the two figures covers.
+double Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int either = 0, one = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        either += a[i] || b[i];
+        one += a[i] != b[i];
+    }
+    return either ? static_cast<double>(one) / either : 0.0;
+}
+
+TEST_F(RendererTest, EveryTowerAndEnemyHasItsOwnShapeAndLabel) {
+    SDL_Renderer* sdl = Open(270, 480);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    // Shapes without their labels, in one colour for both sides: the outline alone tells them apart.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> towers;
+    std::set<std::string> labels;
+    for (int t = 0; t <= static_cast<int>(Game::TowerTypes::RoyalTower); ++t) {
+        const auto type = static_cast<Game::TowerTypes>(t);
+        towers.emplace_back(std::string(Game::TowerTypesTable.Name(type)),
+                            Silhouette(r, Surface(), [&](App::ShapePen& p) {
+                                App::DrawTower(p, type, App::PlayerSide, false, false);
+                            }));
+        EXPECT_TRUE(labels.insert(std::string(App::TowerLabel(type))).second)
+            << "label of " << towers.back().first;
+    }
+    for (std::size_t a = 0; a < towers.size(); ++a)
+        for (std::size_t b = a + 1; b < towers.size(); ++b)
+            EXPECT_GT(Difference(towers[a].second, towers[b].second), 0.1)
+                << towers[a].first << " and " << towers[b].first << " look alike";
+
+    const std::pair<const char*, bool> enemies[] = {
+        {"goblin", false}, {"wolf", false},        {"bandit", false},     {"skeleton", false}, {"orc", false},
+        {"troll", false},  {"ogre_warlord", true}, {"blood_witch", true}, {"lich_king", true}};
+    std::vector<std::vector<std::uint8_t>> shapes;
+    labels.clear();
+    for (const auto& [key, boss] : enemies) {
+        shapes.push_back(Silhouette(r, Surface(), [&, k = key, b = boss](App::ShapePen& p) {
+            App::DrawEnemy(p, k, b, App::PlayerSide, false, false);
+        }));
+        EXPECT_TRUE(labels.insert(App::EnemyLabel(key, boss)).second) << key;
+    }
+    for (std::size_t a = 0; a < shapes.size(); ++a)
+        for (std::size_t b = a + 1; b < shapes.size(); ++b)
+            EXPECT_GT(Difference(shapes[a], shapes[b]), 0.1)
+                << enemies[a].first << " and " << enemies[b].first;
+    // A kind the art does not know still gets a figure and its initial.
+    EXPECT_EQ(App::EnemyLabel("gnoll", false), "G");
+    EXPECT_EQ(App::EnemyLabel("gnoll", true), "G!");
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "SdlFixture.h"
+#include "app/BattleSession.h"
+#include "app/GameApp.h"
+#include "app/WorldView.h"
+#include "engine/FrameDriver.h"
+#include "game/core/CameraSettingsLoader.h"
+
+#include <SDL_image.h>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir =
+            fs::temp_directory_path() /
+            ("crownline_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    int Run(const std::string& script, std::string& errors, const std::string& content = {}) {
+        std::ofstream(_dir / "script.json") << script;
+        App::GameOptions o;
+        o.Script = _dir / "script.json";
+        o.Shots = _dir / "shots";
+        o.Data = _dir / "data";
+        o.Video = "dummy";
+        o.Width = 540;
+        o.Height = 960;
+        if (!content.empty())
+            o.Content = content;
+        std::ostringstream err;
+        const int code = App::RunGame(o, err);
+        errors = err.str();
+        return code;
+    }
+
+    fs::path _dir;
+};
+
+// A shot read back as ARGB8888.
+struct Picture {
+    explicit Picture(const fs::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            Surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() {
+        if (Surface)
+            SDL_FreeSurface(Surface);
+    }
+    std::uint32_t At(Engine::Vec2 p) const {
+        const int x = static_cast<int>(p.X), y = static_cast<int>(p.Y);
+        return static_cast<const std::uint32_t*>(Surface->pixels)[y * (Surface->pitch / 4) + x];
+    }
+    double LuminanceDeviation() const {
+        double sum = 0, sum2 = 0;
+        const int n = Surface->w * Surface->h;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t p = static_cast<const std::uint32_t*>(Surface->pixels)[i];
+            const double l = 0.3 * AppTests::Red(p) + 0.59 * AppTests::Green(p) + 0.11 * AppTests::Blue(p);
+            sum += l;
+            sum2 += l * l;
+        }
+        return std::sqrt(std::max(sum2 / n - (sum / n) * (sum / n), 0.0));
+    }
+    SDL_Surface* Surface = nullptr;
+};
+
+bool Near(std::uint32_t pixel, App::Rgba colour, int tolerance = 14) {
+    return std::abs(AppTests::Red(pixel) - colour.R) <= tolerance &&
+           std::abs(AppTests::Green(pixel) - colour.G) <= tolerance &&
+           std::abs(AppTests::Blue(pixel) - colour.B) <= tolerance;
+}
+
+// Where a world point lands in a 540 x 960 shot, through the shipped camera rig.
+class ShotProjection {
+public:
+    ShotProjection()
+        : _settings(*Game::Core::LoadCameraSettings(CROWNLINE_SOURCE_DIR "/content").Settings),
+          _rig(_frames, _tweens, _random, Engine::NullLogger(), _settings.Rig) {}
+    Engine::Vec2 operator()(Engine::Vec3 world) const {
+        const Engine::Vec3 s = _rig.CameraComponent().WorldToScreenPoint(world);
+        return _mapping.LayoutToWindow({s.X, s.Y});
+    }
+
+private:
+    Game::Core::CameraSettings _settings;
+    Engine::Time _time;
+    Engine::Scheduler _scheduler{_time};
+    Engine::FrameDriver _frames{_time, _scheduler};
+    Engine::TweenRunner _tweens{_scheduler};
+    Engine::Random _random{1};
+    Engine::CameraFollower _rig;
+    Engine::LayoutMapping _mapping{{540, 960}};
+};
+
+TEST_F(ScriptedRunTest, TapsTheFightButtonAndShootsTheBoardBeforeAndDuringTheWave) {
+    std::string errors;
+    const int code = Run(R"({"steps": [
+        {"wait": 0.5}, {"shot": "shop"}, {"dump": "shop"},
+        {"tap": [540, 240]},
+        {"until": "phase:Fight", "timeout": 10},
+        {"wait": 3}, {"shot": "fight"}, {"dump": "fight"}]})",
+                         errors);
+    ASSERT_EQ(code, 0) << errors;
+
+    const auto layout = Game::LoadBoardLayout(CROWNLINE_SOURCE_DIR "/content");
+    ASSERT_TRUE(layout.Layout);
+    const ShotProjection project;
+    Picture shop(_dir / "shots" / "shop.png");
+    ASSERT_TRUE(shop.Surface) << IMG_GetError();
+    EXPECT_EQ(shop.Surface->w, 540);
+    EXPECT_GT(shop.LuminanceDeviation(), 20.0) << "the shot is (nearly) blank";
+    // The opening stands on slots 0 to 2; 3 and 4 are free and show their markers, 5 is the closed
+    // extra slot (looked at beside its cross).
+    for (const auto* row : {&layout.Layout->PlayerRow, &layout.Layout->BotRow}) {
+        for (std::size_t i : {3u, 4u}) {
+            const auto at = project(row->Slots[i].Position);
+            EXPECT_TRUE(Near(shop.At(at), App::SlotMarkerColour))
+                << "slot " << i << " at " << at.X << ", " << at.Y;
+        }
+        const auto closed = project(row->Slots[5].Position + Engine::Vec3{0.5f, 0, 0});
+        EXPECT_TRUE(Near(shop.At(closed), App::ClosedSlotColour))
+            << "closed slot at " << closed.X << ", " << closed.Y;
+    }
+
+    // During the fight the markers are hidden, the closed slot stays, and the dump says where the round is.
+    Picture fight(_dir / "shots" / "fight.png");
+    ASSERT_TRUE(fight.Surface);
+    EXPECT_GT(fight.LuminanceDeviation(), 20.0);
+    EXPECT_FALSE(Near(fight.At(project(layout.Layout->PlayerRow.Slots[4].Position)), App::SlotMarkerColour));
+    EXPECT_TRUE(Near(fight.At(project(layout.Layout->PlayerRow.Slots[5].Position + Engine::Vec3{0.5f, 0, 0})),
+                     App::ClosedSlotColour));
+
+    nlohmann::json before, during;
+    std::ifstream(_dir / "shots" / "shop.json") >> before;
+    std::ifstream(_dir / "shots" / "fight.json") >> during;
+    EXPECT_EQ(before["phase"], "Shop");
+    EXPECT_EQ(during["phase"], "Fight");
+    EXPECT_EQ(before["scene"], "GameScene");
+    EXPECT_EQ(before["board"]["player"][0]["tower"]["type"], "Paladin");
+    EXPECT_EQ(before["board"]["bot"][0]["tower"]["type"], "Hydra");
+    EXPECT_TRUE(before["board"]["player"][3]["tower"].is_null());
+    EXPECT_FALSE(before["board"]["player"][5]["open"].get<bool>());
+    EXPECT_TRUE(before["enemies"]["player"].empty());
+    EXPECT_FALSE(during["enemies"]["player"].empty());
+    EXPECT_GT(during["gameTime"].get<double>(), before["gameTime"].get<double>() + 2.9);
+}
+
+TEST_F(ScriptedRunTest, TimeoutsAndBrokenInputExitWithTwoAndSayWhy) {
+    std::string errors;
+    EXPECT_EQ(
+        Run(R"([{"wait": 0.1}, {"until": "canvas:WinState", "timeout": 0.25}, {"shot": "never"}])", errors),
+        2);
+    EXPECT_NE(errors.find("script.json: /1: timed out after 0.25 s waiting for canvas:WinState"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(_dir / "shots" / "never.png"));
+
+    EXPECT_EQ(Run(R"([{"tap": [540]}])", errors), 2);
+    EXPECT_NE(errors.find("script.json: /0/tap: expected a position [x, y]"), std::string::npos) << errors;
+
+    EXPECT_EQ(Run(R"([{"wait": 0}])", errors, (_dir / "no-content").string()), 2);
+    EXPECT_NE(errors.find(".json"), std::string::npos) << errors;
+
+    // Escape pauses: game time stands while the script waits.
+    EXPECT_EQ(Run(R"([{"key": "Escape"}, {"wait": 1}, {"dump": "paused"}])", errors), 0) << errors;
+    nlohmann::json paused;
+    std::ifstream(_dir / "shots" / "paused.json") >> paused;
+    EXPECT_TRUE(paused["paused"].get<bool>());
+    EXPECT_LT(paused["gameTime"].get<double>(), 0.01);
+}
+
+// The letterbox mapping as the input sees it: in a landscape window the layout sits between two bars,
+// a press at the button's window pixel clicks it, and a press in a bar reaches nothing.
+TEST_F(ScriptedRunTest, WindowPixelsReachTheLayoutThroughTheLetterbox) {
+    Engine::Logger log;
+    App::BattleSession session(log, {CROWNLINE_SOURCE_DIR "/content", _dir / "data", 1, false});
+    ASSERT_TRUE(session.IsReady());
+    const Engine::LayoutMapping wide({1920, 1080});
+    session.Touches().SetMapping(wide);
+    const auto tap = [&](Engine::Vec2 window) {
+        session.Touches().PressWindow(Engine::TouchScreen::MouseFingerId, window);
+        session.StepFrame();
+        session.Touches().ReleaseWindow(Engine::TouchScreen::MouseFingerId, window);
+        session.StepFrame();
+    };
+    const Engine::Vec2 button = wide.LayoutToWindow(session.FightButtonPosition());
+    EXPECT_NEAR(button.X, 960.0f, 1.0f);
+    // Straight left of the button, in the left bar.
+    tap({wide.Offset().X * 0.5f, button.Y});
+    EXPECT_EQ(session.Battle().Phase(), Game::BattlePhase::Shop);
+    tap(button);
+    EXPECT_NE(session.Battle().Phase(), Game::BattlePhase::Shop);
+}
+
+} // namespace
