@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Engine {
 
@@ -25,7 +26,9 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
 }
 
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
-    _entries.push_back(Entry{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), owner.Token(), std::move(fn), {}, {}});
+    Entry e{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), owner.Token(), {}, {}, {}};
+    e.FrameFn = std::make_shared<std::function<void()>>(std::move(fn));
+    _entries.push_back(std::move(e));
 }
 
 void Scheduler::Start(Lifetime& owner, Task task) {
@@ -62,11 +65,14 @@ void Scheduler::DestroyRoot(Task::Handle root) {
 }
 
 void Scheduler::Tick() {
-    // Pick what is due now; what gets scheduled while these run waits for a later Tick.
-    std::vector<Entry> due;
-    std::vector<Entry> keep;
-    keep.reserve(_entries.size());
-    for (auto& e : _entries) {
+    // Take what is due out of the list and compact the rest in place; what gets scheduled while
+    // the due work runs is appended to _entries and waits for a later Tick. The scratch list keeps
+    // its capacity, so a steady frame allocates nothing here.
+    const std::int64_t frame = _time.FrameCount();
+    _due.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        Entry& e = _entries[i];
         if (!*e.Token) {
             if (e.What == Kind::Resume)
                 DestroyRoot(e.Root);
@@ -74,18 +80,26 @@ void Scheduler::Tick() {
         }
         // Frame-bound work waits for a later frame than the one it was scheduled in, whichever pass
         // of that frame scheduled it.
-        const bool ready = e.NextFrameOnly ? e.FrameAdded < _time.FrameCount() : _time.Now(e.On) >= e.Due;
-        if (ready)
-            due.push_back(std::move(e));
-        else
-            keep.push_back(std::move(e));
+        const bool ready = e.NextFrameOnly ? e.FrameAdded < frame : _time.Now(e.On) >= e.Due;
+        if (ready) {
+            _due.push_back(std::move(e));
+        } else {
+            if (kept != i)
+                _entries[kept] = std::move(e);
+            ++kept;
+        }
     }
-    _entries = std::move(keep);
-    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-        const double da = a.NextFrameOnly ? -1.0 : a.Due;
-        const double db = b.NextFrameOnly ? -1.0 : b.Due;
-        return da != db ? da < db : a.Seq < b.Seq;
-    });
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
+    if (_due.size() > 1)
+        std::sort(_due.begin(), _due.end(), [](const Entry& a, const Entry& b) {
+            const double da = a.NextFrameOnly ? -1.0 : a.Due;
+            const double db = b.NextFrameOnly ? -1.0 : b.Due;
+            return da != db ? da < db : a.Seq < b.Seq; // Seq is unique: a total order
+        });
+    // Work may call Tick's owner back (a nested frame never happens, but a handler may schedule),
+    // so run from a list of our own.
+    std::vector<Entry> due;
+    due.swap(_due);
     for (auto& e : due) {
         if (!*e.Token) {
             if (e.What == Kind::Resume)
@@ -98,13 +112,13 @@ void Scheduler::Tick() {
             break;
         case Kind::Frame: {
             // Re-arm before running so the routine may end its own owner inside fn.
-            e.FrameAdded = _time.FrameCount();
+            e.FrameAdded = frame;
             e.Seq = ++_seq;
             auto token = e.Token;
-            auto fn = e.Fn;
+            auto fn = e.FrameFn; // shared, so the routine survives its entry moving
             _entries.push_back(std::move(e));
             if (*token)
-                fn();
+                (*fn)();
             break;
         }
         case Kind::Resume:
@@ -112,6 +126,9 @@ void Scheduler::Tick() {
             break;
         }
     }
+    due.clear();
+    if (_due.capacity() < due.capacity())
+        _due.swap(due);
 }
 
 void Scheduler::RunResume(Entry& e) {

@@ -153,6 +153,7 @@ private:
         std::function<void()> Fn;
         std::coroutine_handle<> Resume;
         Task::Handle Root;
+        std::shared_ptr<std::function<void()>> FrameFn = nullptr; // per-frame routines only
     };
 
     void RunResume(Entry& e);
@@ -160,6 +161,7 @@ private:
 
     const Time& _time;
     std::vector<Entry> _entries;
+    std::vector<Entry> _due; // scratch of Tick, kept for its capacity
     std::vector<Task::Handle> _roots;
     std::uint64_t _seq = 0;
 };

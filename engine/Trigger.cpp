@@ -11,6 +11,7 @@ void TriggerSpace::Remove(TriggerVolume* volume) {
     std::erase(_movers, volume);
     std::erase(_statics, volume);
     std::erase_if(_contacts, [volume](const Contact& c) { return c.Mover == volume || c.Static == volume; });
+    _changedDuringUpdate = true;
 }
 
 bool TriggerSpace::InContact(const TriggerVolume* mover, const TriggerVolume* fixed) const {
@@ -23,16 +24,19 @@ void TriggerSpace::Update() {
     std::erase_if(_contacts, [](const Contact& c) {
         return !c.Mover->Enabled || !c.Static->Enabled || !c.Mover->Overlaps(*c.Static);
     });
-    // Snapshot: enter handlers may add, remove or switch volumes.
-    const std::vector<TriggerVolume*> movers = _movers;
-    const std::vector<TriggerVolume*> statics = _statics;
-    for (TriggerVolume* mover : movers) {
-        for (TriggerVolume* fixed : statics) {
-            if (std::find(_movers.begin(), _movers.end(), mover) == _movers.end())
-                break; // removed by a handler
+    // Snapshot into scratch lists that keep their capacity: enter handlers may add, remove or
+    // switch volumes, and a steady frame should not allocate.
+    _moverScratch.assign(_movers.begin(), _movers.end());
+    _staticScratch.assign(_statics.begin(), _statics.end());
+    _changedDuringUpdate = false;
+    for (TriggerVolume* mover : _moverScratch) {
+        for (TriggerVolume* fixed : _staticScratch) {
+            // Only after a handler removed something can a snapshot entry be gone.
+            if (_changedDuringUpdate && std::find(_movers.begin(), _movers.end(), mover) == _movers.end())
+                break;
             if (!mover->Enabled || !fixed->Enabled || !mover->Overlaps(*fixed) || InContact(mover, fixed))
                 continue;
-            if (std::find(_statics.begin(), _statics.end(), fixed) == _statics.end())
+            if (_changedDuringUpdate && std::find(_statics.begin(), _statics.end(), fixed) == _statics.end())
                 continue;
             _contacts.push_back({mover, fixed});
             mover->OnEnter.Raise(*fixed);

@@ -52,6 +52,9 @@ private:
     std::vector<TriggerVolume*> _movers;
     std::vector<TriggerVolume*> _statics;
     std::vector<Contact> _contacts;
+    std::vector<TriggerVolume*> _moverScratch;
+    std::vector<TriggerVolume*> _staticScratch;
+    bool _changedDuringUpdate = false;
 };
 
 } // namespace Engine
