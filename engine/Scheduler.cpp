@@ -11,6 +11,7 @@ void NextFrameAwaiter::await_suspend(Task::Handle h) const { h.promise().Sched->
 
 Scheduler::~Scheduler() {
     _entries.clear();
+    _frameEntries.clear();
     for (auto root : _roots)
         root.destroy();
     _roots.clear();
@@ -28,7 +29,7 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
     Entry e{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), owner.Token(), {}, {}, {}};
     e.FrameFn = std::make_shared<std::function<void()>>(std::move(fn));
-    _entries.push_back(std::move(e));
+    _frameEntries.push_back(std::move(e));
 }
 
 void Scheduler::Start(Lifetime& owner, Task task) {
@@ -53,7 +54,7 @@ void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
 
 void Scheduler::ResumeNextFrame(Task::Handle h) {
     auto& p = h.promise();
-    _entries.push_back(Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
+    _frameEntries.push_back(Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
 }
 
 void Scheduler::DestroyRoot(Task::Handle root) {
@@ -64,42 +65,43 @@ void Scheduler::DestroyRoot(Task::Handle root) {
     }
 }
 
-void Scheduler::Tick() {
-    // Take what is due out of the list and compact the rest in place; what gets scheduled while
-    // the due work runs is appended to _entries and waits for a later Tick. The scratch list keeps
-    // its capacity, so a steady frame allocates nothing here.
-    const std::int64_t frame = _time.FrameCount();
-    _due.clear();
+// Moves the due entries of `list` to `due` (in list order) and compacts the rest in place.
+template <class Ready> void Scheduler::TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready) {
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = _entries[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Entry& e = list[i];
         if (!*e.Token) {
             if (e.What == Kind::Resume)
                 DestroyRoot(e.Root);
             continue;
         }
-        // Frame-bound work waits for a later frame than the one it was scheduled in, whichever pass
-        // of that frame scheduled it.
-        const bool ready = e.NextFrameOnly ? e.FrameAdded < frame : _time.Now(e.On) >= e.Due;
-        if (ready) {
-            _due.push_back(std::move(e));
+        if (ready(e)) {
+            due.push_back(std::move(e));
         } else {
             if (kept != i)
-                _entries[kept] = std::move(e);
+                list[kept] = std::move(e);
             ++kept;
         }
     }
-    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
-    if (_due.size() > 1)
-        std::sort(_due.begin(), _due.end(), [](const Entry& a, const Entry& b) {
-            const double da = a.NextFrameOnly ? -1.0 : a.Due;
-            const double db = b.NextFrameOnly ? -1.0 : b.Due;
-            return da != db ? da < db : a.Seq < b.Seq; // Seq is unique: a total order
-        });
-    // Work may call Tick's owner back (a nested frame never happens, but a handler may schedule),
-    // so run from a list of our own.
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+void Scheduler::Tick() {
+    // Frame-bound work (next-frame resumes and per-frame routines) runs first, in the order it was
+    // scheduled, then timed work by due time and order of scheduling. Frame-bound work waits for a
+    // later frame than the one it was scheduled in, whichever pass of that frame scheduled it. What
+    // gets scheduled while the due work runs waits for a later Tick. The scratch lists keep their
+    // capacity, so a steady frame allocates nothing here.
+    const std::int64_t frame = _time.FrameCount();
     std::vector<Entry> due;
     due.swap(_due);
+    due.clear();
+    TakeDue(_frameEntries, due, [frame](const Entry& e) { return e.FrameAdded < frame; });
+    const std::size_t firstTimed = due.size();
+    TakeDue(_entries, due, [this](const Entry& e) { return _time.Now(e.On) >= e.Due; });
+    if (due.size() - firstTimed > 1)
+        std::sort(due.begin() + static_cast<std::ptrdiff_t>(firstTimed), due.end(),
+                  [](const Entry& a, const Entry& b) { return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq; });
     for (auto& e : due) {
         if (!*e.Token) {
             if (e.What == Kind::Resume)
@@ -116,7 +118,7 @@ void Scheduler::Tick() {
             e.Seq = ++_seq;
             auto token = e.Token;
             auto fn = e.FrameFn; // shared, so the routine survives its entry moving
-            _entries.push_back(std::move(e));
+            _frameEntries.push_back(std::move(e));
             if (*token)
                 (*fn)();
             break;
@@ -127,8 +129,7 @@ void Scheduler::Tick() {
         }
     }
     due.clear();
-    if (_due.capacity() < due.capacity())
-        _due.swap(due);
+    _due.swap(due);
 }
 
 void Scheduler::RunResume(Entry& e) {

@@ -134,7 +134,7 @@ public:
     void Tick();
 
     const Time& GetTime() const { return _time; }
-    std::size_t PendingCount() const { return _entries.size(); }
+    std::size_t PendingCount() const { return _entries.size() + _frameEntries.size(); }
 
     // Used by the awaiters.
     void ResumeAfter(Task::Handle h, float seconds, Clock clock);
@@ -160,8 +160,11 @@ private:
     void DestroyRoot(Task::Handle root);
 
     const Time& _time;
-    std::vector<Entry> _entries;
-    std::vector<Entry> _due; // scratch of Tick, kept for its capacity
+    template <class Ready> void TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready);
+
+    std::vector<Entry> _entries;      // timed work
+    std::vector<Entry> _frameEntries; // frame-bound work, in order of scheduling
+    std::vector<Entry> _due;          // scratch of Tick, kept for its capacity
     std::vector<Task::Handle> _roots;
     std::uint64_t _seq = 0;
 };

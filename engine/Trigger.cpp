@@ -30,6 +30,8 @@ void TriggerSpace::Update() {
     _staticScratch.assign(_statics.begin(), _statics.end());
     _changedDuringUpdate = false;
     for (TriggerVolume* mover : _moverScratch) {
+        if (!mover->Enabled)
+            continue;
         for (TriggerVolume* fixed : _staticScratch) {
             // Only after a handler removed something can a snapshot entry be gone.
             if (_changedDuringUpdate && std::find(_movers.begin(), _movers.end(), mover) == _movers.end())
