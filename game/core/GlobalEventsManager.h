@@ -14,11 +14,32 @@ struct GameOverEvent : EventData {
     ::Game::GameOverType GameOverType = ::Game::GameOverType::Win;
 };
 
+// Whether game time has just been frozen or unfrozen. The time manager reuses one record for every
+// notice: read it during the call, do not keep it.
+struct TimeEvent : EventData {
+    bool IsFreezed = false;
+};
+
 class GlobalEventsManager {
 public:
     Engine::Event<const GameOverEvent&> OnGameOver;
+    Engine::Event<const TimeEvent&> OnTimeFreezeChanged;
+    Engine::Event<> OnMainMenuReturn;
+    Engine::Event<> OnLevelSceneStartLoading;
+    // Declared for listeners; nothing raises them yet.
+    Engine::Event<> OnLevelLoadFinished;
+    Engine::Event<> OnLevelLoadStarted;
+    Engine::Event<> OnPlayerDeath;
+    Engine::Event<> OnPlayerRevive;
 
     void GameOver(const GameOverEvent& data) { OnGameOver.Raise(data); }
+    void ChangeTimeFreeze(const TimeEvent& data) { OnTimeFreezeChanged.Raise(data); }
+    void ReturnMainManuFromLevel() { OnMainMenuReturn.Raise(); }
+    void StartLevelSceneLoading() { OnLevelSceneStartLoading.Raise(); }
+    void FinishLevelLoad() { OnLevelLoadFinished.Raise(); }
+    void StartLevelLoad() { OnLevelLoadStarted.Raise(); }
+    void PlayerDeath() { OnPlayerDeath.Raise(); }
+    void PlayerRevive() { OnPlayerRevive.Raise(); }
 };
 
 } // namespace Game::Core

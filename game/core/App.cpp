@@ -1,0 +1,95 @@
+#include "game/core/App.h"
+
+#include "game/config/CurrenciesSettingsSO.h"
+#include "game/config/GameConfig.h"
+#include "game/core/CoroutineHelper.h"
+#include "game/core/LoadScreenManager.h"
+#include "game/core/SceneSystem.h"
+#include "game/core/Scenes.h"
+#include "game/core/TimeManager.h"
+#include "game/core/UIManager.h"
+#include "game/shop/CashManager.h"
+
+#include <cassert>
+
+namespace Game::Core {
+
+App::App(AppSettings settings, Engine::Logger& log)
+    : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed), Log(log), Pools(Scheduler, log),
+      _settings(std::move(settings)), _log(log), World(Driver, log) {
+    World.SetContext<App>(this);
+    _users = _settings.Users ? _settings.Users : Social::DefaultUsersConfig();
+    _canvasLayer = &Canvas.Add<Engine::UIElement>("Canvases");
+    _canvasLayer->Stretch();
+    _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");
+    _loadScreenLayer->Stretch();
+    RegisterScenes(*this);
+}
+
+App::~App() = default;
+
+App& App::Of(const Engine::Component& component) {
+    App* app = component.GetWorld().GetContext<App>();
+    assert(app && "a framework component outside an application's world");
+    return *app;
+}
+
+void App::Start() {
+    World.LoadSceneNow(SceneSystem::LOADER_SCENE);
+}
+
+void App::StepFrame(float realDelta) {
+    Driver.Step(realDelta);
+    Canvas.CollectGarbage();
+}
+
+void App::OnApplicationFocus(bool hasFocus) {
+    if (_save)
+        _save->OnApplicationFocus(hasFocus);
+}
+
+DateTime App::Now() const {
+    return _settings.Save.Now ? _settings.Save.Now() : DateTime{};
+}
+
+void App::DisableDefaultLogger() {
+    _log.SetDebugEnabled(_settings.DebugLog);
+}
+
+SaveSystem& App::Save() {
+    if (!_save)
+        _save = std::make_unique<SaveSystem>(_log, _settings.Save);
+    return *_save;
+}
+
+CashManager& App::Cash() {
+    if (!_cash) {
+        const CurrenciesSettingsSO* currencies =
+            _settings.Config ? &_settings.Config->CurrenciesSettings : nullptr;
+        if (!currencies) {
+            _log.Error("App: no content given, the currency owner starts without currency settings");
+            _noCurrencies = std::make_unique<CurrenciesSettingsSO>();
+            currencies = _noCurrencies.get();
+        }
+        _cash = std::make_unique<CashManager>(Save().Data(), *currencies, _log);
+    }
+    return *_cash;
+}
+
+TimeManager& App::Timing() {
+    return *TimeManager::Instance(World);
+}
+SceneSystem& App::Scenes() {
+    return *SceneSystem::Instance(World);
+}
+UIManager& App::UI() {
+    return *UIManager::Instance(World);
+}
+CoroutineHelper& App::Coroutines() {
+    return *CoroutineHelper::Instance(World);
+}
+LoadScreenManager* App::LoadScreens() {
+    return World.CachedInstance<LoadScreenManager>();
+}
+
+} // namespace Game::Core

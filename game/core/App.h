@@ -1,0 +1,161 @@
+#pragma once
+// App: the application context. It owns what lives for the whole run: the clocks, the scheduler and
+// frame driver, the tween runner, the interface root everything on screen hangs below, the world of
+// scene objects (with its kept-alive scene), the random generator, the global events, the canvas
+// events, the pools and the log facade; the saved state's owner and the currency owner are made when
+// first reached (the start sequence reaches them first). The framework's services that are scene
+// objects (scene switcher, load screens, time manager, canvas manager, coroutine helper) start in the
+// loader scene and are reached through the world's singleton rules.
+//
+// The host (the window, a test, a scripted run) makes one App, calls Start, then steps frames and
+// feeds input to Canvas; it draws Canvas and, in the battle scene, CurrentBattle().
+#include "engine/FrameDriver.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/scene/World.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UIRoot.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/core/Log.h"
+#include "game/core/UIEvents.h"
+#include "game/meta/DateTime.h"
+#include "game/meta/SaveSystem.h"
+#include "game/social/UsersConfigSO.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Game {
+class Battle;
+class GameConfig;
+struct BoardLayout;
+} // namespace Game
+
+namespace Game::Core {
+
+class CashManager;
+struct CurrenciesSettingsSO;
+class CoroutineHelper;
+class LoadScreenManager;
+class SceneSystem;
+class TimeManager;
+class UIManager;
+
+struct AppSettings {
+    SaveSystemSettings Save;
+    // The running version (compared with the saved one at start) and the product name.
+    std::string Version = "0.1.0";
+    std::string ProductName = "Crownline";
+    // The content; the battle scene needs both, the currency owner the config.
+    const GameConfig* Config = nullptr;
+    const BoardLayout* Layout = nullptr;
+    // The simulated users; the built-in list when none.
+    std::shared_ptr<const Social::UsersConfigSO> Users;
+    float SplashSeconds = 1.0f;
+    // Keeps the diagnostic channel on after the start sequence (`--log debug`).
+    bool DebugLog = false;
+    std::uint64_t Seed = 1;
+    // Builds the battle of the battle scene; null: a battle with stand-in screens from Config and Layout.
+    std::function<std::unique_ptr<Battle>(class App&)> MakeBattle;
+    // Seconds of logical frames per App frame.
+    float FrameRate = Engine::FrameDriver::DefaultFrameRate;
+};
+
+class App {
+public:
+    App(AppSettings settings, Engine::Logger& log);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The context of a component's world.
+    static App& Of(const Engine::Component& component);
+
+    // Loads the loader scene; its start sequence runs on the first frame.
+    void Start();
+    // One frame that lasted realDelta seconds; Advance steps fixed frames from real time.
+    void StepFrame(float realDelta);
+    void StepFrame() { StepFrame(Driver.FrameDelta()); }
+    int Advance(float realSeconds) { return Driver.Advance(realSeconds); }
+    // Steps fixed frames until the predicate holds or maxFrames ran.
+    bool RunUntil(const std::function<bool()>& done, long maxFrames) {
+        return Driver.RunUntil(done, maxFrames);
+    }
+    // The host lost or regained focus: losing it saves the state.
+    void OnApplicationFocus(bool hasFocus);
+
+    const AppSettings& Settings() const { return _settings; }
+    Engine::Logger& Logger() const { return _log; }
+    // The local time now (the saved state's clock).
+    DateTime Now() const;
+
+    Engine::Time Time;
+    Engine::Scheduler Scheduler{Time};
+    Engine::FrameDriver Driver;
+    Engine::TweenRunner Tweens{Scheduler};
+    Engine::Random Random;
+    GlobalEventsManager Events;
+    CanvasEvents UIEvents;
+    CustomLog::Log Log;
+    Engine::PoolManager Pools;
+    // The fixed simulation step of the platform, and the frame-rate policy the start sequence sets.
+    float FixedDeltaTime = 0.02f;
+    int VSyncCount = 1;
+    int TargetFrameRate = -1;
+    // The window's size in pixels, for the canvas manager's screen-shape queries.
+    Engine::Vec2 ScreenSize = Engine::LogicalLayoutSize;
+
+    Engine::UIRoot Canvas;
+
+    SaveSystem& Save();
+    bool HasSave() const { return _save != nullptr; }
+    CashManager& Cash();
+    bool HasCash() const { return _cash != nullptr; }
+    const Social::UsersConfigSO& Users() const { return *_users; }
+
+    // The framework services, by their singleton rules (made on demand when missing).
+    TimeManager& Timing();
+    SceneSystem& Scenes();
+    UIManager& UI();
+    CoroutineHelper& Coroutines();
+    // None before the start sequence brought it up.
+    LoadScreenManager* LoadScreens();
+
+    // Where canvases and load screens hang; load screens lie above every canvas.
+    Engine::UIElement& CanvasLayer() { return *_canvasLayer; }
+    Engine::UIElement& LoadScreenLayer() { return *_loadScreenLayer; }
+
+    // The battle of the battle scene while it is loaded.
+    Battle* CurrentBattle() const { return _battle; }
+    void SetCurrentBattle(Battle* battle) { _battle = battle; }
+    // Raised when the battle scene has built its battle, before it starts; and before each of the
+    // battle's logical frames (players of the player's side act there).
+    Engine::Event<Battle&> OnBattleCreated;
+    Engine::Event<Battle&> OnBeforeBattleStep;
+
+    // The name of the loaded scene.
+    const std::string& ActiveSceneName() { return World.ActiveScene().Name(); }
+    // The diagnostic channel goes quiet unless the host asked for it (start sequence).
+    void DisableDefaultLogger();
+
+private:
+    AppSettings _settings;
+    Engine::Logger& _log;
+    std::shared_ptr<const Social::UsersConfigSO> _users;
+    std::unique_ptr<CurrenciesSettingsSO> _noCurrencies;
+    std::unique_ptr<SaveSystem> _save;
+    std::unique_ptr<CashManager> _cash;
+    Engine::UIElement* _canvasLayer = nullptr;
+    Engine::UIElement* _loadScreenLayer = nullptr;
+    Battle* _battle = nullptr;
+
+public:
+    // Declared last: scene objects may reach every member above while they are torn down.
+    Engine::World World;
+};
+
+} // namespace Game::Core

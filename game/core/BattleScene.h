@@ -1,0 +1,34 @@
+#pragma once
+// BattleScene: the battle scene's owner of its Game::Battle. It builds the battle when it wakes
+// (through the application's battle factory, or with stand-in screens from the content), starts it
+// on its first frame and steps it every frame by the application's scaled time, in the battle's own
+// fixed frames, so a paused or slowed game pauses or slows the whole battle. The battle dies with
+// the scene.
+#include "engine/scene/GameObject.h"
+
+#include <memory>
+
+namespace Game {
+class Battle;
+}
+
+namespace Game::Core {
+
+class BattleScene : public Engine::Component {
+public:
+    BattleScene();
+    ~BattleScene() override;
+    Battle* GetBattle() const { return _battle.get(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    std::unique_ptr<Battle> _battle;
+    Engine::Subscription _beforeStep;
+};
+
+} // namespace Game::Core

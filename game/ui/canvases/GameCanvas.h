@@ -1,0 +1,109 @@
+#pragma once
+// GameCanvas: the battle scene's canvas and its states. MainState is the play screen with the pause
+// button; PauseState freezes time and offers resume, the vibration switch and the way back to the
+// menu (which drops the match's progress); WinState and LoseState are the results, each with a
+// Continue button back to the menu. The canvas shows the result state when the match ends. The
+// battle scene's set-up hands it to the canvas manager; BuildGameCanvas makes the whole tree.
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIText.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/core/UICanvasController.h"
+
+namespace Game::UI {
+
+class GameCanvas;
+
+class MainState : public Core::UICanvasController {
+public:
+    MainState();
+    Engine::UIButton& PauseButton() const { return *_pauseButton; }
+
+private:
+    Engine::UIButton* _pauseButton;
+    Engine::Subscription _pauseClick;
+};
+
+// A results state: its title and the Continue button back to the menu.
+class ResultState : public Core::UICanvasController {
+public:
+    ResultState(std::string name, std::string title);
+    Engine::UIButton& ContinueButton() const { return *_continueButton; }
+    Engine::UIText& Title() const { return *_title; }
+
+protected:
+    void Continue();
+
+private:
+    Engine::UIText* _title;
+    Engine::UIButton* _continueButton;
+    Engine::Subscription _continueClick;
+};
+
+class WinState : public ResultState {
+public:
+    WinState();
+    void EnableCanvas(bool active, float fadeDuration) override;
+    // How often the celebration effect has started.
+    int WinFxPlays() const { return _winFxPlays; }
+
+private:
+    Engine::UIElement* _winFx;
+    int _winFxPlays = 0;
+};
+
+class LoseState : public ResultState {
+public:
+    LoseState() : ResultState("LoseState", "Defeat") {}
+};
+
+class PauseState : public Core::UICanvasController {
+public:
+    PauseState();
+    void InitReferences() override;
+
+    Engine::UIButton& ResumeButton() const { return *_resumeButton; }
+    Engine::UIButton& MenuButton() const { return *_menuBtn; }
+    Engine::UIButton& VibroToggle() const { return *_vibroToggle; }
+    bool VibroToggleOn() const { return _vibroOn; }
+    Engine::UIText& VersionText() const { return *_versionText; }
+
+private:
+    void OnMenuButton();
+    void OnVibroToggle();
+    void ShowVibro();
+
+    Engine::UIButton* _resumeButton;
+    Engine::UIButton* _menuBtn;
+    Engine::UIButton* _vibroToggle;
+    Engine::UIText* _vibroText;
+    Engine::UIText* _versionText;
+    bool _vibroOn = false;
+    Engine::SubscriptionSet _clicks;
+};
+
+class GameCanvas : public Core::UICanvasController {
+public:
+    GameCanvas() : UICanvasController("GameCanvas") {}
+
+    Game::UI::MainState* MainState = nullptr;
+    Game::UI::WinState* WinState = nullptr;
+    Game::UI::LoseState* LoseState = nullptr;
+    PauseState* _pauseState = nullptr;
+    float GameOverFadeDuration = 0.5f;
+    float PauseFadeDuration = 0.2f;
+
+    void TogglePause(float fadeDuration);
+    void PauseGame(bool active, float fadeDuration);
+    bool IsPaused() const { return _pauseState && _activeState == _pauseState; }
+
+    void InitReferences() override;
+
+private:
+    void OnGameOver(const Core::GameOverEvent& data);
+    Engine::Subscription _gameOver;
+};
+
+// The battle scene's canvas with its four states, under `parent`; the play state is preset.
+GameCanvas& BuildGameCanvas(Engine::GameObject& parent);
+
+} // namespace Game::UI

@@ -1,0 +1,313 @@
+#include "../../core/AppFixture.h"
+#include "game/battle/Battle.h"
+#include "game/core/CanvasTransitions.h"
+#include "game/core/SceneSetupper.h"
+#include "game/core/UIPopup.h"
+#include "game/meta/SaveData.h"
+#include "game/ui/canvases/GameCanvas.h"
+#include "game/ui/canvases/MainMenuCanvas.h"
+
+namespace {
+
+using namespace CoreTests;
+using namespace Game;
+using namespace Game::Core;
+
+struct CanvasA : UICanvasController {
+    CanvasA() : UICanvasController("A") {}
+};
+struct CanvasB : UICanvasController {
+    CanvasB() : UICanvasController("B") {}
+};
+struct CanvasC : UICanvasController {
+    CanvasC() : UICanvasController("C") {}
+};
+
+// Canvases handed to the manager the way a scene's set-up does it.
+class CanvasManagerTest : public AppFixture {
+protected:
+    void SetUp() override {
+        Make();
+        manager = &app->UI();
+        app->World.RegisterScene("Canvases", [this](Engine::Scene& scene) {
+            Engine::GameObject& setup = scene.CreateObject("SceneSetupper");
+            setup.AddComponent<SceneSetupper>();
+            Engine::GameObject& container = setup.CreateChild("SceneUIContainer");
+            auto& ui = container.AddComponent<SceneUIContainer>();
+            a = &Add<CanvasA>(container, true);
+            b = &Add<CanvasB>(container, true);
+            c = &Add<CanvasC>(container, false);
+            Engine::GameObject& popupObject = container.CreateChild("Popup");
+            popup = &popupObject.AddComponent<UIPopup>();
+            popup->AddButton(PopupResults::Accepted, "Yes").AnchoredPosition = {-200.0f, 0.0f};
+            popup->AddButton(PopupResults::Denied, "No").AnchoredPosition = {200.0f, 0.0f};
+            state1 = &a->Object().CreateChild("State1").AddComponent<UICanvasController>("State1");
+            state2 = &a->Object().CreateChild("State2").AddComponent<UICanvasController>("State2");
+            ui.CanvasToActivate = a;
+            containerHandle = container.GetHandle();
+        });
+        app->World.LoadSceneNow("Canvases");
+    }
+    template <class T> T& Add(Engine::GameObject& parent, bool fades) {
+        Engine::GameObject& o = parent.CreateChild(typeid(T).name());
+        auto& canvas = o.AddComponent<T>();
+        if (fades)
+            o.AddComponent<CanvasGroupAlphaTransition>();
+        return canvas;
+    }
+    float Alpha(UICanvasController& canvas) {
+        auto* t = dynamic_cast<CanvasGroupAlphaTransition*>(canvas.Transition());
+        return t ? t->Alpha() : 1.0f;
+    }
+    void StepSeconds(float s) { Step(static_cast<int>(s * 120.0f + 0.5f)); }
+
+    UIManager* manager = nullptr;
+    CanvasA* a = nullptr;
+    CanvasB* b = nullptr;
+    CanvasC* c = nullptr;
+    UIPopup* popup = nullptr;
+    Engine::GameObject::Handle containerHandle;
+    UICanvasController* state1 = nullptr;
+    UICanvasController* state2 = nullptr;
+};
+
+TEST_F(CanvasManagerTest, SceneHandOverRegistersEveryCanvasAndShowsTheFirst) {
+    EXPECT_EQ(manager->Canvases().size(), 6u);
+    EXPECT_EQ(manager->ActiveCanvas(), a);
+    EXPECT_TRUE(a->IsActive());
+    EXPECT_TRUE(a->Object().ActiveInHierarchy());
+    EXPECT_FALSE(b->IsActive());
+    EXPECT_EQ(a->Object().Parent(), &manager->Object()) << "top-level canvases move under the manager";
+    EXPECT_EQ(state1->Object().Parent(), &a->Object());
+    EXPECT_TRUE(state1->IsChildCanvas());
+    EXPECT_EQ(manager->GetCanvas<CanvasB>(), b);
+    EXPECT_EQ(manager->GetCanvas<UICanvasController>("State2"), state2);
+    EXPECT_EQ(manager->GetCanvas<UIPopup>("State2"), nullptr);
+    Step();
+    EXPECT_FALSE(containerHandle) << "the emptied container goes";
+}
+
+TEST_F(CanvasManagerTest, SwitchFadesTheOldOutBeforeTheNewFadesIn) {
+    manager->SwitchCanvasTo(b, 0.3f, 0.2f);
+    EXPECT_EQ(manager->ActiveCanvas(), b) << "active at once";
+    EXPECT_TRUE(a->Object().ActiveSelf()) << "still fading out";
+    EXPECT_FALSE(b->Object().ActiveSelf());
+    StepSeconds(0.15f);
+    EXPECT_NEAR(Alpha(*a), 0.5f, 0.05f);
+    StepSeconds(0.16f);
+    EXPECT_FALSE(a->Object().ActiveSelf());
+    EXPECT_TRUE(b->Object().ActiveSelf());
+    StepSeconds(0.1f);
+    EXPECT_NEAR(Alpha(*b), 0.5f, 0.06f);
+    StepSeconds(0.11f);
+    EXPECT_EQ(Alpha(*b), 1.0f);
+    EXPECT_FALSE(b->Transition()->IsRunning());
+}
+
+TEST_F(CanvasManagerTest, LaterSwitchWithinTheDelayReplacesTheCanvasThatShows) {
+    manager->SwitchCanvasTo(b, 0.3f, 0.2f);
+    StepSeconds(0.1f);
+    manager->SwitchCanvasTo(c, 0.3f, 0.0f);
+    StepSeconds(0.25f);
+    EXPECT_EQ(manager->ActiveCanvas(), c);
+    EXPECT_TRUE(c->IsActive());
+    EXPECT_TRUE(c->Object().ActiveSelf());
+    StepSeconds(0.5f);
+    EXPECT_FALSE(a->Object().ActiveSelf());
+    EXPECT_FALSE(b->Object().ActiveSelf());
+}
+
+TEST_F(CanvasManagerTest, SwitchFromACanvasWithoutTransitionShowsAtOnceAndShortFadesEndInTheCall) {
+    manager->SwitchCanvasTo(c, 0.0f, 0.0f);
+    manager->SwitchCanvasTo(b, 0.3f, 0.04f);
+    EXPECT_FALSE(c->Object().ActiveSelf());
+    EXPECT_TRUE(b->Object().ActiveSelf());
+    EXPECT_EQ(Alpha(*b), 1.0f);
+    EXPECT_FALSE(b->Transition()->IsRunning());
+}
+
+TEST_F(CanvasManagerTest, SubCanvasCannotBeSwitchedTo) {
+    manager->SwitchCanvasTo(state1, 0.0f, 0.0f);
+    EXPECT_EQ(manager->ActiveCanvas(), a);
+    EXPECT_TRUE(Logged(
+        "Not allowed to switch canvas to sub canvas!\nIt should be switched by it's holder/parent canvas."));
+}
+
+TEST_F(CanvasManagerTest, StatesShowOneAtATime) {
+    a->SetState(state1, 0.0f);
+    EXPECT_TRUE(state1->IsActive());
+    a->SetState(state2, 0.0f);
+    EXPECT_FALSE(state1->IsActive());
+    EXPECT_FALSE(state1->Object().ActiveSelf());
+    EXPECT_TRUE(state2->Object().ActiveSelf());
+    a->SetState(state2, 0.0f);
+    EXPECT_TRUE(state2->IsActive());
+    a->SetState(nullptr, 0.0f);
+    EXPECT_FALSE(state2->IsActive());
+    EXPECT_EQ(a->ActiveState(), nullptr);
+}
+
+TEST_F(CanvasManagerTest, PopupResultsReachTheCallbackAndHideUnlessTold) {
+    int opened = 0, closed = 0;
+    Engine::SubscriptionSet subs;
+    subs.Add(app->UIEvents.OnOpen.Subscribe([&](UIPopup& p) { opened += &p == popup; }));
+    subs.Add(app->UIEvents.OnClose.Subscribe([&](UIPopup& p) { closed += &p == popup; }));
+    std::vector<PopupResults> results;
+    popup->SetResultCallback([&](PopupResults r) { results.push_back(r); });
+    popup->PopupAppearFadeDuration = 0.0f;
+    popup->PopupDisappearFadeDuration = 0.0f;
+    popup->Show();
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(popup->GetButton(PopupResults::Denied), nullptr);
+    EXPECT_EQ(popup->GetButton(PopupResults::Closed), nullptr);
+    app->Canvas.Tap(popup->GetButton(PopupResults::Accepted)->WorldRect().Center());
+    EXPECT_EQ(results, (std::vector<PopupResults>{PopupResults::Accepted}));
+    EXPECT_EQ(popup->Result(), PopupResults::Accepted);
+    EXPECT_FALSE(popup->IsActive());
+    EXPECT_EQ(closed, 1);
+
+    popup->HidePopupOnResult = false;
+    popup->Show();
+    app->Canvas.Tap(popup->GetButton(PopupResults::Denied)->WorldRect().Center());
+    EXPECT_TRUE(popup->IsActive()) << "stays shown";
+    EXPECT_EQ(popup->Result(), PopupResults::Denied);
+}
+
+// The battle scene's canvas and the menu's battle page, in the running application.
+class GameCanvasTest : public AppFixture {
+protected:
+    void ToBattle() {
+        StartToMenu();
+        app->Scenes().LoadSceneSwitch(SceneSystem::GAME_SCENE, SceneTypes::LevelScene,
+                                      LoadScreens::FadeInOut);
+        ASSERT_TRUE(RunUntil([&] { return InScene("GameScene"); }));
+        canvas = app->UI().GetCanvas<UI::GameCanvas>();
+        ASSERT_NE(canvas, nullptr);
+    }
+    void Tap(Engine::UIElement& e) {
+        ASSERT_TRUE(e.IsActiveInHierarchy()) << e.Name;
+        app->Canvas.Tap(e.WorldRect().Center());
+    }
+    UI::GameCanvas* canvas = nullptr;
+};
+
+TEST_F(GameCanvasTest, PauseFreezesAndResumeRestoresThePreviousScale) {
+    Make();
+    ToBattle();
+    EXPECT_EQ(app->UI().ActiveCanvas(), canvas);
+    EXPECT_TRUE(canvas->MainState->IsActive());
+    app->Timing().SetTimeScale(2.0f);
+    Tap(canvas->MainState->PauseButton());
+    EXPECT_TRUE(canvas->IsPaused());
+    EXPECT_EQ(app->Time.TimeScale(), 0.0f);
+    const double battleTime = app->CurrentBattle()->Time.RealTime();
+    Step(60);
+    EXPECT_EQ(app->CurrentBattle()->Time.RealTime(), battleTime) << "the paused battle does not step";
+    Step(60);
+    Tap(canvas->_pauseState->ResumeButton());
+    EXPECT_FALSE(canvas->IsPaused());
+    EXPECT_EQ(app->Time.TimeScale(), 2.0f);
+    Step(60);
+    EXPECT_NEAR(app->CurrentBattle()->Time.RealTime() - battleTime, 1.0, 0.02) << "twice the speed";
+}
+
+TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
+    Make();
+    ToBattle();
+    int left = 0;
+    auto sub = app->UIEvents.PauseStateOnMenuLeave.Subscribe([&] { ++left; });
+    app->Save().Data().WaveIndex = 3;
+    canvas->TogglePause(0.0f);
+    EXPECT_EQ(canvas->_pauseState->VersionText().Text(), "v1.2.0");
+    const bool haptic = app->Save().Data().HapticEnabled;
+    Tap(canvas->_pauseState->VibroToggle());
+    EXPECT_NE(app->Save().Data().HapticEnabled, haptic);
+    Tap(canvas->_pauseState->MenuButton());
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(app->Save().Data().WaveIndex, 0);
+    EXPECT_EQ(app->Time.TimeScale(), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu"); }));
+    EXPECT_EQ(app->CurrentBattle(), nullptr);
+}
+
+TEST_F(GameCanvasTest, GameOverShowsTheResultAndContinueReturnsToTheMenu) {
+    for (GameOverType type : {GameOverType::Win, GameOverType::Lose}) {
+        Make();
+        ToBattle();
+        app->Events.GameOver(GameOverEvent{{}, GameOverType::Leave});
+        EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
+        app->Events.GameOver(GameOverEvent{{}, type});
+        UI::ResultState* shown =
+            type == GameOverType::Win ? static_cast<UI::ResultState*>(canvas->WinState) : canvas->LoseState;
+        EXPECT_EQ(canvas->ActiveState(), shown);
+        EXPECT_TRUE(shown->IsActive());
+        EXPECT_FALSE(canvas->MainState->IsActive());
+        if (type == GameOverType::Win) {
+            EXPECT_EQ(canvas->WinState->WinFxPlays(), 1);
+        }
+        Tap(shown->ContinueButton());
+        ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu"); }));
+        app.reset();
+    }
+}
+
+TEST_F(GameCanvasTest, BattlePageCountsWonLevelsAndLocksWhatIsNotReached) {
+    Make();
+    app->Save().Data().CompletedLevels = {0, 1, 2};
+    StartToMenu();
+    auto* menu = app->UI().GetCanvas<UI::MainMenuCanvas>();
+    ASSERT_NE(menu, nullptr);
+    UI::BattleState& page = *menu->Battle;
+    const int configured = static_cast<int>(Content().Config->LevelsSettings.Levels.size());
+    EXPECT_EQ(page.LevelsCount(), configured + 3);
+    EXPECT_EQ(page.Pans().size(), static_cast<std::size_t>(configured + 3));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page.Pans()[static_cast<std::size_t>(i)].Lock->Tint.A, 0.0f) << i;
+    for (std::size_t i = 4; i < page.Pans().size(); ++i)
+        EXPECT_GT(page.Pans()[i].Lock->Tint.A, 0.0f) << i;
+    const auto& level3 = Content().Config->LevelsSettings.Levels[3];
+    EXPECT_EQ(page.SelectedBiomeIndex(), 3) << "the level after the last won one";
+    EXPECT_EQ(page.BiomeName().Text(), "4. " + level3.BiomeData.Name);
+    EXPECT_EQ(page.WavesCount().Text(), "Waves: " + std::to_string(level3.Waves.size()));
+    EXPECT_TRUE(page.IsPlayButtonEnabled());
+
+    page.Carousel().ScrollTo(5);
+    EXPECT_FALSE(page.IsPlayButtonEnabled()) << "level 4 is not won yet";
+    EXPECT_EQ(page.SelectedBiomeIndex(), 3) << "the selection stays for the play button";
+    page.Carousel().ScrollTo(1);
+    EXPECT_TRUE(page.IsPlayButtonEnabled());
+    EXPECT_EQ(page.SelectedBiomeIndex(), 1);
+}
+
+TEST_F(GameCanvasTest, PlayButtonStartsTheSelectedLevelsBattle) {
+    Make();
+    StartToMenu();
+    auto* menu = app->UI().GetCanvas<UI::MainMenuCanvas>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Battle->SelectedBiomeIndex(), 0);
+    int created = 0;
+    auto sub = app->OnBattleCreated.Subscribe([&](Battle&) { ++created; });
+    Tap(menu->Battle->PlayButton());
+    ASSERT_TRUE(RunUntil([&] { return InScene("GameScene"); }));
+    EXPECT_EQ(created, 1);
+    ASSERT_NE(app->CurrentBattle(), nullptr);
+    EXPECT_EQ(app->Save().Data().LastPlayedLevelIndex, 0);
+    EXPECT_EQ(app->CurrentBattle()->Phase(), BattlePhase::Shop);
+}
+
+TEST_F(GameCanvasTest, NewBiomeAnimationBlocksThePageUntilItEnds) {
+    Make();
+    app->Save().Data().CompletedLevels = {0};
+    app->Save().Data().ShowNewBiomeAnimation = true;
+    StartToMenu();
+    auto* page = app->UI().GetCanvas<UI::MainMenuCanvas>()->Battle;
+    EXPECT_FALSE(app->Save().Data().ShowNewBiomeAnimation);
+    if (page->IsBlocked()) {
+        EXPECT_FALSE(page->IsPlayButtonEnabled());
+    }
+    ASSERT_TRUE(RunUntil([&] { return !page->IsBlocked(); }, 3.0f));
+    EXPECT_TRUE(page->IsPlayButtonEnabled());
+    EXPECT_EQ(page->Pans()[1].Lock->Tint.A, 0.0f);
+}
+
+} // namespace
