@@ -9,8 +9,11 @@
 #include "game/config/GameConfig.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/meta/DateTime.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/shop/ShopUI.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace App {
@@ -43,38 +46,18 @@ std::string PhaseName(Game::BattlePhase phase) {
     return "?";
 }
 
-// Every tower type a card can place, in the order the stand-in player brings them.
-constexpr Game::TowerTypes PlaceableTypes[] = {
-    Game::TowerTypes::Squire,  Game::TowerTypes::Treasurer, Game::TowerTypes::Ladder,
-    Game::TowerTypes::Flower,  Game::TowerTypes::Chameleon, Game::TowerTypes::Commander,
-    Game::TowerTypes::Slug,    Game::TowerTypes::Stargazer, Game::TowerTypes::CastIron,
-    Game::TowerTypes::Snake,   Game::TowerTypes::Professor, Game::TowerTypes::Dynamite,
-    Game::TowerTypes::Paladin, Game::TowerTypes::Chest,     Game::TowerTypes::Guardian,
-    Game::TowerTypes::Hydra,   Game::TowerTypes::Glass,     Game::TowerTypes::Monk,
-};
-
-// Real seconds the stand-in player looks at the shop before it fights.
-constexpr double AutoplayShopSeconds = 2.0;
-
 } // namespace
 
 BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     : _log(log), _setup(std::move(setup)) {
-    auto config = Game::LoadGameConfig(_setup.Content);
-    for (auto& e : config.Errors)
-        _errors.push_back(e);
-    auto layout = Game::LoadBoardLayout(_setup.Content);
-    for (auto& e : layout.Errors)
-        _errors.push_back(e);
-    auto camera = Game::Core::LoadCameraSettings(_setup.Content);
-    for (auto& e : camera.Errors)
-        _errors.push_back(e);
-    if (!_errors.empty())
+    auto loaded = Game::LoadMatchContent(_setup.Content);
+    if (!loaded.Content) {
+        _errors = std::move(loaded.Errors);
+        if (_errors.empty())
+            _errors.push_back(_setup.Content.string() + ": the content could not be loaded");
         return;
-    _config = std::move(config.Config);
-    _layout = std::move(layout.Layout);
-    _camera = std::move(camera.Settings);
-
+    }
+    _content = std::move(loaded.Content);
     _dataFolder = _setup.DataFolder.empty() ? UserDataDirectory() : _setup.DataFolder;
     if (_dataFolder.empty()) {
         _errors.push_back("no per-user data folder for the save (pass --data FOLDER)");
@@ -84,97 +67,82 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     saveSettings.PathToFiles = _dataFolder;
     saveSettings.Now = LocalNow;
     _save = std::make_unique<Game::SaveSystem>(_log, saveSettings);
-    _cash = std::make_unique<Game::Core::CashManager>(_save->Data(), _config->CurrenciesSettings, _log);
-    _battle = std::make_unique<Game::Battle>(
-        Game::BattleSetup{*_config, *_layout, _save->Data(), *_cash, _global, _log, _setup.Seed});
-    _tweens = std::make_unique<Engine::TweenRunner>(_battle->Scheduler);
-    _rig = std::make_unique<Engine::CameraFollower>(_battle->Driver, *_tweens, _cameraRandom, _log,
-                                                    _camera->Rig);
-    const Engine::Vec3 target = _camera->FollowTarget;
+
+    Game::MatchOptions options;
+    options.Seed = _setup.Seed;
+    options.Player = Game::PlayerStrength::Smart;
+    _match = std::make_unique<Game::Match>(*_content, options, _log);
+    Game::Battle& battle = _match->GetBattle();
+    _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
+    _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
+                                                    _content->Camera->Rig);
+    const Engine::Vec3 target = _content->Camera->FollowTarget;
     _rig->SetFollowTarget([target] { return Engine::Pose{target, Engine::Quat::Identity()}; });
     _rig->SyncCamera();
+    // One projection for the drawn board and the shop's drops.
+    battle.ShopCamera = _rig->CameraComponent();
     _ui.SetWorldCamera(&_rig->CameraComponent());
-    _ui.PlaneDistance = _camera->CanvasPlaneDistance;
+    _ui.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _input.SetUILookup([this] { return &_ui; });
 
-    _battle->Start();
-    PlaceOpening();
+    _match->Start();
     BuildOverlay();
     RefreshOverlay();
 }
 
 BattleSession::~BattleSession() = default;
 
-void BattleSession::PlaceOpening() {
-    const Game::TowerTypes player[] = {Game::TowerTypes::Paladin, Game::TowerTypes::Chest,
-                                       Game::TowerTypes::Guardian};
-    const Game::TowerTypes bot[] = {Game::TowerTypes::Hydra, Game::TowerTypes::Glass, Game::TowerTypes::Monk};
-    for (const bool isBot : {false, true}) {
-        const auto& slots = _battle->Board->GetActualTowers(isBot);
-        const auto& types = isBot ? bot : player;
-        for (std::size_t i = 0; i < std::size(types) && i < slots.size(); ++i)
-            if (const auto* config = _config->GetTowerOfType(types[i])) {
-                Game::Item item(_battle->Context, *config, isBot);
-                slots[i]->TryToSetupItem(item, isBot);
-            }
-    }
-}
-
-void BattleSession::PlaceNextType(bool bot) {
-    const auto type = PlaceableTypes[static_cast<std::size_t>(_nextType) % std::size(PlaceableTypes)];
-    const auto* config = _config->GetTowerOfType(type);
-    if (!config)
-        return;
-    for (Game::LevelSlot* slot : _battle->Board->GetActualTowers(bot))
-        if (slot->IsOpen() && slot->IsFree() && slot->IsReadyToSetup(*config)) {
-            Game::Item item(_battle->Context, *config, bot);
-            slot->TryToSetupItem(item, bot);
-            return;
+void BattleSession::RoutePointers() {
+    Game::Battle& battle = Battle();
+    for (const Engine::Touch& t : _touches.Touches()) {
+        if (t.Phase == Engine::TouchPhase::Began)
+            _onOverlay[t.FingerId] = _ui.IsOverUI(t.Position) || !battle.Shop;
+        const bool overlay = _onOverlay.count(t.FingerId) ? _onOverlay[t.FingerId] : true;
+        switch (t.Phase) {
+        case Engine::TouchPhase::Began:
+            if (overlay)
+                _ui.PointerDown(t.FingerId, t.Position);
+            else
+                battle.Shop->PointerDown(t.Position, t.FingerId);
+            break;
+        case Engine::TouchPhase::Moved:
+            if (overlay)
+                _ui.PointerMove(t.FingerId, t.Position);
+            else
+                battle.Shop->PointerMove(t.Position, t.FingerId);
+            break;
+        case Engine::TouchPhase::Ended:
+            if (overlay)
+                _ui.PointerUp(t.FingerId, t.Position);
+            else
+                battle.Shop->PointerUp(t.Position, t.FingerId);
+            _onOverlay.erase(t.FingerId);
+            break;
+        case Engine::TouchPhase::Canceled:
+            // A finger taken away lets go where it last was, without a click on the overlay.
+            if (overlay)
+                _ui.PointerCancel(t.FingerId);
+            else
+                battle.Shop->PointerUp(t.Position, t.FingerId);
+            _onOverlay.erase(t.FingerId);
+            break;
+        case Engine::TouchPhase::Stationary:
+            break;
         }
-}
-
-void BattleSession::AutoplayStep() {
-    if (_battle->Phase() != Game::BattlePhase::Shop) {
-        _shopSince = -1.0;
-        return;
-    }
-    const double now = _battle->Time.RealTime();
-    if (_shopSince < 0.0) {
-        _shopSince = now;
-        PlaceNextType(false);
-        PlaceNextType(true);
-        ++_nextType;
-    } else if (now - _shopSince >= AutoplayShopSeconds) {
-        _battle->PressFight();
     }
 }
 
 void BattleSession::StepFrame() {
     _touches.BeginFrame();
     _input.Poll(_touches);
-    for (const Engine::Touch& t : _touches.Touches()) {
-        switch (t.Phase) {
-        case Engine::TouchPhase::Began:
-            _ui.PointerDown(t.FingerId, t.Position);
-            break;
-        case Engine::TouchPhase::Moved:
-            _ui.PointerMove(t.FingerId, t.Position);
-            break;
-        case Engine::TouchPhase::Ended:
-            _ui.PointerUp(t.FingerId, t.Position);
-            break;
-        case Engine::TouchPhase::Canceled:
-            _ui.PointerCancel(t.FingerId);
-            break;
-        case Engine::TouchPhase::Stationary:
-            break;
-        }
-    }
+    RoutePointers();
     _ui.CollectGarbage();
     if (!_paused) {
-        if (_setup.Autoplay)
-            AutoplayStep();
-        _battle->StepFrame();
+        Game::Battle& battle = Battle();
+        battle.ShopCamera = _rig->CameraComponent();
+        // After the match the world still runs, so the last fall plays out.
+        if (!_setup.Autoplay || !_match->Step())
+            battle.StepFrame();
     }
     RefreshOverlay();
 }
@@ -208,13 +176,21 @@ bool BattleSession::Holds(const std::string& condition) const {
     if (kind == "scene")
         return name == "GameScene";
     if (kind == "phase")
-        return PhaseName(_battle->Phase()) == name;
-    // No canvases or states are shown before the scenes exist.
+        return PhaseName(Battle().Phase()) == name;
+    // Until the scenes bring their canvases, the hero upgrade window is the one canvas a battle shows.
+    if (kind == "canvas" && name == "HeroUpgradeCanvas") {
+        const auto* window = Battle().HeroUpgrades.get();
+        return window && window->IsOpened() && !window->IsCardTaken();
+    }
     return false;
 }
 
 Vec2 BattleSession::FightButtonPosition() const {
-    return _fightButton->WorldRect().Center();
+    return Battle().Shop->GetFightButton().Position();
+}
+
+Vec2 BattleSession::UpgradeCardPosition(int index) const {
+    return _upgradeCards.at(static_cast<std::size_t>(index))->WorldRect().Center();
 }
 
 void BattleSession::BuildOverlay() {
@@ -249,16 +225,19 @@ void BattleSession::BuildOverlay() {
     phase.Align = Engine::TextAlign::Right;
     _phaseText = &phase;
 
-    auto& fight = _ui.Add<Engine::UIButton>("FightButton");
-    fight.SetAnchors({0.5f, 0}, {0.5f, 0});
-    fight.AnchoredPosition = {0, 240};
-    fight.SizeDelta = {420, 150};
-    fight.Tint = {0.22f, 0.62f, 0.3f, 1};
-    auto& label = fight.Add<Engine::UIText>("Label", "FIGHT");
-    label.Stretch();
-    label.FontSize = 64;
-    _fightButton = &fight;
-    _fightClick = fight.OnClick.Subscribe([this] { _battle->PressFight(); });
+    // A plain stand-in for the hero upgrade window's cards: one button per offered card.
+    auto& upgrades = _ui.Add<Engine::UIImage>("HeroUpgrades");
+    upgrades.SetAnchors({0, 0.5f}, {1, 0.5f});
+    upgrades.SizeDelta = {0, 620};
+    upgrades.AnchoredPosition = {0, 80};
+    upgrades.Tint = {0.05f, 0.05f, 0.1f, 0.8f};
+    auto& title = upgrades.Add<Engine::UIText>("Title", "Choose a hero upgrade");
+    title.SetAnchors({0.5f, 1}, {0.5f, 1});
+    title.AnchoredPosition = {0, -60};
+    title.SizeDelta = {1000, 70};
+    title.FontSize = 54;
+    upgrades.SetActive(false);
+    _upgradePanel = &upgrades;
 
     auto& version = _ui.Add<Engine::UIText>("Version", ProductLine());
     version.SetAnchors({0, 0}, {0, 0});
@@ -284,7 +263,8 @@ void BattleSession::BuildOverlay() {
 }
 
 void BattleSession::RefreshOverlay() {
-    const auto& level = *_battle->Level;
+    const Game::Battle& battle = Battle();
+    const auto& level = *battle.Level;
     _waveText->SetText("Wave " + std::to_string(level.CurrentWave() + 1) + "/" +
                        std::to_string(level.WavesCount()));
     const auto& lives = level.GetLifes();
@@ -302,7 +282,7 @@ void BattleSession::RefreshOverlay() {
             icon.Sprite = lives[i] ? "life_on" : "life_off";
     }
     std::string phase;
-    switch (_battle->Phase()) {
+    switch (Battle().Phase()) {
     case Game::BattlePhase::Shop:
         phase = "Shop";
         break;
@@ -313,11 +293,55 @@ void BattleSession::RefreshOverlay() {
         phase = "Fight!";
         break;
     case Game::BattlePhase::GameOver:
-        phase = _battle->Result() == Game::GameOverType::Win ? "Victory" : "Defeat";
+        phase = battle.Result() == Game::GameOverType::Win ? "Victory" : "Defeat";
         break;
     }
     _phaseText->SetText(phase);
-    _fightButton->SetActive(_battle->Phase() == Game::BattlePhase::Shop && !_paused);
+    RefreshUpgradeCards();
+}
+
+void BattleSession::RefreshUpgradeCards() {
+    const Game::HeroUpgradeCanvas* window = Battle().HeroUpgrades.get();
+    const bool open = window && window->IsOpened() && !window->IsCardTaken() && !_paused;
+    _upgradePanel->SetActive(open);
+    if (!open)
+        return;
+    const auto& cards = window->Cards();
+    while (_upgradeCards.size() < cards.size()) {
+        const int index = static_cast<int>(_upgradeCards.size());
+        auto& button = _upgradePanel->Add<Engine::UIButton>("Card");
+        button.SizeDelta = {300, 400};
+        button.Tint = {0.25f, 0.3f, 0.5f, 1};
+        auto& value = button.Add<Engine::UIText>("Value", "");
+        value.SetAnchors({0, 1}, {1, 1});
+        value.Pivot = {0.5f, 1};
+        value.SizeDelta = {-20, 90};
+        value.AnchoredPosition = {0, -30};
+        value.FontSize = 60;
+        auto& text = button.Add<Engine::UIText>("Description", "");
+        text.SetAnchors({0, 0}, {1, 1});
+        text.SizeDelta = {-24, -160};
+        text.AnchoredPosition = {0, -40};
+        text.FontSize = 34;
+        _cardClicks.Add(button.OnClick.Subscribe([this, index] {
+            if (auto* w = Battle().HeroUpgrades.get())
+                w->ClickCard(index);
+        }));
+        _upgradeCards.push_back(&button);
+    }
+    const int shown = window->ShownCardsCount();
+    int slot = 0;
+    for (std::size_t i = 0; i < _upgradeCards.size(); ++i) {
+        const bool visible = i < cards.size() && cards[i]->IsShown;
+        _upgradeCards[i]->SetActive(visible);
+        if (!visible)
+            continue;
+        _upgradeCards[i]->AnchoredPosition = {
+            (static_cast<float>(slot) - (static_cast<float>(shown) - 1) * 0.5f) * 330.0f, -40};
+        ++slot;
+        static_cast<Engine::UIText&>(_upgradeCards[i]->Child(0)).SetText(cards[i]->ValueText());
+        static_cast<Engine::UIText&>(_upgradeCards[i]->Child(1)).SetText(cards[i]->Description());
+    }
 }
 
 nlohmann::json BattleSession::Dump() const {
@@ -334,17 +358,22 @@ nlohmann::json BattleSession::Dump() const {
     json board;
     for (const bool bot : {false, true}) {
         json row = json::array();
-        const auto& slots = _battle->Board->GetActualTowers(bot);
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            row.push_back(
-                {{"index", i}, {"open", slots[i]->IsOpen()}, {"tower", tower(slots[i]->GetTower())}});
+        const auto& slots = Battle().Board->GetActualTowers(bot);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            // Where the slot lies on the layout, for scripts that drag cards onto it.
+            const auto at = _ui.WorldToLayout(slots[i]->Position());
+            row.push_back({{"index", i},
+                           {"open", slots[i]->IsOpen()},
+                           {"at", at ? json::array({std::round(at->X), std::round(at->Y)}) : json(nullptr)},
+                           {"tower", tower(slots[i]->GetTower())}});
+        }
         board[bot ? "bot" : "player"] = row;
     }
-    board["royal"] = tower(_battle->Board->RoyalTower());
+    board["royal"] = tower(Battle().Board->RoyalTower());
     json enemies;
     for (const bool bot : {false, true}) {
         json list = json::array();
-        for (const Game::Enemy* e : _battle->Fight->SpawnedEnemies(bot))
+        for (const Game::Enemy* e : Battle().Fight->SpawnedEnemies(bot))
             if (e->IsActive())
                 list.push_back({{"key", e->Config().EnemyKey()},
                                 {"health", e->Health()},
@@ -353,16 +382,18 @@ nlohmann::json BattleSession::Dump() const {
                                 {"dead", e->IsDead()}});
         enemies[bot ? "bot" : "player"] = list;
     }
-    const auto& level = *_battle->Level;
+    const auto& level = *Battle().Level;
     return {{"scene", "GameScene"},
             {"canvas", nullptr},
             {"state", nullptr},
-            {"phase", PhaseName(_battle->Phase())},
+            {"phase", PhaseName(Battle().Phase())},
             {"paused", _paused},
             {"wave", level.CurrentWave() + 1},
             {"waves", level.WavesCount()},
             {"lives", level.GetLifes()},
-            {"gameTime", _battle->Time.GameTime()},
+            {"gameTime", Battle().Time.GameTime()},
+            {"heroUpgradesOpen", Battle().HeroUpgrades && Battle().HeroUpgrades->IsOpened()},
+            {"tokens", _match->Cash().GetAmountInGame(Game::Core::Currencies::Tokens)},
             {"board", board},
             {"enemies", enemies}};
 }

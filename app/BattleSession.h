@@ -1,11 +1,13 @@
 #pragma once
-// BattleSession: what the window shows until the scenes exist: one battle built from the content
-// (the headless battle with its stand-in screens), the camera rig from camera.json following the
-// board, the interface root over it with a small battle overlay (wave, lives, phase, the fight
-// button, the version text, the pause panel), and the touch screen and player input that feed it.
-// A stand-in opening stands on both rows; with autoplay on, the session also presses fight after a
-// short shop pause and adds a tower of the next type to each row at every shop, so a match plays
-// itself. Owned by the application loop; it owns everything it builds.
+// BattleSession: what the window shows until the scenes exist: one whole match on the screen models
+// against the bot, the camera rig from camera.json following the board (the shop screen sees the
+// board through the same camera, so a dragged card lands where the slot is drawn), the shop screen's
+// interface root and, over it, a small overlay of our own (wave, lives, phase, the version text, the
+// pause panel, and a plain stand-in for the hero upgrade window's cards until that screen is drawn),
+// and the touch screen and player input that feed them. With autoplay on, the smart auto-player
+// plays the player's side, so a match plays itself. Owned by the application loop; it owns
+// everything it builds. The per-user save is loaded and written on focus loss; the match itself
+// keeps its own state until the scenes bring the two together.
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
@@ -16,13 +18,12 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIText.h"
 #include "game/battle/Battle.h"
-#include "game/battle/board/BoardLayout.h"
-#include "game/core/CameraSettingsLoader.h"
-#include "game/core/GlobalEventsManager.h"
+#include "game/match/Match.h"
+#include "game/match/MatchContent.h"
 #include "game/meta/SaveSystem.h"
-#include "game/shop/CashManager.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,10 +47,11 @@ public:
     BattleSession(const BattleSession&) = delete;
     BattleSession& operator=(const BattleSession&) = delete;
 
-    bool IsReady() const { return _battle != nullptr; }
+    bool IsReady() const { return _match != nullptr; }
     const std::vector<std::string>& Errors() const { return _errors; }
 
-    // One logic frame: input, the overlay's pointers, the stand-in player, the battle's fixed step.
+    // One logic frame: input, the pointers to the overlay or the shop, the auto-player, the battle's
+    // fixed step.
     void StepFrame();
     void PressKey(const std::string& key);
     // The window lost or regained focus: touches are cancelled and the save is written on a loss.
@@ -63,34 +65,32 @@ public:
     bool Holds(const std::string& condition) const;
     nlohmann::json Dump() const;
 
-    Game::Battle& Battle() { return *_battle; }
+    Game::Battle& Battle() { return _match->GetBattle(); }
+    const Game::Battle& Battle() const { return _match->GetBattle(); }
     const Engine::Camera& Camera() const { return _rig->CameraComponent(); }
     Engine::UIRoot& Interface() { return _ui; }
     Engine::TouchScreen& Touches() { return _touches; }
     Engine::PlayerInput& Input() { return _input; }
-    // Where the overlay's fight button lies on the layout.
+    // Where the shop's fight button lies on the layout.
     Engine::Vec2 FightButtonPosition() const;
+    // Where hero upgrade card `index` of the stand-in window lies (while the window is open).
+    Engine::Vec2 UpgradeCardPosition(int index) const;
     const std::filesystem::path& SaveFolder() const { return _dataFolder; }
 
 private:
     void BuildOverlay();
     void RefreshOverlay();
-    void PlaceOpening();
-    void AutoplayStep();
-    void PlaceNextType(bool bot);
+    void RoutePointers();
+    void RefreshUpgradeCards();
 
     const Engine::Logger& _log;
     SessionSetup _setup;
     std::vector<std::string> _errors;
     std::filesystem::path _dataFolder;
 
-    std::unique_ptr<const Game::GameConfig> _config;
-    std::optional<Game::BoardLayout> _layout;
-    std::optional<Game::Core::CameraSettings> _camera;
+    std::unique_ptr<const Game::MatchContent> _content;
     std::unique_ptr<Game::SaveSystem> _save;
-    std::unique_ptr<Game::Core::CashManager> _cash;
-    Game::Core::GlobalEventsManager _global;
-    std::unique_ptr<Game::Battle> _battle;
+    std::unique_ptr<Game::Match> _match;
     std::unique_ptr<Engine::TweenRunner> _tweens;
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
@@ -101,13 +101,14 @@ private:
     Engine::UIText* _waveText = nullptr;
     Engine::UIText* _phaseText = nullptr;
     Engine::UIElement* _lives = nullptr;
-    Engine::UIButton* _fightButton = nullptr;
     Engine::UIElement* _pausePanel = nullptr;
-    Engine::Subscription _fightClick;
+    Engine::UIElement* _upgradePanel = nullptr;
+    std::vector<Engine::UIButton*> _upgradeCards;
+    Engine::SubscriptionSet _cardClicks;
+    // Which pointers went down over the overlay (they stay with it until they end).
+    std::map<int, bool> _onOverlay;
 
     bool _paused = false;
-    double _shopSince = -1.0;
-    int _nextType = 0;
 };
 
 } // namespace App

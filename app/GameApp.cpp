@@ -4,6 +4,7 @@
 #include "app/BattleSession.h"
 #include "app/Renderer.h"
 #include "app/Script.h"
+#include "app/ShopView.h"
 #include "app/UIView.h"
 #include "app/WorldView.h"
 
@@ -54,6 +55,7 @@ void DrawFrame(Renderer& r, BattleSession& session, WorldView& world) {
     r.BeginFrame(Sky);
     world.Draw(r, session.Camera());
     r.Flush();
+    DrawShop(r, session.Battle());
     DrawInterface(r, session.Interface());
     r.EndFrame();
 }

@@ -45,43 +45,126 @@ void DrawImage(Renderer& r, const Engine::UIImage& image, const Engine::Rect& re
     r.FillRect(filled, tint);
 }
 
-void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect, float alpha) {
-    const auto& runs = text.Runs();
-    float size = text.FontSize;
-    const auto widthAt = [&](float s) {
-        float w = 0;
-        for (const auto& run : runs)
-            w += run.Kind == Engine::TextRunKind::Sprite ? s : r.MeasureText(run.Text, s).X;
-        return w;
-    };
-    float width = widthAt(size);
-    if (width > rect.Width() && width > 0) {
-        size = std::max(size * rect.Width() / width, 8.0f);
-        width = widthAt(size);
-    }
-    float x = text.Align == Engine::TextAlign::Left    ? rect.Min.X
-              : text.Align == Engine::TextAlign::Right ? rect.Max.X - width
-                                                       : rect.Center().X - width * 0.5f;
-    const float y = rect.Center().Y;
+// A word of a text: its parts in their run's colours (a word may change colour midway), or an
+// inline sprite; whether a space comes before it.
+struct Segment {
+    std::string Text;
+    Engine::Color Colour;
+};
+struct Word {
+    std::vector<Segment> Parts;
+    bool Sprite = false;
+    std::string SpriteName;
+    bool SpaceBefore = false;
+};
+
+std::vector<Word> Words(const std::vector<Engine::TextRun>& runs) {
+    std::vector<Word> words;
+    bool pendingSpace = false, inWord = false;
     for (const auto& run : runs) {
         if (run.Kind == Engine::TextRunKind::Sprite) {
-            const std::string name = !run.SpriteName.empty() ? run.SpriteName : run.SpriteAsset;
-            const Engine::Rect icon{{x + size * 0.05f, y - size * 0.45f},
-                                    {x + size * 0.95f, y + size * 0.45f}};
-            if (!r.Image(name, icon, Rgba{255, 255, 255, 255}.WithAlpha(alpha)))
-                r.FillRect(icon, Rgba{235, 190, 50, 255}.WithAlpha(alpha));
-            x += size;
+            words.push_back(
+                {{}, true, !run.SpriteName.empty() ? run.SpriteName : run.SpriteAsset, pendingSpace});
+            pendingSpace = inWord = false;
             continue;
         }
-        r.Text(run.Text, {x, y}, size, ToRgba(run.Colour, alpha), {0.0f, 0.5f});
-        x += r.MeasureText(run.Text, size).X;
+        for (const char c : run.Text) {
+            if (c == ' ' || c == '\n') {
+                pendingSpace = true;
+                inWord = false;
+                continue;
+            }
+            if (!inWord) {
+                words.push_back({{}, false, {}, pendingSpace});
+                pendingSpace = false;
+                inWord = true;
+            }
+            auto& parts = words.back().Parts;
+            if (parts.empty() || parts.back().Colour != run.Colour)
+                parts.push_back({{}, run.Colour});
+            parts.back().Text += c;
+        }
+    }
+    return words;
+}
+
+void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect, float alpha) {
+    const std::vector<Word> words = Words(text.Runs());
+    if (words.empty())
+        return;
+    struct Line {
+        std::vector<std::size_t> Words;
+        float Width = 0;
+    };
+    // Words wrap onto lines; the size shrinks until the lines fit the rectangle.
+    float size = text.FontSize;
+    std::vector<Line> lines;
+    std::vector<float> widths(words.size());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const float space = r.MeasureText("a a", size).X - r.MeasureText("aa", size).X;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            widths[i] = words[i].Sprite ? size : 0.0f;
+            for (const Segment& part : words[i].Parts)
+                widths[i] += r.MeasureText(part.Text, size).X;
+        }
+        lines.assign(1, Line{});
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const float gap = lines.back().Words.empty() || !words[i].SpaceBefore ? 0.0f : space;
+            if (!lines.back().Words.empty() && lines.back().Width + gap + widths[i] > rect.Width()) {
+                lines.push_back({});
+                lines.back().Words.push_back(i);
+                lines.back().Width = widths[i];
+                continue;
+            }
+            lines.back().Words.push_back(i);
+            lines.back().Width += gap + widths[i];
+        }
+        float widest = 0;
+        for (const Line& l : lines)
+            widest = std::max(widest, l.Width);
+        if ((static_cast<float>(lines.size()) * size * 1.2f <= rect.Height() + size * 0.3f &&
+             widest <= rect.Width()) ||
+            size <= 10.0f)
+            break;
+        size = std::max(size * 0.85f, 10.0f);
+    }
+    const float space = r.MeasureText("a a", size).X - r.MeasureText("aa", size).X;
+    const float lineHeight = size * 1.2f;
+    float y = rect.Center().Y + (static_cast<float>(lines.size()) - 1.0f) * lineHeight * 0.5f;
+    for (const Line& line : lines) {
+        float x = text.Align == Engine::TextAlign::Left    ? rect.Min.X
+                  : text.Align == Engine::TextAlign::Right ? rect.Max.X - line.Width
+                                                           : rect.Center().X - line.Width * 0.5f;
+        for (std::size_t k = 0; k < line.Words.size(); ++k) {
+            const Word& w = words[line.Words[k]];
+            if (k > 0 && w.SpaceBefore)
+                x += space;
+            if (w.Sprite) {
+                const Engine::Rect icon{{x + size * 0.05f, y - size * 0.45f},
+                                        {x + size * 0.95f, y + size * 0.45f}};
+                if (!r.Image(w.SpriteName, icon, Rgba{255, 255, 255, 255}.WithAlpha(alpha)))
+                    r.FillRect(icon, Rgba{235, 190, 50, 255}.WithAlpha(alpha));
+                x += size;
+                continue;
+            }
+            for (const Segment& part : w.Parts) {
+                r.Text(part.Text, {x, y}, size, ToRgba(part.Colour, alpha), {0.0f, 0.5f});
+                x += r.MeasureText(part.Text, size).X;
+            }
+        }
+        y -= lineHeight;
     }
 }
 
 } // namespace
 
 void DrawInterface(Renderer& r, const Engine::UIRoot& root) {
-    for (const Engine::UIDrawItem& item : root.CollectDrawList()) {
+    for (const Engine::UIDrawItem& item : root.CollectDrawList())
+        DrawItem(r, item);
+}
+
+void DrawItem(Renderer& r, const Engine::UIDrawItem& item) {
+    {
         switch (item.Kind) {
         case Engine::UIKind::Image:
         case Engine::UIKind::Button:

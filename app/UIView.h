@@ -10,5 +10,7 @@ namespace App {
 Rgba ToRgba(const Engine::Color& c, float alpha = 1.0f);
 
 void DrawInterface(Renderer& renderer, const Engine::UIRoot& root);
+// One item of a draw list, as DrawInterface draws it.
+void DrawItem(Renderer& renderer, const Engine::UIDrawItem& item);
 
 } // namespace App

@@ -3,7 +3,9 @@
 #include "app/GameApp.h"
 #include "app/WorldView.h"
 #include "engine/FrameDriver.h"
+#include "game/battle/board/LevelSlot.h"
 #include "game/core/CameraSettingsLoader.h"
+#include "game/ui/shop/ShopUI.h"
 
 #include <SDL_image.h>
 #include <cmath>
@@ -106,11 +108,16 @@ private:
     Engine::LayoutMapping _mapping{{540, 960}};
 };
 
-TEST_F(ScriptedRunTest, TapsTheFightButtonAndShootsTheBoardBeforeAndDuringTheWave) {
+TEST_F(ScriptedRunTest, TapsThroughARoundAndShootsTheBoardBeforeAndDuringTheWave) {
     std::string errors;
+    // The first shop card dragged onto the board (the fight button takes input once a tower stands),
+    // the shop's fight button, then the middle card of the hero upgrade window.
     const int code = Run(R"({"steps": [
         {"wait": 0.5}, {"shot": "shop"}, {"dump": "shop"},
-        {"tap": [540, 240]},
+        {"drag": [[128, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
+        {"tap": [880, 95]},
+        {"until": "canvas:HeroUpgradeCanvas", "timeout": 10}, {"wait": 1}, {"shot": "upgrades"},
+        {"tap": [540, 1000]},
         {"until": "phase:Fight", "timeout": 10},
         {"wait": 3}, {"shot": "fight"}, {"dump": "fight"}]})",
                          errors);
@@ -123,14 +130,14 @@ TEST_F(ScriptedRunTest, TapsTheFightButtonAndShootsTheBoardBeforeAndDuringTheWav
     ASSERT_TRUE(shop.Surface) << IMG_GetError();
     EXPECT_EQ(shop.Surface->w, 540);
     EXPECT_GT(shop.LuminanceDeviation(), 20.0) << "the shot is (nearly) blank";
-    // The opening stands on slots 0 to 2; 3 and 4 are free and show their markers, 5 is the closed
-    // extra slot (looked at beside its cross).
+    // Nobody plays the player's side: its open slots show their markers; the last one of each row is
+    // the closed extra slot (looked at beside its cross).
+    for (std::size_t i = 1; i < 5; ++i) {
+        const auto at = project(layout.Layout->PlayerRow.Slots[i].Position);
+        EXPECT_TRUE(Near(shop.At(at), App::SlotMarkerColour))
+            << "slot " << i << " at " << at.X << ", " << at.Y;
+    }
     for (const auto* row : {&layout.Layout->PlayerRow, &layout.Layout->BotRow}) {
-        for (std::size_t i : {3u, 4u}) {
-            const auto at = project(row->Slots[i].Position);
-            EXPECT_TRUE(Near(shop.At(at), App::SlotMarkerColour))
-                << "slot " << i << " at " << at.X << ", " << at.Y;
-        }
         const auto closed = project(row->Slots[5].Position + Engine::Vec3{0.5f, 0, 0});
         EXPECT_TRUE(Near(shop.At(closed), App::ClosedSlotColour))
             << "closed slot at " << closed.X << ", " << closed.Y;
@@ -150,12 +157,19 @@ TEST_F(ScriptedRunTest, TapsTheFightButtonAndShootsTheBoardBeforeAndDuringTheWav
     EXPECT_EQ(before["phase"], "Shop");
     EXPECT_EQ(during["phase"], "Fight");
     EXPECT_EQ(before["scene"], "GameScene");
-    EXPECT_EQ(before["board"]["player"][0]["tower"]["type"], "Paladin");
-    EXPECT_EQ(before["board"]["bot"][0]["tower"]["type"], "Hydra");
-    EXPECT_TRUE(before["board"]["player"][3]["tower"].is_null());
+    EXPECT_EQ(before["board"]["player"].size(), layout.Layout->PlayerRow.Slots.size());
+    EXPECT_TRUE(before["board"]["player"][0]["tower"].is_null());
     EXPECT_FALSE(before["board"]["player"][5]["open"].get<bool>());
+    EXPECT_EQ(before["board"]["royal"]["type"], "RoyalTower");
     EXPECT_TRUE(before["enemies"]["player"].empty());
     EXPECT_FALSE(during["enemies"]["player"].empty());
+    int standing = 0;
+    for (const auto& slot : during["board"]["player"])
+        standing += !slot["tower"].is_null();
+    EXPECT_EQ(standing, 1) << "the dragged card stands on the board";
+    // The dump tells where the slots lie on the layout (what a script drags to).
+    EXPECT_NEAR(before["board"]["player"][2]["at"][1].get<double>(), 1189.0, 2.0);
+    EXPECT_FALSE(during["heroUpgradesOpen"].get<bool>());
     EXPECT_GT(during["gameTime"].get<double>(), before["gameTime"].get<double>() + 2.9);
 }
 
@@ -183,27 +197,49 @@ TEST_F(ScriptedRunTest, TimeoutsAndBrokenInputExitWithTwoAndSayWhy) {
     EXPECT_LT(paused["gameTime"].get<double>(), 0.01);
 }
 
-// The letterbox mapping as the input sees it: in a landscape window the layout sits between two bars,
-// a press at the button's window pixel clicks it, and a press in a bar reaches nothing.
+// The letterbox mapping as the input sees it: in a landscape window the layout sits between two bars;
+// a finger on a card's window pixel, moved to a slot's, places the card; one in a bar reaches nothing.
 TEST_F(ScriptedRunTest, WindowPixelsReachTheLayoutThroughTheLetterbox) {
     Engine::Logger log;
     App::BattleSession session(log, {CROWNLINE_SOURCE_DIR "/content", _dir / "data", 1, false});
     ASSERT_TRUE(session.IsReady());
     const Engine::LayoutMapping wide({1920, 1080});
     session.Touches().SetMapping(wide);
-    const auto tap = [&](Engine::Vec2 window) {
-        session.Touches().PressWindow(Engine::TouchScreen::MouseFingerId, window);
+    // The shop fills shortly after the start.
+    for (int i = 0; i < 120; ++i)
         session.StepFrame();
-        session.Touches().ReleaseWindow(Engine::TouchScreen::MouseFingerId, window);
-        session.StepFrame();
+    const auto towers = [&] {
+        int n = 0;
+        for (const auto* slot : session.Battle().Board->GetActualTowers(false))
+            n += slot->GetTower() != nullptr;
+        return n;
     };
-    const Engine::Vec2 button = wide.LayoutToWindow(session.FightButtonPosition());
-    EXPECT_NEAR(button.X, 960.0f, 1.0f);
-    // Straight left of the button, in the left bar.
-    tap({wide.Offset().X * 0.5f, button.Y});
-    EXPECT_EQ(session.Battle().Phase(), Game::BattlePhase::Shop);
-    tap(button);
-    EXPECT_NE(session.Battle().Phase(), Game::BattlePhase::Shop);
+    const auto drag = [&](Engine::Vec2 from, Engine::Vec2 to) {
+        const int id = Engine::TouchScreen::MouseFingerId;
+        session.Touches().PressWindow(id, from);
+        for (int i = 0; i <= 60; ++i) {
+            session.Touches().MoveWindow(id, from + (to - from) * (static_cast<float>(i) / 60.0f));
+            session.StepFrame();
+        }
+        session.Touches().ReleaseWindow(id, to);
+        for (int i = 0; i < 30; ++i)
+            session.StepFrame();
+    };
+    const auto* card = session.Battle().Shop->CardAt(0);
+    ASSERT_TRUE(card);
+    const Engine::Vec2 cardPixel = wide.LayoutToWindow(card->Position());
+    const auto slot =
+        session.Interface().WorldToLayout(session.Battle().Board->GetActualTowers(false)[2]->Position());
+    ASSERT_TRUE(slot);
+    const Engine::Vec2 slotPixel = wide.LayoutToWindow({slot->X, slot->Y});
+    ASSERT_GT(cardPixel.X, wide.Offset().X);
+    ASSERT_LT(cardPixel.X, 1920.0f - wide.Offset().X);
+
+    // From the left bar, level with the card.
+    drag({wide.Offset().X * 0.5f, cardPixel.Y}, slotPixel);
+    EXPECT_EQ(towers(), 0);
+    drag(cardPixel, slotPixel);
+    EXPECT_EQ(towers(), 1);
 }
 
 } // namespace
