@@ -23,8 +23,6 @@ void BattleScene::Awake() {
         return;
     }
     app.SetCurrentBattle(_battle.get());
-    _beforeStep =
-        _battle->Driver.OnUpdate.Subscribe([this, &app] { app.OnBeforeBattleStep.Raise(*_battle); });
     app.OnBattleCreated.Raise(*_battle);
 }
 
@@ -37,14 +35,25 @@ void BattleScene::Update() {
     if (!_battle)
         return;
     const Engine::Time& time = GetWorld().GetTime();
-    _battle->Driver.Advance(time.UnscaledDeltaTime() * time.TimeScale());
+    App& app = App::Of(*this);
+    const float step = _battle->Driver.FrameDelta();
+    _accumulator += static_cast<double>(time.UnscaledDeltaTime()) * time.TimeScale();
+    // No spiral after a stall: at most a quarter second of catch-up per frame.
+    for (int frames = 0; _accumulator >= step; ++frames) {
+        if (frames * step >= 0.25f) {
+            _accumulator = 0.0;
+            break;
+        }
+        _accumulator -= step;
+        app.OnBeforeBattleStep.Raise(*_battle);
+        _battle->StepFrame();
+    }
 }
 
 void BattleScene::OnDestroy() {
     App& app = App::Of(*this);
     if (app.CurrentBattle() == _battle.get())
         app.SetCurrentBattle(nullptr);
-    _beforeStep.Reset();
     _battle.reset();
 }
 

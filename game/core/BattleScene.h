@@ -28,7 +28,7 @@ protected:
 
 private:
     std::unique_ptr<Battle> _battle;
-    Engine::Subscription _beforeStep;
+    double _accumulator = 0.0;
 };
 
 } // namespace Game::Core

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/ui/UIRoot.h"
+#include "game/core/App.h"
 
 #include <algorithm>
 #include <memory>
@@ -112,17 +113,16 @@ void CanvasMovableTransition::Init() {
         Engine::UIElement* parent = m.ElementsContainer->Parent();
         m.ConnectedSafeArea = parent && parent->SafeArea ? &*parent->SafeArea : nullptr;
     }
-    Engine::UIRoot* root = _controller ? _controller->CanvasElement().Root() : nullptr;
-    if (root && !root->Insets().IsZero()) {
+    // The application's root: a canvas is set up before the manager hangs it there.
+    Engine::UIRoot* root = &App::Of(*this).Canvas;
+    if (!root->Insets().IsZero()) {
         _safeArea = root->OnSafeAreaChanged.Subscribe([this] { UpdateHiddenPositions(); });
         UpdateHiddenPositions();
     }
 }
 
 void CanvasMovableTransition::UpdateHiddenPositions() {
-    Engine::UIRoot* root = _controller ? _controller->CanvasElement().Root() : nullptr;
-    if (!root)
-        return;
+    Engine::UIRoot* root = &App::Of(*this).Canvas;
     // The insets are already in layout units.
     const Engine::SafeAreaInsets in = root->Insets();
     for (auto& m : MovableElements) {

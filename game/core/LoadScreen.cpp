@@ -4,6 +4,7 @@
 #include "engine/ui/UITweens.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Game::Core {
 
@@ -18,6 +19,11 @@ LoadScreen::LoadScreen(LoadScreens type, Engine::UIElement& layer) : _type(type)
 LoadScreen::~LoadScreen() {
     if (auto* root = _rootHandle.Get())
         root->Destroy();
+}
+
+void LoadScreen::CastError() const {
+    GetWorld().Log().Error(std::string("Can't cast ") + LoadScreensName(_type) +
+                           " load screen to the asked kind");
 }
 
 const Engine::Time& LoadScreen::Clock() const {

@@ -58,7 +58,13 @@ public:
     void HideScreenImmediately();
     void ForceStop();
 
-    template <class T> T* CastTo() { return dynamic_cast<T*>(this); }
+    // The screen as its kind; a screen of another kind is an error (none).
+    template <class T> T* CastTo() {
+        T* cast = dynamic_cast<T*>(this);
+        if (!cast)
+            CastError();
+        return cast;
+    }
 
     Engine::Curve InCurve = Engine::Curves::Linear();
     Engine::Curve OutCurve = Engine::Curves::Linear();
@@ -86,8 +92,7 @@ protected:
     Engine::Lifetime _transition;
 
 private:
-    void FinishShow();
-    void FinishHide();
+    void CastError() const;
     Engine::Task RunIn();
     Engine::Task RunOut();
 

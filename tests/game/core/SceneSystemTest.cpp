@@ -175,6 +175,23 @@ TEST_F(SceneSystemTest, UnknownScreenTypeFallsBackToTheFirstWithTheError) {
     EXPECT_TRUE(Logged("Didn't find ImageFillInOut load screen so took FadeInOut"));
 }
 
+TEST_F(SceneSystemTest, FadeAlreadyCoveringShowsAgainInOneFrame) {
+    LoadScreen* s = LoadScreenManager::CreateLoadScreen(app->World, LoadScreens::FadeInOut);
+    ASSERT_NE(s, nullptr);
+    s->ShowScreenImmediately();
+    EXPECT_EQ(s->CastTo<FadeInOutLoadScreen>()->Alpha(), 1.0f);
+    s->HideScreenImmediately();
+    s->ShowScreenImmediately();
+    bool shown = false;
+    s->ShowScreen([&] { shown = true; });
+    EXPECT_FALSE(shown);
+    Step();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(s->CurrentState(), LoadScreenState::Active);
+    EXPECT_EQ(s->CastTo<CutoutLoadScreen>(), nullptr);
+    EXPECT_TRUE(Logged("Can't cast FadeInOut load screen to the asked kind"));
+}
+
 TEST_F(SceneSystemTest, EveryScreenKindCoversAndUncovers) {
     for (LoadScreens type : {LoadScreens::FadeInOut, LoadScreens::BlackInOutFast, LoadScreens::ImageFillInOut,
                              LoadScreens::BackgroundFillInOut}) {

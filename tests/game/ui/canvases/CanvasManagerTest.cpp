@@ -173,6 +173,47 @@ TEST_F(CanvasManagerTest, PopupResultsReachTheCallbackAndHideUnlessTold) {
     EXPECT_EQ(popup->Result(), PopupResults::Denied);
 }
 
+TEST_F(CanvasManagerTest, SlidingElementsKeepClearOfTheSafeAreaOnlyWhenTheDeviceHasOne) {
+    struct Case {
+        Engine::SafeAreaInsets Insets;
+        float HiddenY;
+    };
+    for (const Case& k : {Case{{0, 0, 80, 0}, 300.0f + 300.0f + 80.0f}, Case{{}, -1.0f}}) {
+        app->Canvas.SetSafeAreaInsets(k.Insets);
+        Engine::GameObject& o = app->World.ActiveScene().CreateObject("Sliding");
+        o.SetActive(false);
+        auto& canvas = o.AddComponent<UICanvasController>("Sliding");
+        auto& area = canvas.Content().Add<Engine::UIElement>("SafeArea");
+        area.Stretch();
+        area.SafeArea = Engine::SafeAreaFit{};
+        auto& bar = area.Add<Engine::UIElement>("TopBar");
+        bar.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        bar.AnchoredPosition = {0.0f, 300.0f};
+        auto& slide = o.AddComponent<CanvasMovableTransition>();
+        slide.MovableElements.push_back({});
+        slide.MovableElements[0].ElementsContainer = &bar;
+        slide.MovableElements[0].HideMoveDelta = {0.0f, 300.0f};
+        slide.MovableElements[0].HidenAchoredPositionWithSafeArea = {0.0f, -1.0f}; // the stored value
+        canvas.InitReferences();
+        EXPECT_EQ(slide.MovableElements[0].SnappedTo, RectSnapTypes::CenterOfTopEdge);
+        EXPECT_EQ(slide.MovableElements[0].HidenAchoredPositionWithSafeArea.Y, k.HiddenY);
+
+        canvas.EnableCanvas(true, 0.2f);
+        Step();
+        EXPECT_GT((bar.AnchoredPosition.Y - 300.0f) * (k.HiddenY - 300.0f), 0.0f)
+            << "slides in from the hidden place";
+        EXPECT_LT(std::abs(bar.AnchoredPosition.Y - 300.0f), std::abs(k.HiddenY - 300.0f));
+        StepSeconds(0.25f);
+        EXPECT_EQ(bar.AnchoredPosition.Y, 300.0f);
+        EXPECT_EQ(slide.Alpha(), 1.0f);
+        canvas.EnableCanvas(false, 0.2f);
+        StepSeconds(0.25f);
+        EXPECT_EQ(bar.AnchoredPosition.Y, k.HiddenY);
+        EXPECT_FALSE(o.ActiveSelf());
+        o.Destroy();
+    }
+}
+
 // The battle scene's canvas and the menu's battle page, in the running application.
 class GameCanvasTest : public AppFixture {
 protected:
@@ -207,8 +248,11 @@ TEST_F(GameCanvasTest, PauseFreezesAndResumeRestoresThePreviousScale) {
     Tap(canvas->_pauseState->ResumeButton());
     EXPECT_FALSE(canvas->IsPaused());
     EXPECT_EQ(app->Time.TimeScale(), 2.0f);
+    int steps = 0;
+    auto counted = app->OnBeforeBattleStep.Subscribe([&](Battle&) { ++steps; });
     Step(60);
     EXPECT_NEAR(app->CurrentBattle()->Time.RealTime() - battleTime, 1.0, 0.02) << "twice the speed";
+    EXPECT_EQ(steps, 120) << "in the battle's own fixed frames";
 }
 
 TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
