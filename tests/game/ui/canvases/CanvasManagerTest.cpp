@@ -355,3 +355,42 @@ TEST_F(GameCanvasTest, NewBiomeAnimationBlocksThePageUntilItEnds) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace CoreTests;
+using namespace Game;
+using namespace Game::Core;
+
+class WholeRunTest : public AppFixture {};
+
+TEST_F(WholeRunTest, AMatchEndsOnTheResultStateAndContinueGoesBackToTheMenu) {
+    Make();
+    StartToMenu();
+    auto* menu = app->UI().GetCanvas<UI::MainMenuCanvas>();
+    ASSERT_NE(menu, nullptr);
+    app->Canvas.Tap(menu->Battle->PlayButton().WorldRect().Center());
+    ASSERT_TRUE(RunUntil([&] { return InScene("GameScene"); }));
+    auto* canvas = app->UI().GetCanvas<UI::GameCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    // Nobody buys anything: every wave is fought with empty rows until the lives run out.
+    app->Timing().SetTimeScale(8.0f);
+    Battle* battle = app->CurrentBattle();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (battle->Phase() == BattlePhase::Shop)
+                battle->PressFight();
+            return battle->IsGameOver();
+        },
+        600.0f));
+    EXPECT_EQ(battle->Result(), GameOverType::Lose);
+    EXPECT_EQ(canvas->ActiveState(), canvas->LoseState);
+    EXPECT_TRUE(canvas->LoseState->IsActive());
+    app->Timing().ResetTimeToDefault();
+    Step(60);
+    app->Canvas.Tap(canvas->LoseState->ContinueButton().WorldRect().Center());
+    ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu"); }));
+    EXPECT_EQ(app->CurrentBattle(), nullptr);
+}
+
+} // namespace
