@@ -12,6 +12,7 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -265,8 +266,9 @@ void BattleSession::BuildOverlay() {
 void BattleSession::RefreshOverlay() {
     const Game::Battle& battle = Battle();
     const auto& level = *battle.Level;
-    _waveText->SetText("Wave " + std::to_string(level.CurrentWave() + 1) + "/" +
-                       std::to_string(level.WavesCount()));
+    // After the last wave the index stands past the end.
+    const int shownWave = std::min(level.CurrentWave() + 1, level.WavesCount());
+    _waveText->SetText("Wave " + std::to_string(shownWave) + "/" + std::to_string(level.WavesCount()));
     const auto& lives = level.GetLifes();
     while (_lives->ChildCount() < lives.size()) {
         auto& icon = _lives->Add<Engine::UIImage>("Life");

@@ -332,6 +332,9 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
     std::size_t index = 0;
     long frame = 0; // frames spent in the current step
     long total = 0;
+    // Where the time of a run goes, told with --verbose.
+    Uint64 logicTicks = 0, drawTicks = 0;
+    long pictures = 0;
     const auto fps = [](float seconds) { return static_cast<long>(std::lround(seconds / FrameSeconds)); };
     auto& touches = session.Touches();
     for (;;) {
@@ -397,7 +400,12 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 }
                 break;
             case StepKind::Shot: {
+                const Uint64 t0 = SDL_GetPerformanceCounter();
                 DrawFrame(renderer, session, world);
+                // The renderer queues its commands; the timing counts them drawn.
+                SDL_RenderFlush(out.Renderer);
+                drawTicks += SDL_GetPerformanceCounter() - t0;
+                ++pictures;
                 std::string error;
                 const auto file = shots / (s.Text + ".png");
                 if (!SaveRendererPng(out.Renderer, file, error)) {
@@ -420,13 +428,26 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             }
             }
         }
-        if (!frameDue)
+        if (!frameDue) {
+            if (o.Verbose) {
+                const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+                errors << "script done: " << total << " frames, logic "
+                       << (total ? static_cast<double>(logicTicks) * ms / static_cast<double>(total) : 0.0)
+                       << " ms a frame; " << pictures << " shots drawn, "
+                       << (pictures ? static_cast<double>(drawTicks) * ms / static_cast<double>(pictures)
+                                    : 0.0)
+                       << " ms a picture at " << renderer.OutputSize().X << "x" << renderer.OutputSize().Y
+                       << "\n";
+            }
             return 0;
+        }
         if (!pumpEvents()) {
             errors << o.Script.string() << ": the window was closed before the script ended\n";
             return 1;
         }
+        const Uint64 t0 = SDL_GetPerformanceCounter();
         session.StepFrame();
+        logicTicks += SDL_GetPerformanceCounter() - t0;
         ++total;
         // A visible window shows the run at about 60 pictures per second of game time.
         if (out.Window && total % 2 == 0) {

@@ -77,10 +77,13 @@ SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const
     return SDL_Vertex{{p.X, p.Y}, {c.R, c.G, c.B, c.A}, {u, v}};
 }
 
-void Renderer::UseTexture(SDL_Texture* texture) {
-    if (texture != _batchTexture) {
+void Renderer::UseTexture(SDL_Texture* texture, bool opaque) {
+    opaque = opaque && !texture;
+    if (texture != _batchTexture || opaque != _batchOpaque) {
         Flush();
         _batchTexture = texture;
+        _batchOpaque = opaque;
+        SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -96,7 +99,7 @@ void Renderer::Flush() {
 void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
     if (colour.A == 0)
         return;
-    UseTexture(nullptr);
+    UseTexture(nullptr, colour.A == 255);
     _vertices.push_back(Vertex(a, colour));
     _vertices.push_back(Vertex(b, colour));
     _vertices.push_back(Vertex(c, colour));

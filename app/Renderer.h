@@ -86,7 +86,7 @@ private:
     };
 
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
-    void UseTexture(SDL_Texture* texture);
+    void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);
     const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
@@ -100,6 +100,8 @@ private:
     Engine::Vec2 _output;
     std::vector<SDL_Vertex> _vertices;
     SDL_Texture* _batchTexture = nullptr;
+    // Opaque shapes skip blending, which the software renderer pays for per pixel.
+    bool _batchOpaque = false;
     int _geometryCalls = 0;
     std::int64_t _frame = 0;
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;

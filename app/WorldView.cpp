@@ -79,11 +79,12 @@ void WorldView::GroundDisc(Renderer& r, const Engine::Camera& camera, Vec3 c, fl
 }
 
 void WorldView::DrawGround(Renderer& r, const Engine::Camera& camera) {
-    // Tiles small enough that the perspective stays right and those behind the camera drop out.
-    for (int ix = -8; ix < 8; ++ix)
-        for (int iz = -20; iz < 24; ++iz)
-            GroundQuad(r, camera, {static_cast<float>(ix) + 0.5f, 0, static_cast<float>(iz) + 0.5f}, 0.5f,
-                       0.5f, ((ix + iz) & 1) ? GrassA : GrassB);
+    // Bands across the board, each cut into a few pieces so the perspective stays right and the
+    // pieces behind the camera drop out; alternate bands are shaded like mown grass.
+    for (int iz = -20; iz < 24; ++iz)
+        for (int ix = -8; ix < 8; ix += 4)
+            GroundQuad(r, camera, {static_cast<float>(ix) + 2.0f, 0, static_cast<float>(iz) + 0.5f}, 2.0f,
+                       0.5f, (iz & 1) ? GrassA : GrassB);
 }
 
 void WorldView::DrawPath(Renderer& r, const Engine::Camera& camera, bool bot) {
