@@ -3,7 +3,10 @@
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/Art.h"
+#include "app/UIView.h"
 #include "engine/Log.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UIText.h"
 
 #include <functional>
 #include <set>
@@ -78,6 +81,39 @@ TEST_F(RendererTest, TextsKeepTheirLayoutSizeAtEveryOutputSize) {
     EXPECT_NEAR(sizes[0].X, sizes[1].X, sizes[1].X * 0.08f);
     EXPECT_NEAR(sizes[0].Y, sizes[1].Y, sizes[1].Y * 0.08f);
     EXPECT_GT(sizes[1].X, 150.0f);
+}
+
+TEST_F(RendererTest, LongTextsWrapInsideTheirRectangleWithTheirColours) {
+    SDL_Renderer* sdl = Open(540, 960);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    Engine::UIRoot root;
+    auto& text = root.Add<Engine::UIText>(
+        "Description", "The Royal tower gains <color=#00FF00>+3</color> attack and health");
+    text.SizeDelta = {300, 400};
+    text.FontSize = 40;
+    r.BeginFrame({0, 0, 0, 255});
+    App::DrawInterface(r, root);
+    r.EndFrame();
+    // The rectangle is 150 x 200 output pixels around the centre (270, 480).
+    int lines = 0, outside = 0, green = 0;
+    bool previous = false;
+    for (int y = 0; y < 960; ++y) {
+        bool lit = false;
+        for (int x = 0; x < 540; ++x) {
+            const std::uint32_t p = Pixel(x, y);
+            if ((p & 0xFFFFFF) == 0)
+                continue;
+            lit = true;
+            outside += x < 195 || x > 345 || y < 380 || y > 580;
+            green += Green(p) > 150 && Red(p) < 80;
+        }
+        lines += lit && !previous;
+        previous = lit;
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(green, 10) << "the coloured run keeps its colour";
 }
 
 // Which pixels a figure covers, drawn alone on a plain background.
