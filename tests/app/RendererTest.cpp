@@ -8,6 +8,8 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIText.h"
 
+#include <SDL_image.h>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -114,6 +116,40 @@ TEST_F(RendererTest, LongTextsWrapInsideTheirRectangleWithTheirColours) {
     EXPECT_GE(lines, 3);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(green, 10) << "the coloured run keeps its colour";
+}
+
+TEST_F(RendererTest, ImagesComeFromPngAndSvgFilesByName) {
+    namespace fs = std::filesystem;
+    const fs::path assets =
+        fs::temp_directory_path() / ("crownline_app_images_" + std::to_string(SDL_GetTicks64()));
+    fs::create_directories(assets / "images");
+    fs::create_directory_symlink(App::DefaultAssetsDirectory() / "fonts", assets / "fonts");
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, (assets / "images" / "dot.png").string().c_str()), 0);
+    SDL_FreeSurface(red);
+    fs::copy_file(App::DefaultAssetsDirectory() / "images" / "life_on.svg", assets / "images" / "crown.svg");
+
+    SDL_Renderer* sdl = Open(540, 960);
+    ASSERT_TRUE(sdl);
+    {
+        App::Renderer r(sdl, assets, Engine::NullLogger());
+        r.BeginFrame({0, 0, 0, 255});
+        EXPECT_TRUE(r.Image("dot", {{0, 1720}, {200, 1920}}, {255, 255, 255, 255}));
+        EXPECT_TRUE(r.Image("crown", {{440, 860}, {640, 1060}}, {255, 255, 255, 255}));
+        EXPECT_FALSE(r.Image("nothing", {{800, 0}, {1080, 200}}, {255, 255, 255, 255}));
+        EXPECT_FALSE(r.Image("../fonts/LICENSE", {{800, 0}, {1080, 200}}, {255, 255, 255, 255}));
+        r.EndFrame();
+    }
+    EXPECT_EQ(Pixel(50, 50) & 0xFFFFFF, 0xFF0000u);
+    // The crown's gold, rasterised at the size it is drawn.
+    int gold = 0;
+    for (int y = 430; y < 530; ++y)
+        for (int x = 220; x < 320; ++x)
+            gold += Red(Pixel(x, y)) > 200 && Green(Pixel(x, y)) > 150 && Blue(Pixel(x, y)) < 100;
+    EXPECT_GT(gold, 500);
+    EXPECT_EQ(Pixel(470, 900) & 0xFFFFFF, 0u);
+    fs::remove_all(assets);
 }
 
 // Which pixels a figure covers, drawn alone on a plain background.
