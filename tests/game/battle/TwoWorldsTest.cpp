@@ -17,7 +17,7 @@ namespace {
 using Testing::TestBattle;
 using Testing::TestSlot;
 
-struct WorldSpec {
+struct WorldSetup {
     std::uint64_t Seed;
     int EnemyCount;
     BossEffectTypes Boss;
@@ -55,15 +55,15 @@ struct WorldResult {
 // system: the tower takes the enemy's blow, the enemy takes the tower's, a survivor recoils.
 class World {
 public:
-    explicit World(const WorldSpec& spec) {
-        battle.Random.Seed(spec.Seed);
-        battle.PlayerUpgrades.SetTemporaryBonus(spec.TemporaryBonus);
+    explicit World(const WorldSetup& setup) {
+        battle.Random.Seed(setup.Seed);
+        battle.PlayerUpgrades.SetTemporaryBonus(setup.TemporaryBonus);
         record = Testing::MakeTowerRecord(TowerTypes::Ladder, "wall", {{14, 3}},
                                           {{4, 6, 2}, {6, 6, 2}, {8, 6, 2}});
         enemyKind.Prefab.IsBossEnemy = false;
         bossKind.Type = EnemyTypes::Boss;
         bossKind.Prefab.IsBossEnemy = true;
-        bossKind.Prefab.EffectTypes = spec.Boss;
+        bossKind.Prefab.EffectTypes = setup.Boss;
 
         const float slotCenters[] = {18.0f, 21.0f, 24.0f};
         for (int i = 0; i < 3; ++i) {
@@ -82,10 +82,10 @@ public:
         for (auto& tower : towers)
             tower->AddTemporaryAttack(battle.Random.Range(0, 3));
 
-        for (int n = 0; n < spec.EnemyCount; ++n) {
-            const bool boss = n == spec.EnemyCount - 1;
+        for (int n = 0; n < setup.EnemyCount; ++n) {
+            const bool boss = n == setup.EnemyCount - 1;
             auto enemy = CreateEnemy(battle.Context, boss ? bossKind : enemyKind);
-            enemy->Init(EnemyData{enemy->Data().Config, battle.Random.Range(6, spec.EnemyHealthMax),
+            enemy->Init(EnemyData{enemy->Data().Config, battle.Random.Range(6, setup.EnemyHealthMax),
                                   battle.Random.Range(2, 9)});
             if (battle.Random.Range(0, 4) == 0)
                 enemy->AddPoison(1);
@@ -193,14 +193,14 @@ private:
     Engine::SubscriptionSet _subs;
 };
 
-WorldResult RunWorld(const WorldSpec& spec) {
-    World world(spec);
+WorldResult RunWorld(const WorldSetup& setup) {
+    World world(setup);
     return world.Run();
 }
 
 TEST(TwoWorlds, OnTwoThreadsRecordExactlyWhatTheyRecordOneAfterTheOther) {
-    const WorldSpec a{11, 6, BossEffectTypes::HPBonusAfterTakeDamage, 1.5f, 30};
-    const WorldSpec b{23, 8, BossEffectTypes::DecreaseAllTowersLevels, 1.0f, 14};
+    const WorldSetup a{11, 6, BossEffectTypes::HPBonusAfterTakeDamage, 1.5f, 30};
+    const WorldSetup b{23, 8, BossEffectTypes::DecreaseAllTowersLevels, 1.0f, 14};
     const WorldResult alone[] = {RunWorld(a), RunWorld(b)};
 
     // Both worlds really fight: exchanges, deaths on both sides, the level-taking boss.
