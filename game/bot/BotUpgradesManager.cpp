@@ -12,7 +12,7 @@ namespace {
 constexpr int OfferSize = 3;
 } // namespace
 
-BotUpgradesManager::BotUpgradesManager(BotUpgradesManagerLinks links) : _links(links) {}
+BotUpgradesManager::BotUpgradesManager(BotUpgradesManagerLinks links) : SideUpgrades(true), _links(links) {}
 
 BotUpgradesManager::~BotUpgradesManager() {
     _subscriptions.Clear();
@@ -85,88 +85,6 @@ std::vector<const UpgradeCardSO*> BotUpgradesManager::GetAvailableUpgradeCards()
         if (card && GetUpgradeLevel(card->UpgradeKey()) < card->MaxPicks())
             available.push_back(card);
     return available;
-}
-
-int BotUpgradesManager::GetUpgradeLevel(const std::string& upgradeKey) const {
-    const auto it = _upgrades.find(upgradeKey);
-    return it == _upgrades.end() ? 0 : it->second;
-}
-
-void BotUpgradesManager::Upgrade(const Game::Upgrade* upgrade, const std::string& key) {
-    if (!upgrade || !Apply(*upgrade))
-        return;
-    ++_upgrades[key];
-}
-
-bool BotUpgradesManager::Apply(const Game::Upgrade& upgrade) {
-    const float v = upgrade.Value;
-    const int whole = static_cast<int>(v);
-    // The bot's row and the Royal tower, as the board returns them for the bot's side.
-    const auto botTowers = [this](bool royalOnly) {
-        if (!_board)
-            return std::vector<Tower*>{};
-        return royalOnly ? _board->GetTowersOfType(TowerTypes::RoyalTower, true)
-                         : _board->GetAllTowers(nullptr, true);
-    };
-    switch (upgrade.Kind) {
-    case UpgradeKind::ReplenishmentOfTheTreasury:
-        _extraTokensOnStartWave += whole;
-        return true;
-    case UpgradeKind::RoyalBlood:
-        for (Tower* tower : botTowers(true)) {
-            tower->AddPermanentAttack(whole);
-            tower->AddPermanentHP(whole);
-            tower->UpdateView();
-        }
-        return true;
-    case UpgradeKind::Discount:
-        _hasFreeCard = true;
-        return true;
-    case UpgradeKind::Strengthening:
-        for (Tower* tower : botTowers(false)) {
-            tower->AddPermanentHP(whole);
-            tower->UpdateView();
-        }
-        return true;
-    case UpgradeKind::WeaponSharpening:
-        for (Tower* tower : botTowers(false)) {
-            tower->AddPermanentAttack(whole);
-            tower->UpdateView();
-        }
-        return true;
-    case UpgradeKind::EpicLuck:
-        OnNextAddTowersNeedToAddEpic.Raise();
-        return true;
-    case UpgradeKind::RareLuck:
-        _hasRareTower = true;
-        return true;
-    case UpgradeKind::Expansion:
-        OnAddExtraLevelSlot.Raise();
-        return true;
-    case UpgradeKind::AcceleratedTraining:
-        _extraExperience += v;
-        return true;
-    case UpgradeKind::InteractionEnhancement:
-        _extraTemporaryBonus += v;
-        return true;
-    case UpgradeKind::Fatigue:
-        _decreaseEnemyStatsCoefficient -= v;
-        return true;
-    case UpgradeKind::IncreasedConcentration:
-        _poisonCoefficient += v;
-        return true;
-    case UpgradeKind::MoreGunpowder:
-        _explosionCoefficient += v;
-        return true;
-    case UpgradeKind::DeathRattle:
-        _extraDeathCoefficient += v;
-        return true;
-    case UpgradeKind::SolidFoundation:
-        _extraMaxLevel = 0;
-        _onAddExtraTowerLevel.Raise();
-        return true;
-    }
-    return false;
 }
 
 void BotUpgradesManager::OnStartWave() {

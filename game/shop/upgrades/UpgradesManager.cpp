@@ -9,7 +9,8 @@ namespace Game {
 
 UpgradesManager::UpgradesManager(const GlobalUpgradeCardsSO& globalUpgradesSettings, Core::CashManager& cash,
                                  const Engine::Logger& log, UpgradesManagerEventSources sources)
-    : _globalUpgradesSettings(globalUpgradesSettings), _cash(cash), _log(log), _sources(sources) {}
+    : SideUpgrades(false), _globalUpgradesSettings(globalUpgradesSettings), _cash(cash), _log(log),
+      _sources(sources) {}
 
 UpgradesManager::~UpgradesManager() = default;
 
@@ -26,88 +27,6 @@ void UpgradesManager::SetActive(bool active) {
             [this](const Game::Upgrade* upgrade, const std::string& key) { Upgrade(upgrade, key); }));
     if (auto* e = _sources.LevelManagerOnStartWave)
         _subscriptions.Add(e->Subscribe([this] { OnStartWave(); }));
-}
-
-void UpgradesManager::Upgrade(const Game::Upgrade* upgrade, const std::string& key) {
-    if (!upgrade)
-        return;
-    if (!Apply(*upgrade))
-        return;
-    _upgrades[key] += 1;
-}
-
-bool UpgradesManager::Apply(const Game::Upgrade& upgrade) {
-    const float v = upgrade.Value;
-    const int amount = static_cast<int>(v);
-    // The player's towers: each occupied level slot of the row, then the Royal tower.
-    const auto playerTowers = [this] {
-        return _board ? _board->GetAllTowers(nullptr, false) : std::vector<Tower*>{};
-    };
-    switch (upgrade.Kind) {
-    case UpgradeKind::ReplenishmentOfTheTreasury:
-        _extraTokensOnStartWave += amount;
-        return true;
-    case UpgradeKind::RoyalBlood:
-        if (_board)
-            for (Tower* royal : _board->GetTowersOfType(TowerTypes::RoyalTower, false)) {
-                royal->AddPermanentAttack(amount);
-                royal->AddPermanentHP(amount);
-                royal->UpdateView();
-            }
-        return true;
-    case UpgradeKind::Discount:
-        _hasFreeCard = true;
-        return true;
-    case UpgradeKind::Strengthening:
-        for (Tower* tower : playerTowers()) {
-            tower->AddPermanentHP(amount);
-            tower->UpdateView();
-        }
-        return true;
-    case UpgradeKind::WeaponSharpening:
-        for (Tower* tower : playerTowers()) {
-            tower->AddPermanentAttack(amount);
-            tower->UpdateView();
-        }
-        return true;
-    case UpgradeKind::EpicLuck:
-        OnNextAddTowersNeedToAddEpic.Raise();
-        return true;
-    case UpgradeKind::RareLuck:
-        _hasRareTower = true;
-        return true;
-    case UpgradeKind::Expansion:
-        OnAddExtraLevelSlot.Raise();
-        return true;
-    case UpgradeKind::AcceleratedTraining:
-        _extraExperience += v;
-        return true;
-    case UpgradeKind::InteractionEnhancement:
-        _extraTemporaryBonus += v;
-        return true;
-    case UpgradeKind::Fatigue:
-        _decreaseEnemyStatsCoefficient -= v;
-        return true;
-    case UpgradeKind::IncreasedConcentration:
-        _poisonCoefficient += v;
-        return true;
-    case UpgradeKind::MoreGunpowder:
-        _explosionCoefficient += v;
-        return true;
-    case UpgradeKind::DeathRattle:
-        _extraDeathCoefficient += v;
-        return true;
-    case UpgradeKind::SolidFoundation:
-        _extraMaxLevel = 0;
-        _onAddExtraTowerLevel.Raise();
-        return true;
-    }
-    return false;
-}
-
-int UpgradesManager::GetUpgradeLevel(const std::string& upgradeKey) const {
-    const auto it = _upgrades.find(upgradeKey);
-    return it == _upgrades.end() ? 0 : it->second;
 }
 
 bool UpgradesManager::HasPlayerTowerOfType(const TowerSettingsSO& tower) const {
