@@ -117,8 +117,9 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
         [&](const UpgradeCardSO& card) { playerPicks.push_back(card.Name); }));
     subs.Add(b.LevelOnStartWave.Subscribe([&] {
         ++wave;
-        std::printf("\nWave %d of %d, lives %s\n", wave, b.Level->WavesCount(),
-                    Lives(b.Level->GetLifes()).c_str());
+        // A lost wave is fought again, so rounds can outnumber the level's waves.
+        std::printf("\nRound %d: wave %d of %d, lives %s\n", wave, b.Level->CurrentWave() + 1,
+                    b.Level->WavesCount(), Lives(b.Level->GetLifes()).c_str());
         std::printf("  You bought: %s.\n", Join(playerBuys).c_str());
         std::printf("  Your upgrade: %s.\n", Join(playerPicks).c_str());
         playerBuys.clear();
@@ -174,8 +175,9 @@ int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
                 Lives(b.Level->GetLifes()).c_str());
     std::printf("Tokens: you earned %.0f and spent %.0f; the bot earned %.0f and spent %.0f.\n",
                 stats.PlayerEarned, stats.PlayerSpent, stats.BotEarned, stats.BotSpent);
-    std::printf("\nThe windowed game comes later; `./dev test` runs the rules' tests, `crownline sim` plays "
-                "many matches, `crownline sandbox` plays your own scenarios.\n");
+    std::printf(
+        "\nThe game window is `./dev window`; `./dev test` runs the rules' tests, `crownline sim` plays "
+        "many matches, `crownline sandbox` plays your own scenarios.\n");
     return 0;
 }
 
