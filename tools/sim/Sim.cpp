@@ -98,8 +98,9 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
     };
 
     const auto start = std::chrono::steady_clock::now();
+    // With several jobs the calling thread only reports progress, so `jobs` workers play.
     std::vector<std::thread> threads;
-    for (int j = 1; j < jobs; ++j)
+    for (int j = 0; jobs > 1 && j < jobs; ++j)
         threads.emplace_back(worker);
     if (jobs == 1) {
         worker();
