@@ -253,7 +253,8 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         return 2;
     }
     WorldView world(session.Battle());
-    return Loop(o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world); }, errors);
+    return Loop(
+        o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world); }, errors);
 }
 
 template <class S, class Draw>

@@ -32,7 +32,8 @@ std::string NameOf(const Game::Core::UICanvasController* c) {
 
 } // namespace
 
-SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup) : _log(log), _setup(std::move(setup)) {
+SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
+    : _log(log), _setup(std::move(setup)) {
     auto loaded = Game::LoadMatchContent(_setup.Content);
     if (!loaded.Content) {
         _errors = std::move(loaded.Errors);
@@ -52,6 +53,18 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup) : _log(
     settings.Config = _content->Config.get();
     settings.Layout = &*_content->Layout;
     settings.Seed = _setup.Seed;
+    // The battle on the screen models, so the auto-player can play it through them.
+    settings.MakeBattle = [this](Game::Core::App& app) {
+        Game::SaveData& save = app.Save().Data();
+        // Demonstration mode plays a whole match, past the tutorial.
+        save.TutorialCompleted = true;
+        Game::BattleSetup b{*_content->Config, *_content->Layout,    save, app.Cash(), app.Events,
+                            app.Logger(),      app.Random.NextUInt()};
+        b.Screens = Game::BattleScreens::Models;
+        b.Upgrades = _content->Upgrades.get();
+        b.BotSettings = _content->Bot.get();
+        return std::make_unique<Game::Battle>(b);
+    };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
@@ -81,7 +94,8 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _app->Canvas.SetWorldCamera(&_rig->CameraComponent());
     _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     if (_setup.Autoplay)
-        _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart, _setup.Seed);
+        _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
+                                                     _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
 }
 
 void SceneSession::RoutePointers() {

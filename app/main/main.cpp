@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "the stand-in player fights by itself (default without a script)");
     cli.add_flag("--no-autoplay", noAutoplay, "wait for the fight button");
     bool scenes = false, noScenes = false;
-    cli.add_flag("--scenes", scenes, "through the loader, the menu and the battle scene (default without a script)");
+    cli.add_flag("--scenes", scenes,
+                 "through the loader, the menu and the battle scene (default without a script)");
     cli.add_flag("--no-scenes", noScenes, "straight into one battle");
     cli.add_flag("--verbose", options.Verbose, "log everything, the debug channel included");
     try {
