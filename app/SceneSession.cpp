@@ -150,7 +150,8 @@ void SceneSession::PressKey(const std::string& key) {
         return;
     auto* canvas = dynamic_cast<Game::UI::GameCanvas*>(_app->UI().ActiveCanvas());
     // The results take no pause.
-    if (canvas && (canvas->IsPaused() || canvas->ActiveState() == canvas->MainState))
+    if (canvas && (canvas->IsPaused() || canvas->ActiveState() == canvas->MainState ||
+                   canvas->ActiveState() == nullptr))
         canvas->TogglePause(canvas->PauseFadeDuration);
 }
 
