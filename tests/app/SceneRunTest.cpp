@@ -106,6 +106,21 @@ TEST_F(SceneRunTest, LoaderToTheBattleThroughPauseAndBackToTheMenu) {
         EXPECT_GT(Deviation(shot), 10.0) << shot << " looks blank";
 }
 
+TEST_F(SceneRunTest, TheMatchPlaysItselfToItsResultAndContinueLeadsToTheMenu) {
+    const std::string script = std::string(R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3}, {"tap": )") +
+                               PlayTap + R"(},
+        {"until": "phase:GameOver", "timeout": 1500}, {"wait": 3}, {"shot": "result"}, {"dump": "result"},
+        {"tap": [540, 660]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"dump": "back"}
+    ])";
+    std::string errors;
+    ASSERT_EQ(Run(script, errors), 0) << errors;
+    const std::string state = Dump("result")["state"];
+    EXPECT_TRUE(state == "WinState" || state == "LoseState") << state;
+    EXPECT_EQ(Dump("back")["scene"], "MainMenu");
+    EXPECT_GT(Deviation("result"), 10.0);
+}
+
 TEST_F(SceneRunTest, ConditionsAreTheScenesNotTheBattle) {
     std::string errors;
     // The menu shows no battle canvas, so waiting for one times out with the step named.
