@@ -77,6 +77,8 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
 SceneSession::~SceneSession() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
+    _rig.reset();
+    _tweens.reset();
     _app.reset();
 }
 
