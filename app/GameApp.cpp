@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
 #include "app/Renderer.h"
+#include "app/SceneSession.h"
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
@@ -107,6 +108,11 @@ bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::
     return ok;
 }
 
+// The loop over events, fixed frames, drawing and the script, for either session.
+template <class S, class Draw>
+int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out, Renderer& renderer,
+         S& session, const Draw& draw, std::ostream& errors);
+
 int RunGame(const GameOptions& o, std::ostream& errors) {
     const bool scripted = !o.Script.empty();
     std::vector<ScriptStep> steps;
@@ -198,8 +204,45 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         return 1;
     }
 
+    Renderer renderer(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
+    if (!renderer.IsReady()) {
+        errors << renderer.Error() << "\n";
+        return 1;
+    }
+    const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
+    if (o.Scenes > 0 || (o.Scenes < 0 && !scripted)) {
+        SceneSessionSetup setup;
+        setup.Content = content;
+        setup.DataFolder = o.Data;
+        setup.Seed = o.Seed;
+        setup.Autoplay = o.Autoplay != 0;
+        SceneSession session(log, setup);
+        if (!session.IsReady()) {
+            for (const auto& e : session.Errors())
+                errors << e << "\n";
+            return 2;
+        }
+        std::unique_ptr<WorldView> world;
+        Game::Battle* shown = nullptr;
+        const auto draw = [&] {
+            renderer.BeginFrame(Sky);
+            Game::Battle* battle = session.CurrentBattle();
+            if (battle != shown) {
+                shown = battle;
+                world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
+            }
+            if (battle && world && session.Camera()) {
+                world->Draw(renderer, *session.Camera());
+                renderer.Flush();
+                DrawShop(renderer, *battle);
+            }
+            DrawInterface(renderer, session.Context().Canvas);
+            renderer.EndFrame();
+        };
+        return Loop(o, steps, out, renderer, session, draw, errors);
+    }
     SessionSetup setup;
-    setup.Content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
+    setup.Content = content;
     setup.DataFolder = o.Data;
     setup.Seed = o.Seed;
     setup.Autoplay = o.Autoplay < 0 ? !scripted : o.Autoplay != 0;
@@ -209,12 +252,15 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             errors << e << "\n";
         return 2;
     }
-    Renderer renderer(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
-    if (!renderer.IsReady()) {
-        errors << renderer.Error() << "\n";
-        return 1;
-    }
     WorldView world(session.Battle());
+    return Loop(
+        o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world); }, errors);
+}
+
+template <class S, class Draw>
+int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out, Renderer& renderer,
+         S& session, const Draw& draw, std::ostream& errors) {
+    const bool scripted = !o.Script.empty();
 
     const std::filesystem::path shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
     if (scripted) {
@@ -306,7 +352,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
     };
 
     // The first frame fixes the output size the input maps through.
-    DrawFrame(renderer, session, world);
+    draw();
 
     if (!scripted) {
         Uint64 last = SDL_GetPerformanceCounter();
@@ -323,7 +369,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 accumulator -= FrameSeconds;
             }
             accumulator = std::min(accumulator, static_cast<double>(FrameSeconds));
-            DrawFrame(renderer, session, world);
+            draw();
             SDL_RenderPresent(out.Renderer);
         }
     }
@@ -401,7 +447,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 break;
             case StepKind::Shot: {
                 const Uint64 t0 = SDL_GetPerformanceCounter();
-                DrawFrame(renderer, session, world);
+                draw();
                 // The renderer queues its commands; the timing counts them drawn.
                 SDL_RenderFlush(out.Renderer);
                 drawTicks += SDL_GetPerformanceCounter() - t0;
@@ -451,7 +497,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         ++total;
         // A visible window shows the run at about 60 pictures per second of game time.
         if (out.Window && total % 2 == 0) {
-            DrawFrame(renderer, session, world);
+            draw();
             SDL_RenderPresent(out.Renderer);
         }
     }

@@ -24,6 +24,8 @@ struct GameOptions {
     // The stand-in player presses fight and adds towers; default: on unless a script drives the run.
     int Autoplay = -1;
     bool Verbose = false;
+    // Through the scenes (loader, menu, battle): default on unless a script drives the run.
+    int Scenes = -1;
 };
 
 // Runs the game; messages go to `errors`. Answers the process's exit code.

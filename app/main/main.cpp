@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.Seed, "random seed of the battle");
     cli.add_flag("--autoplay", autoplay, "the stand-in player fights by itself (default without a script)");
     cli.add_flag("--no-autoplay", noAutoplay, "wait for the fight button");
+    bool scenes = false, noScenes = false;
+    cli.add_flag("--scenes", scenes,
+                 "through the loader, the menu and the battle scene (default without a script)");
+    cli.add_flag("--no-scenes", noScenes, "straight into one battle");
     cli.add_flag("--verbose", options.Verbose, "log everything, the debug channel included");
     try {
         cli.parse(argc, argv);
@@ -45,5 +49,6 @@ int main(int argc, char** argv) {
         options.Height = size[1];
     }
     options.Autoplay = autoplay ? 1 : noAutoplay ? 0 : -1;
+    options.Scenes = scenes ? 1 : noScenes ? 0 : -1;
     return App::RunGame(options, std::cerr);
 }
