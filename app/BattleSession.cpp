@@ -1,6 +1,7 @@
 #include "app/BattleSession.h"
 
 #include "app/AppInfo.h"
+#include "engine/SystemClock.h"
 #include "engine/ui/UIImage.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/Item.h"
@@ -13,9 +14,7 @@
 #include "game/ui/shop/ShopUI.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace App {
 
@@ -24,13 +23,7 @@ using Engine::Vec2;
 namespace {
 
 Game::DateTime LocalNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    return Game::DateTime::FromUnixMicroseconds(us + static_cast<std::int64_t>(local.tm_gmtoff) * 1'000'000,
-                                                Game::DateTimeKind::Local);
+    return Game::DateTime::FromUnixMicroseconds(Engine::LocalUnixMicroseconds(), Game::DateTimeKind::Local);
 }
 
 std::string PhaseName(Game::BattlePhase phase) {

@@ -1,6 +1,7 @@
 #include "app/SceneSession.h"
 
 #include "app/AppInfo.h"
+#include "engine/SystemClock.h"
 #include "game/battle/Battle.h"
 #include "game/core/SceneSystem.h"
 #include "game/core/UICanvasController.h"
@@ -9,21 +10,12 @@
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
-#include <chrono>
-#include <ctime>
-
 namespace App {
 
 namespace {
 
 Game::DateTime LocalNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    return Game::DateTime::FromUnixMicroseconds(us + static_cast<std::int64_t>(local.tm_gmtoff) * 1'000'000,
-                                                Game::DateTimeKind::Local);
+    return Game::DateTime::FromUnixMicroseconds(Engine::LocalUnixMicroseconds(), Game::DateTimeKind::Local);
 }
 
 std::string NameOf(const Game::Core::UICanvasController* c) {

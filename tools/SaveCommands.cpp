@@ -1,14 +1,13 @@
 #include "tools/SaveCommands.h"
 
+#include "engine/SystemClock.h"
 #include "game/meta/AtomicFile.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveJSONSerializer.h"
 #include "game/meta/SaveSystem.h"
 #include "tools/Cli.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,13 +25,7 @@ fs::path DefaultDataDirectory() {
 }
 
 Game::DateTime LocalNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    return Game::DateTime::FromUnixMicroseconds(us + static_cast<std::int64_t>(local.tm_gmtoff) * 1'000'000,
-                                                Game::DateTimeKind::Local);
+    return Game::DateTime::FromUnixMicroseconds(Engine::LocalUnixMicroseconds(), Game::DateTimeKind::Local);
 }
 
 namespace {
