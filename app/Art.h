@@ -6,6 +6,7 @@
 // ShapePen maps onto the layout.
 #include "app/Renderer.h"
 #include "game/config/BattleEnums.h"
+#include "game/shop/Currencies.h"
 
 #include <initializer_list>
 #include <string>
@@ -51,5 +52,9 @@ void DrawTower(ShapePen& pen, Game::TowerTypes type, Rgba side, bool flash, bool
 std::string EnemyLabel(std::string_view key, bool boss);
 float EnemyHeight(std::string_view key, bool boss);
 void DrawEnemy(ShapePen& pen, std::string_view key, bool boss, Rgba side, bool flash, bool withLabel = true);
+
+// The sprite of a currency's icon in assets/images (each currency has its own outline: coin, gem,
+// hexagonal token, star, cup), the names the content's currency records use.
+std::string_view CurrencyIcon(Game::Core::Currencies currency);
 
 } // namespace App

@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
+#include "app/EffectsView.h"
 #include "app/WorldView.h"
 
 #include <SDL.h>
@@ -52,9 +53,10 @@ struct Output {
     }
 };
 
-void DrawFrame(Renderer& r, BattleSession& session, WorldView& world) {
+void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsView& effects) {
     r.BeginFrame(Sky);
     world.Draw(r, session.Camera());
+    effects.Draw(r, session.Camera());
     r.Flush();
     DrawShop(r, session.Battle());
     DrawInterface(r, session.Interface());
@@ -223,6 +225,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             return 2;
         }
         std::unique_ptr<WorldView> world;
+        std::unique_ptr<EffectsView> effects;
         Game::Battle* shown = nullptr;
         const auto draw = [&] {
             renderer.BeginFrame(Sky);
@@ -230,9 +233,11 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             if (battle != shown) {
                 shown = battle;
                 world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
+                effects = battle ? std::make_unique<EffectsView>(*battle) : nullptr;
             }
             if (battle && world && session.Camera()) {
                 world->Draw(renderer, *session.Camera());
+                effects->Draw(renderer, *session.Camera());
                 renderer.Flush();
                 DrawShop(renderer, *battle);
             }
@@ -253,8 +258,9 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         return 2;
     }
     WorldView world(session.Battle());
+    EffectsView effects(session.Battle());
     return Loop(
-        o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world); }, errors);
+        o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world, effects); }, errors);
 }
 
 template <class S, class Draw>

@@ -37,7 +37,6 @@ const Rgba PathEdge{160, 132, 90, 255};
 const Rgba PadColour{70, 100, 60, 255};
 const Rgba Plaza{150, 145, 135, 255};
 
-constexpr float SparkSeconds = 0.35f;
 constexpr float EnemyFadeSeconds = 0.5f;
 
 } // namespace
@@ -48,10 +47,6 @@ WorldView::WorldView(Game::Battle& battle) : _battle(battle) {
         [this](Game::Tower& tower, Game::CombatCharacter*) { _fallen[&tower] = _battle.Time.GameTime(); }));
     _subscriptions.Add(events.EnemyOnDeath.Subscribe(
         [this](Game::Enemy& enemy, Game::Tower*) { _enemyDeaths[&enemy] = _battle.Time.GameTime(); }));
-    if (battle.Fight)
-        _subscriptions.Add(battle.Fight->OnShowFightFx.Subscribe([this](Vec3 at) {
-            _sparks.push_back({at, _battle.Time.GameTime()});
-        }));
 }
 
 void WorldView::GroundQuad(Renderer& r, const Engine::Camera& camera, Vec3 c, float hx, float hz,
@@ -263,23 +258,6 @@ void WorldView::Draw(Renderer& r, const Engine::Camera& camera) {
             for (const Game::Enemy* enemy : _battle.Fight->SpawnedEnemies(bot))
                 figures.push_back({depthOf(enemy->Position()),
                                    [&, enemy, bot] { DrawEnemyFigure(r, camera, *enemy, bot); }});
-    const double now = _battle.Time.GameTime();
-    std::erase_if(_sparks, [&](const Spark& s) { return now - s.Time > SparkSeconds; });
-    for (const Spark& s : _sparks)
-        figures.push_back({depthOf(s.Position) - 0.01f, [&, s] {
-                               const auto at = ProjectToLayout(camera, s.Position + Vec3{0, 0.6f, 0});
-                               const auto up = ProjectToLayout(camera, s.Position + Vec3{0, 1.6f, 0});
-                               if (!at || !up)
-                                   return;
-                               const float t = static_cast<float>(now - s.Time) / SparkSeconds;
-                               const float size = (Xy(*up) - Xy(*at)).Length() * (0.25f + 0.35f * t);
-                               ShapePen pen(r, Xy(*at), size, t * 0.8f, 1.0f - t);
-                               for (int i = 0; i < 4; ++i) {
-                                   const float a = 0.785398f * static_cast<float>(i * 2);
-                                   pen.Line(-std::cos(a), -std::sin(a), std::cos(a), std::sin(a), 0.25f,
-                                            Rgba{255, 235, 120, 255});
-                               }
-                           }});
     std::stable_sort(figures.begin(), figures.end(),
                      [](const Figure& a, const Figure& b) { return a.Depth > b.Depth; });
     _bars.clear();

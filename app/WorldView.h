@@ -1,7 +1,7 @@
 #pragma once
 // WorldView: draws a running battle's world through the camera: the ground, both paths, the slots of
 // both rows (the closed extra slot as a locked plate), the Royal tower, the towers on their slots,
-// the enemies walking and fighting, hit sparks, and the fall of a tower or of the Royal tower. The
+// the enemies walking and fighting, and the fall of a tower or of the Royal tower. The
 // ground is drawn first, then every upright figure from the farthest to the nearest. It reads the
 // battle and only listens to its events to time the falls; the battle outlives it.
 #include "app/Renderer.h"
@@ -34,10 +34,6 @@ public:
     static constexpr float FadeSeconds = 0.6f;
 
 private:
-    struct Spark {
-        Engine::Vec3 Position;
-        double Time;
-    };
     void DrawGround(Renderer& r, const Engine::Camera& camera);
     void DrawPath(Renderer& r, const Engine::Camera& camera, bool bot);
     void DrawSlots(Renderer& r, const Engine::Camera& camera);
@@ -62,7 +58,6 @@ private:
     std::vector<Bar> _bars;
     std::unordered_map<const Game::Tower*, double> _fallen;
     std::unordered_map<const Game::Enemy*, double> _enemyDeaths;
-    std::vector<Spark> _sparks;
     Engine::SubscriptionSet _subscriptions;
 };
 

@@ -1,0 +1,484 @@
+#include "app/EffectsView.h"
+
+#include "app/Art.h"
+#include "app/WorldView.h"
+#include "game/battle/Battle.h"
+#include "game/battle/Enemy.h"
+#include "game/battle/Tower.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/config/SkillSettingsSO.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace App {
+
+using Engine::Vec2;
+using Engine::Vec3;
+
+namespace {
+
+constexpr float Tau = 6.2831853f;
+// Beyond this many live effects the oldest goes first, so a storm of hits stays cheap.
+constexpr std::size_t MaxEffects = 256;
+// Puffs of one poison cloud along the player's path.
+constexpr int CloudPuffs = 7;
+
+// A point of an effect on the layout and the layout size of one world unit there.
+struct Spot {
+    Vec2 P;
+    float Unit = 0.0f;
+};
+
+std::optional<Spot> Project(const Engine::Camera& camera, Vec3 world) {
+    const auto at = ProjectToLayout(camera, world);
+    const auto up = ProjectToLayout(camera, world + Vec3{0, 1, 0});
+    if (!at || !up)
+        return std::nullopt;
+    const Vec2 p{at->X, at->Y};
+    return Spot{p, (Vec2{up->X, up->Y} - p).Length()};
+}
+
+// A stable pseudo-random number in [0, 1) for the i-th part of an effect, so it looks the same on
+// every frame without keeping per-part state.
+float Hash(std::uint32_t seed, int i) {
+    std::uint32_t x = seed * 747796405u + static_cast<std::uint32_t>(i) * 2891336453u + 1u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xFFFFFFu) / 16777216.0f;
+}
+
+float EaseOut(float t) {
+    return 1.0f - (1.0f - t) * (1.0f - t);
+}
+
+// A ring in the screen plane, as short line segments.
+void Ring(Renderer& r, Vec2 c, float radiusX, float radiusY, float width, Rgba colour, int segments = 24) {
+    Vec2 prev{c.X + radiusX, c.Y};
+    for (int i = 1; i <= segments; ++i) {
+        const float a = Tau * static_cast<float>(i) / static_cast<float>(segments);
+        const Vec2 next{c.X + radiusX * std::cos(a), c.Y + radiusY * std::sin(a)};
+        r.Line(prev, next, width, colour);
+        prev = next;
+    }
+}
+
+// A ring lying on the ground around a world point, seen through the camera.
+void GroundRing(Renderer& r, const Engine::Camera& camera, Vec3 c, float radius, float width, Rgba colour) {
+    std::optional<Vec3> prev = ProjectToLayout(camera, c + Vec3{radius, 0.02f, 0});
+    for (int i = 1; i <= 24; ++i) {
+        const float a = Tau * static_cast<float>(i) / 24.0f;
+        const auto next =
+            ProjectToLayout(camera, c + Vec3{radius * std::cos(a), 0.02f, radius * std::sin(a)});
+        if (prev && next)
+            r.Line({prev->X, prev->Y}, {next->X, next->Y}, width, colour);
+        prev = next;
+    }
+}
+
+// A chevron pointing up, centred on c, `w` wide.
+void Chevron(Renderer& r, Vec2 c, float w, float thickness, Rgba colour) {
+    const Vec2 tip{c.X, c.Y + w * 0.35f};
+    r.Line({c.X - w * 0.5f, c.Y - w * 0.15f}, tip, thickness, colour);
+    r.Line(tip, {c.X + w * 0.5f, c.Y - w * 0.15f}, thickness, colour);
+}
+
+void Diamond(Renderer& r, Vec2 c, float size, Rgba colour) {
+    r.Quad({c.X, c.Y + size}, {c.X + size * 0.7f, c.Y}, {c.X, c.Y - size}, {c.X - size * 0.7f, c.Y}, colour);
+}
+
+const Rgba Slash{255, 250, 235, 255};
+const Rgba Spark{255, 235, 120, 255};
+const Rgba Acid{120, 220, 70, 255};
+const Rgba Blow{255, 120, 40, 255};
+const Rgba Stone{150, 140, 130, 255};
+const Rgba Dust{200, 195, 185, 255};
+const Rgba Gold{255, 210, 60, 255};
+const Rgba MergeBlue{120, 220, 255, 255};
+const Rgba HydraGreen{150, 255, 140, 255};
+const Rgba Light{255, 245, 180, 255};
+const Rgba Poison{110, 200, 60, 255};
+const Rgba Fire{255, 150, 30, 255};
+
+} // namespace
+
+float EffectsView::DurationOf(EffectKind kind) {
+    switch (kind) {
+    case EffectKind::EnemyHit:
+        return 0.3f;
+    case EffectKind::AcidHit:
+        return 0.5f;
+    case EffectKind::TowerHit:
+    case EffectKind::Clash:
+        return 0.35f;
+    case EffectKind::EnemyDeath:
+        return 0.6f;
+    case EffectKind::TowerDeath:
+        return 0.7f;
+    case EffectKind::LevelUp:
+        return 0.8f;
+    case EffectKind::Merge:
+        return 0.6f;
+    case EffectKind::GrowingHead:
+        return 0.8f;
+    case EffectKind::Prayer:
+        return 0.7f;
+    case EffectKind::Blessing:
+        return 0.8f;
+    case EffectKind::PoisonCloud:
+        return 0.9f;
+    case EffectKind::Explosion:
+        return 0.6f;
+    }
+    return 0.5f;
+}
+
+EffectsView::EffectsView(Game::Battle& battle) : _battle(battle) {
+    _effects.reserve(MaxEffects);
+    auto& events = battle.Events;
+    _subscriptions.Add(events.EnemyOnHit.Subscribe([this](Game::DamageTypes type, Vec3 at, int) {
+        Add(type == Game::DamageTypes::Acid ? EffectKind::AcidHit : EffectKind::EnemyHit, at);
+    }));
+    _subscriptions.Add(events.TowerOnHit.Subscribe([this](Vec3 at, int) { Add(EffectKind::TowerHit, at); }));
+    _subscriptions.Add(events.TowerOnSpawnHitFx.Subscribe([this](Vec3 at) { Add(EffectKind::Clash, at); }));
+    _subscriptions.Add(events.EnemyOnDeath.Subscribe(
+        [this](Game::Enemy& enemy, Game::Tower*) { Add(EffectKind::EnemyDeath, enemy.Position()); }));
+    _subscriptions.Add(events.TowerOnDeath.Subscribe([this](Game::Tower& tower, Game::CombatCharacter*) {
+        Add(EffectKind::TowerDeath, tower.Position());
+    }));
+    _subscriptions.Add(events.TowerOnTowerIncreaseLevel.Subscribe(
+        [this](Game::Tower& tower, int) { Add(EffectKind::LevelUp, tower.Position()); }));
+    _subscriptions.Add(
+        events.SkillsSystemOnUseSkill.Subscribe([this](Game::SkillTypes t) { OnUseSkill(t); }));
+    if (battle.Skills)
+        _subscriptions.Add(battle.Skills->OnPlayExplosionFx.Subscribe(
+            [this](Game::Tower& dynamite) { Add(EffectKind::Explosion, dynamite.Position()); }));
+    if (battle.Board) {
+        _subscriptions.Add(battle.Board->Events().LevelSlotOnSetupComplete.Subscribe(
+            [this](const Game::Item&) { OnSetupComplete(); }));
+        SnapshotUpgrades();
+    }
+}
+
+void EffectsView::Add(EffectKind kind, Vec3 at, Vec3 to) {
+    if (_effects.size() >= MaxEffects)
+        _effects.erase(_effects.begin());
+    _effects.push_back({kind, at, to, _battle.Time.GameTime(), _nextSeed++});
+}
+
+void EffectsView::OnUseSkill(Game::SkillTypes type) {
+    if (!_battle.Skills || !_battle.Board)
+        return;
+    const Game::SkillSettingsSO* config = _battle.Skills->GetSkillConfig(type);
+    if (config == nullptr)
+        return;
+    const Game::LevelTowersHolder& board = *_battle.Board;
+    switch (type) {
+    case Game::SkillTypes::GrowingHead:
+        for (const Game::Tower* hydra : board.GetTowersOfType(config->TargetTowerType, false))
+            Add(EffectKind::GrowingHead, hydra->Position() + Vec3{0, TowerHeight(hydra->Type()), 0});
+        break;
+    case Game::SkillTypes::Prayer:
+        for (const Game::Tower* monk : board.GetTowersOfType(config->TargetTowerType, false)) {
+            const auto right = board.GetAllTowersOnSide(*monk, true, false);
+            if (right.empty())
+                Add(EffectKind::Prayer, monk->Position());
+            for (const Game::Tower* tower : right)
+                Add(EffectKind::Prayer, monk->Position(), tower->Position());
+        }
+        break;
+    case Game::SkillTypes::Blessing:
+        for (const Game::Tower* stargazer : board.GetTowersOfType(config->TargetTowerType, false))
+            if (const Game::Tower* left = board.GetNeighbourOnSide(*stargazer, true, false))
+                Add(EffectKind::Blessing, stargazer->Position(), left->Position());
+        break;
+    case Game::SkillTypes::PoisonCloud: {
+        // Over the whole walk of the player's path, from the entry to the Royal tower.
+        const Engine::Path& path = board.GetPath(false);
+        for (int i = 0; i < CloudPuffs; ++i)
+            Add(EffectKind::PoisonCloud, path.PointAt(path.Length() * (static_cast<float>(i) + 0.5f) /
+                                                      static_cast<float>(CloudPuffs)));
+        break;
+    }
+    case Game::SkillTypes::Explosion:
+        // Shown per Dynamite tower from the skill system's blast event.
+        break;
+    }
+}
+
+void EffectsView::OnSetupComplete() {
+    // A merge feeds the standing tower, a placement puts a fresh one there: only a tower already
+    // seen on its slot whose upgrade count grew was merged into.
+    const auto& slots = _battle.Board->GetActualTowers(false);
+    const std::size_t n = std::min(slots.size(), _slots.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Game::Tower* tower = slots[i]->GetTower();
+        if (tower == nullptr || tower != _slots[i].Tower)
+            continue;
+        if (tower->UpgradeFxCount() + tower->LevelUpFxCount() > _slots[i].Upgrades)
+            Add(EffectKind::Merge, tower->Position());
+    }
+    SnapshotUpgrades();
+}
+
+void EffectsView::SnapshotUpgrades() {
+    if (!_battle.Board)
+        return;
+    const auto& slots = _battle.Board->GetActualTowers(false);
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        const Game::Tower* tower = i < slots.size() ? slots[i]->GetTower() : nullptr;
+        _slots[i] = {tower, tower ? tower->UpgradeFxCount() + tower->LevelUpFxCount() : 0};
+    }
+}
+
+float EffectsView::Progress(const Effect& e) const {
+    const float age = static_cast<float>(_battle.Time.GameTime() - e.Start);
+    return std::clamp(age / DurationOf(e.Kind), 0.0f, 1.0f);
+}
+
+void EffectsView::Update() {
+    const double now = _battle.Time.GameTime();
+    std::erase_if(_effects, [&](const Effect& e) { return now - e.Start >= DurationOf(e.Kind); });
+    // Other upgrades (a Professor's experience) happen between drops; a drop compares with these.
+    SnapshotUpgrades();
+}
+
+void EffectsView::Draw(Renderer& r, const Engine::Camera& camera) {
+    Update();
+    for (const Effect& e : _effects)
+        DrawEffect(r, camera, e);
+}
+
+void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Effect& e) {
+    const float t = Progress(e);
+    const float fade = 1.0f - t;
+    const std::uint32_t seed = e.Seed;
+    switch (e.Kind) {
+    case EffectKind::EnemyHit: {
+        // Three parallel slash marks that cut in fast, then fade.
+        const auto s = Project(camera, e.At + Vec3{0, 0.9f, 0});
+        if (!s)
+            return;
+        const float u = s->Unit, len = u * 0.9f * std::min(1.0f, t * 3.0f);
+        const float a = 0.6f + Hash(seed, 0) * 0.5f;
+        const Vec2 d{std::cos(a), std::sin(a)}, n{-d.Y, d.X};
+        for (int i = -1; i <= 1; ++i) {
+            const Vec2 c = s->P + n * (static_cast<float>(i) * u * 0.22f);
+            r.Line(c - d * (len * 0.5f), c + d * (len * 0.5f), u * 0.07f, Slash.WithAlpha(fade));
+        }
+        return;
+    }
+    case EffectKind::AcidHit: {
+        // Green bubbles rising and swelling.
+        const auto s = Project(camera, e.At + Vec3{0, 0.6f, 0});
+        if (!s)
+            return;
+        for (int i = 0; i < 6; ++i) {
+            const float x = (Hash(seed, i) - 0.5f) * 0.9f;
+            const float y = t * (0.7f + Hash(seed, i + 10) * 0.8f) + Hash(seed, i + 20) * 0.3f;
+            const float radius = (0.06f + 0.08f * Hash(seed, i + 30)) * (0.6f + t);
+            const Vec2 c = s->P + Vec2{x + 0.08f * std::sin(t * 12.0f + static_cast<float>(i)), y} * s->Unit;
+            r.Circle(c, radius * s->Unit, Acid.WithAlpha(0.8f * fade), 12);
+            r.Circle(c + Vec2{-radius * 0.35f, radius * 0.35f} * s->Unit, radius * 0.3f * s->Unit,
+                     Rgba{230, 255, 210, 255}.WithAlpha(fade), 8);
+        }
+        return;
+    }
+    case EffectKind::TowerHit: {
+        // A burst of rays with stone chips thrown out.
+        const auto s = Project(camera, e.At + Vec3{0, 1.1f, 0});
+        if (!s)
+            return;
+        const float u = s->Unit;
+        for (int i = 0; i < 8; ++i) {
+            const float a = Tau * (static_cast<float>(i) + Hash(seed, i) * 0.4f) / 8.0f;
+            const Vec2 d{std::cos(a), std::sin(a)};
+            const float r0 = u * (0.15f + 0.45f * t), r1 = u * (0.4f + 0.5f * EaseOut(t));
+            r.Line(s->P + d * r0, s->P + d * r1, u * 0.08f, Blow.WithAlpha(fade));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float vx = (Hash(seed, i + 8) - 0.5f) * 2.4f, vy = 1.0f + Hash(seed, i + 12);
+            const float time = t * DurationOf(e.Kind);
+            const Vec2 c = s->P + Vec2{vx * time, vy * time - 4.0f * time * time} * u;
+            const float h = u * 0.06f;
+            r.Quad(c + Vec2{-h, -h}, c + Vec2{h, -h}, c + Vec2{h, h}, c + Vec2{-h, h}, Stone.WithAlpha(fade));
+        }
+        return;
+    }
+    case EffectKind::Clash: {
+        // Crossed sparks where the blows meet, turning as they grow.
+        const auto s = Project(camera, e.At + Vec3{0, 0.6f, 0});
+        if (!s)
+            return;
+        const float size = s->Unit * (0.25f + 0.35f * t);
+        for (int i = 0; i < 4; ++i) {
+            const float a = 0.785398f * static_cast<float>(i * 2) + t * 0.8f;
+            const Vec2 d{std::cos(a) * size, std::sin(a) * size};
+            r.Line(s->P - d, s->P + d, s->Unit * 0.25f * (0.25f + 0.35f * t), Spark.WithAlpha(fade));
+        }
+        return;
+    }
+    case EffectKind::EnemyDeath:
+    case EffectKind::TowerDeath: {
+        // A puff of dust and pieces thrown up that fall back.
+        const bool tower = e.Kind == EffectKind::TowerDeath;
+        const auto s = Project(camera, e.At + Vec3{0, tower ? 0.8f : 0.6f, 0});
+        if (!s)
+            return;
+        const float u = s->Unit, scale = tower ? 1.4f : 1.0f;
+        for (int i = 0; i < 5; ++i) {
+            const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 5.0f;
+            const float dist = u * scale * 0.45f * EaseOut(t);
+            const Vec2 c = s->P + Vec2{std::cos(a), std::sin(a) * 0.6f} * dist;
+            r.Circle(c, u * scale * (0.18f + 0.2f * t), Dust.WithAlpha(0.7f * fade), 14);
+        }
+        const float time = t * DurationOf(e.Kind);
+        for (int i = 0; i < 6; ++i) {
+            const float vx = (Hash(seed, i + 10) - 0.5f) * 3.0f * scale;
+            const float vy = (1.5f + 1.5f * Hash(seed, i + 20)) * scale;
+            const Vec2 c = s->P + Vec2{vx * time, vy * time - 9.0f * time * time} * u;
+            const float spin = time * (6.0f + 6.0f * Hash(seed, i + 30));
+            const float h = u * (tower ? 0.1f : 0.07f);
+            const Vec2 d{std::cos(spin) * h, std::sin(spin) * h}, n{-d.Y, d.X};
+            const Rgba colour = tower ? Rgba{170, 120, 90, 255} : Rgba{110, 100, 95, 255};
+            if (tower)
+                r.Quad(c - d - n * 0.6f, c + d - n * 0.6f, c + d + n * 0.6f, c - d + n * 0.6f,
+                       colour.WithAlpha(fade));
+            else
+                r.Triangle(c + d, c + n, c - d - n, colour.WithAlpha(fade));
+        }
+        return;
+    }
+    case EffectKind::LevelUp: {
+        // Golden chevrons rising one after another over a widening ring on the ground.
+        GroundRing(r, camera, e.At, 0.3f + 1.0f * EaseOut(t), 6.0f, Gold.WithAlpha(fade));
+        for (int i = 0; i < 3; ++i) {
+            const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
+            if (local <= 0.0f || local >= 1.0f)
+                continue;
+            const auto s = Project(camera, e.At + Vec3{0, 0.8f + 1.6f * local, 0});
+            if (!s)
+                continue;
+            const float alpha = std::min(1.0f, local * 4.0f) * (1.0f - local);
+            Chevron(r, s->P, s->Unit * 0.7f, s->Unit * 0.14f, Rgba{120, 80, 0, 255}.WithAlpha(alpha));
+            Chevron(r, s->P, s->Unit * 0.7f, s->Unit * 0.09f, Gold.WithAlpha(alpha));
+        }
+        return;
+    }
+    case EffectKind::Merge: {
+        // Two diamonds fly together, then the tower flashes.
+        const auto s = Project(camera, e.At + Vec3{0, 1.0f, 0});
+        if (!s)
+            return;
+        const float u = s->Unit;
+        constexpr float Join = 0.55f;
+        if (t < Join) {
+            const float k = 1.0f - EaseOut(t / Join);
+            for (const float side : {-1.0f, 1.0f})
+                Diamond(r, s->P + Vec2{side * k * u * 1.3f, k * u * 0.4f}, u * 0.25f, MergeBlue);
+        } else {
+            const float k = (t - Join) / (1.0f - Join);
+            r.Circle(s->P, u * (0.3f + 0.8f * k), Rgba{255, 255, 255, 255}.WithAlpha(0.8f * (1.0f - k)), 24);
+            for (int i = 0; i < 4; ++i) {
+                const float a = 0.785398f * static_cast<float>(i * 2);
+                const Vec2 d{std::cos(a), std::sin(a)};
+                r.Line(s->P, s->P + d * (u * (0.5f + 0.9f * k)), u * 0.08f, MergeBlue.WithAlpha(1.0f - k));
+            }
+        }
+        return;
+    }
+    case EffectKind::GrowingHead: {
+        // A serpent head's outline swelling over the Hydra: skull ring, snout, eyes and horns.
+        const auto s = Project(camera, e.At + Vec3{0, 0.5f, 0});
+        if (!s)
+            return;
+        const float k = (0.5f + 1.0f * EaseOut(t)) * s->Unit;
+        const Rgba c = HydraGreen.WithAlpha(std::min(1.0f, t * 5.0f) * fade);
+        const float w = 0.08f * s->Unit;
+        Ring(r, s->P, 0.42f * k, 0.34f * k, w, c, 20);
+        r.Line(s->P + Vec2{-0.3f, -0.25f} * k, s->P + Vec2{-0.18f, -0.62f} * k, w, c);
+        r.Line(s->P + Vec2{0.3f, -0.25f} * k, s->P + Vec2{0.18f, -0.62f} * k, w, c);
+        r.Line(s->P + Vec2{-0.18f, -0.62f} * k, s->P + Vec2{0.18f, -0.62f} * k, w, c);
+        r.Line(s->P + Vec2{-0.25f, 0.28f} * k, s->P + Vec2{-0.42f, 0.62f} * k, w, c);
+        r.Line(s->P + Vec2{0.25f, 0.28f} * k, s->P + Vec2{0.42f, 0.62f} * k, w, c);
+        r.Circle(s->P + Vec2{-0.16f, 0.02f} * k, 0.06f * k, c, 8);
+        r.Circle(s->P + Vec2{0.16f, 0.02f} * k, 0.06f * k, c, 8);
+        return;
+    }
+    case EffectKind::Prayer: {
+        // A beam of light from the Monk to a tower on his right, and a pillar of light on it.
+        const auto from = Project(camera, e.At + Vec3{0, 1.6f, 0});
+        const auto to = Project(camera, e.To + Vec3{0, 1.2f, 0});
+        const auto sky = Project(camera, e.To + Vec3{0, 4.0f, 0});
+        const auto foot = Project(camera, e.To);
+        if (!from || !to || !sky || !foot)
+            return;
+        const float glow = std::sin(3.1415926f * t);
+        r.Circle(from->P, from->Unit * 0.35f, Light.WithAlpha(0.7f * glow), 16);
+        if (e.To == e.At)
+            return;
+        const float reach = std::min(1.0f, t * 3.0f);
+        r.Line(from->P, from->P + (to->P - from->P) * reach, from->Unit * 0.22f,
+               Light.WithAlpha(0.75f * glow));
+        const float half = foot->Unit * 0.32f;
+        r.Quad(foot->P + Vec2{-half, 0}, foot->P + Vec2{half, 0}, sky->P + Vec2{half * 0.6f, 0},
+               sky->P + Vec2{-half * 0.6f, 0}, Light.WithAlpha(0.45f * glow));
+        return;
+    }
+    case EffectKind::Blessing: {
+        // A halo rising off the Stargazer, gliding over to its left neighbour and settling there.
+        const Vec3 path =
+            Engine::Lerp(e.At, e.To, EaseOut(t)) + Vec3{0, 2.0f + 0.8f * std::sin(3.1415926f * t), 0};
+        const auto s = Project(camera, path);
+        if (!s)
+            return;
+        const float alpha = std::min(1.0f, t * 5.0f) * std::min(1.0f, (1.0f - t) * 4.0f);
+        Ring(r, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.16f * s->Unit,
+             Rgba{150, 110, 20, 255}.WithAlpha(alpha), 20);
+        Ring(r, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.09f * s->Unit, Light.WithAlpha(alpha), 20);
+        return;
+    }
+    case EffectKind::PoisonCloud: {
+        // A swelling cluster of green puffs over the path.
+        const auto s = Project(camera, e.At + Vec3{0, 0.7f, 0});
+        if (!s)
+            return;
+        const float alpha = std::min(1.0f, t * 4.0f) * fade;
+        for (int i = 0; i < 4; ++i) {
+            const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 4.0f;
+            const Vec2 c = s->P + Vec2{std::cos(a) * 0.55f, std::sin(a) * 0.3f} * s->Unit;
+            r.Circle(c, s->Unit * (0.35f + 0.45f * EaseOut(t)), Poison.WithAlpha(0.45f * alpha), 16);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 c =
+                s->P +
+                Vec2{(Hash(seed, i + 8) - 0.5f) * 1.2f, 0.2f + t * (0.4f + Hash(seed, i + 12))} * s->Unit;
+            r.Circle(c, s->Unit * 0.08f, Rgba{60, 120, 30, 255}.WithAlpha(alpha), 8);
+        }
+        return;
+    }
+    case EffectKind::Explosion: {
+        // An orange core and three blast rings following each other out, one on the ground.
+        const auto s = Project(camera, e.At + Vec3{0, 1.0f, 0});
+        if (!s)
+            return;
+        const float u = s->Unit;
+        r.Circle(s->P, u * 0.6f * (1.0f - t), Fire.WithAlpha(fade), 20);
+        r.Circle(s->P, u * 0.3f * (1.0f - t), Rgba{255, 240, 150, 255}.WithAlpha(fade), 16);
+        for (int i = 0; i < 3; ++i) {
+            const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
+            if (local <= 0.0f || local >= 1.0f)
+                continue;
+            const float radius = u * (0.3f + 1.6f * EaseOut(local));
+            Ring(r, s->P, radius, radius, u * 0.14f * (1.0f - local), Blow.WithAlpha(1.0f - local), 28);
+        }
+        GroundRing(r, camera, e.At, 0.4f + 1.8f * EaseOut(t), 8.0f, Fire.WithAlpha(fade));
+        return;
+    }
+    }
+}
+
+} // namespace App

@@ -1,0 +1,258 @@
+#include "app/EffectsView.h"
+
+#include "game/battle/Battle.h"
+#include "game/battle/Tower.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/config/GameConfig.h"
+#include "game/config/SkillSettingsSO.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Game;
+using App::EffectKind;
+using App::EffectsView;
+
+const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+
+// A battle on the shipped content with its effects view, stepped frame by frame.
+class EffectsViewTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        auto loaded = LoadGameConfig(ContentDir);
+        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
+        Config = std::move(loaded.Config);
+        auto layout = LoadBoardLayout(ContentDir);
+        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
+        Layout = std::make_unique<BoardLayout>(*layout.Layout);
+    }
+    static void TearDownTestSuite() {
+        Config.reset();
+        Layout.reset();
+    }
+
+    void SetUp() override {
+        Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
+        B = std::make_unique<Battle>(
+            BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        View = std::make_unique<EffectsView>(*B);
+        B->Start();
+    }
+
+    Tower* Place(int slot, TowerTypes type, int health = 50, int attack = 5) {
+        Item item(B->Context, *Config->GetTowerOfType(type), false);
+        item.HealthOverride = health;
+        item.AttackOverride = attack;
+        LevelSlot& s = *B->Board->GetActualTowers(false)[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(s.TryToSetupItem(item, false));
+        return s.GetTower();
+    }
+
+    void UseSkill(SkillTypes type) {
+        const SkillSettingsSO* config = B->Skills->GetSkillConfig(type);
+        ASSERT_NE(config, nullptr);
+        B->Skills->UseSkill(*config);
+    }
+
+    void Fight() { ASSERT_TRUE(B->PressFight()); }
+
+    // Steps the battle for the given game seconds, looking at the view every frame as the window does.
+    void Run(float seconds) {
+        const long frames = std::lround(seconds * 120.0f);
+        for (long i = 0; i < frames; ++i) {
+            B->StepFrame();
+            View->Update();
+        }
+    }
+
+    // Steps until an effect of the kind shows; false after the limit.
+    bool RunUntilShown(EffectKind kind, float limitSeconds) {
+        return B->RunUntil(
+            [&] {
+                View->Update();
+                return Count(kind) > 0;
+            },
+            std::lround(limitSeconds * 120.0f));
+    }
+
+    long Count(EffectKind kind) const {
+        return std::count_if(View->Effects().begin(), View->Effects().end(),
+                             [&](const App::Effect& e) { return e.Kind == kind; });
+    }
+    const App::Effect* First(EffectKind kind) const {
+        for (const App::Effect& e : View->Effects())
+            if (e.Kind == kind)
+                return &e;
+        return nullptr;
+    }
+
+    static std::unique_ptr<const GameConfig> Config;
+    static std::unique_ptr<BoardLayout> Layout;
+    SaveData Save;
+    Core::GlobalEventsManager Global;
+    std::unique_ptr<Core::CashManager> Cash;
+    std::unique_ptr<Battle> B;
+    std::unique_ptr<EffectsView> View;
+};
+
+std::unique_ptr<const GameConfig> EffectsViewTest::Config;
+std::unique_ptr<BoardLayout> EffectsViewTest::Layout;
+
+struct Trigger {
+    std::string Name;
+    EffectKind Kind;
+    std::function<void(EffectsViewTest&)> Start;
+};
+
+class EffectKinds : public EffectsViewTest, public ::testing::WithParamInterface<Trigger> {};
+
+const Engine::Vec3 HitAt{1, 0, 2};
+
+const Trigger Triggers[] = {
+    {"EnemyHit", EffectKind::EnemyHit,
+     [](EffectsViewTest& t) { t.B->Events.EnemyOnHit.Raise(DamageTypes::Default, HitAt, 3); }},
+    {"AcidHit", EffectKind::AcidHit,
+     [](EffectsViewTest& t) { t.B->Events.EnemyOnHit.Raise(DamageTypes::Acid, HitAt, 3); }},
+    {"TowerHit", EffectKind::TowerHit, [](EffectsViewTest& t) { t.B->Events.TowerOnHit.Raise(HitAt, 3); }},
+    {"Clash", EffectKind::Clash, [](EffectsViewTest& t) { t.B->Events.TowerOnSpawnHitFx.Raise(HitAt); }},
+    {"EnemyDeath", EffectKind::EnemyDeath,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Paladin, 500, 400);
+         t.Fight();
+         ASSERT_TRUE(t.RunUntilShown(EffectKind::EnemyDeath, 60));
+     }},
+    {"TowerDeath", EffectKind::TowerDeath,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Ladder, 1, 0);
+         t.Fight();
+         ASSERT_TRUE(t.RunUntilShown(EffectKind::TowerDeath, 60));
+     }},
+    {"LevelUp", EffectKind::LevelUp,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Ladder);
+         t.Place(0, TowerTypes::Ladder);
+     }},
+    {"Merge", EffectKind::Merge,
+     [](EffectsViewTest& t) {
+         t.Place(1, TowerTypes::Glass);
+         t.Place(1, TowerTypes::Glass);
+     }},
+    {"GrowingHead", EffectKind::GrowingHead,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Hydra);
+         t.UseSkill(SkillTypes::GrowingHead);
+     }},
+    {"Prayer", EffectKind::Prayer,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Monk);
+         t.Place(1, TowerTypes::Ladder);
+         t.UseSkill(SkillTypes::Prayer);
+     }},
+    {"Blessing", EffectKind::Blessing,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Stargazer);
+         t.UseSkill(SkillTypes::Blessing);
+     }},
+    {"PoisonCloud", EffectKind::PoisonCloud,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Snake);
+         t.UseSkill(SkillTypes::PoisonCloud);
+     }},
+    {"Explosion", EffectKind::Explosion,
+     [](EffectsViewTest& t) {
+         t.Place(0, TowerTypes::Dynamite);
+         t.UseSkill(SkillTypes::Explosion);
+     }},
+};
+
+} // namespace
+
+TEST_P(EffectKinds, StartsOnItsEventAndEndsAfterItsDuration) {
+    const Trigger& trigger = GetParam();
+    View->Update();
+    ASSERT_EQ(Count(trigger.Kind), 0);
+    trigger.Start(*this);
+    ASSERT_GE(Count(trigger.Kind), 1);
+    // Follow the last one started; a fight may start more of the kind later.
+    double started = 0;
+    for (const App::Effect& e : View->Effects())
+        if (e.Kind == trigger.Kind)
+            started = e.Start;
+    const auto shown = [&] {
+        return std::any_of(View->Effects().begin(), View->Effects().end(), [&](const App::Effect& e) {
+            return e.Kind == trigger.Kind && e.Start == started;
+        });
+    };
+    const float duration = EffectsView::DurationOf(trigger.Kind);
+    EXPECT_GT(duration, 0.1f);
+    EXPECT_LT(duration, 1.0f);
+    Run(duration - 2.0f / 120.0f);
+    EXPECT_TRUE(shown()) << "gone before its end";
+    Run(3.0f / 120.0f);
+    EXPECT_FALSE(shown()) << "still shown after its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectKinds, ::testing::ValuesIn(Triggers),
+                         [](const ::testing::TestParamInfo<Trigger>& p) { return p.param.Name; });
+
+TEST_F(EffectsViewTest, EffectsStandStillWhileGameTimeIsFrozen) {
+    B->Events.EnemyOnHit.Raise(DamageTypes::Default, {0, 0, 0}, 1);
+    Run(0.1f);
+    ASSERT_EQ(Count(EffectKind::EnemyHit), 1);
+    const float before = View->Progress(*First(EffectKind::EnemyHit));
+    EXPECT_GT(before, 0.0f);
+
+    B->Time.SetTimeScale(0.0f);
+    Run(2.0f);
+    ASSERT_EQ(Count(EffectKind::EnemyHit), 1);
+    EXPECT_FLOAT_EQ(View->Progress(*First(EffectKind::EnemyHit)), before);
+
+    B->Time.SetTimeScale(1.0f);
+    Run(EffectsView::DurationOf(EffectKind::EnemyHit));
+    EXPECT_EQ(Count(EffectKind::EnemyHit), 0);
+}
+
+TEST_F(EffectsViewTest, OnlyAFedTowerShowsAMerge) {
+    Place(0, TowerTypes::Ladder);
+    Place(1, TowerTypes::Glass);
+    EXPECT_EQ(Count(EffectKind::Merge), 0) << "a placement is no merge";
+
+    Place(1, TowerTypes::Glass);
+    ASSERT_EQ(Count(EffectKind::Merge), 1);
+    EXPECT_EQ(First(EffectKind::Merge)->At, B->Board->GetActualTowers(false)[1]->GetTower()->Position());
+}
+
+TEST_F(EffectsViewTest, SkillEffectsGoWhereTheSkillActs) {
+    Tower* stargazer = Place(1, TowerTypes::Stargazer);
+    Tower* left = Place(0, TowerTypes::Ladder);
+    Tower* monk = Place(2, TowerTypes::Monk);
+    Tower* right = Place(3, TowerTypes::Ladder);
+    Tower* dynamite = Place(4, TowerTypes::Dynamite);
+
+    UseSkill(SkillTypes::Blessing);
+    ASSERT_EQ(Count(EffectKind::Blessing), 1);
+    EXPECT_EQ(First(EffectKind::Blessing)->At, stargazer->Position());
+    EXPECT_EQ(First(EffectKind::Blessing)->To, left->Position());
+
+    UseSkill(SkillTypes::Prayer);
+    // The beams reach every tower on the Monk's right, and none on his left.
+    ASSERT_EQ(Count(EffectKind::Prayer), 2);
+    for (const App::Effect& e : View->Effects())
+        if (e.Kind == EffectKind::Prayer) {
+            EXPECT_EQ(e.At, monk->Position());
+            EXPECT_TRUE(e.To == right->Position() || e.To == dynamite->Position());
+        }
+
+    UseSkill(SkillTypes::Explosion);
+    ASSERT_EQ(Count(EffectKind::Explosion), 1);
+    EXPECT_EQ(First(EffectKind::Explosion)->At, dynamite->Position());
+}
