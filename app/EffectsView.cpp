@@ -23,6 +23,8 @@ constexpr float Tau = 6.2831853f;
 constexpr std::size_t MaxEffects = 256;
 // Puffs of one poison cloud along the player's path.
 constexpr int CloudPuffs = 7;
+// Effects are drawn larger than the figures' own scale so they read on a phone at the board's zoom.
+constexpr float FxScale = 1.7f;
 
 // A point of an effect on the layout and the layout size of one world unit there.
 struct Spot {
@@ -36,7 +38,7 @@ std::optional<Spot> Project(const Engine::Camera& camera, Vec3 world) {
     if (!at || !up)
         return std::nullopt;
     const Vec2 p{at->X, at->Y};
-    return Spot{p, (Vec2{up->X, up->Y} - p).Length()};
+    return Spot{p, (Vec2{up->X, up->Y} - p).Length() * FxScale};
 }
 
 // A stable pseudo-random number in [0, 1) for the i-th part of an effect, so it looks the same on
@@ -66,6 +68,12 @@ void Ring(Renderer& r, Vec2 c, float radiusX, float radiusY, float width, Rgba c
     }
 }
 
+// A bright stroke over a darker, wider one, so it reads on grass, path and sky alike.
+void OutlinedLine(Renderer& r, Vec2 a, Vec2 b, float width, Rgba colour, Rgba outline) {
+    r.Line(a, b, width * 1.8f, outline);
+    r.Line(a, b, width, colour);
+}
+
 // A ring lying on the ground around a world point, seen through the camera.
 void GroundRing(Renderer& r, const Engine::Camera& camera, Vec3 c, float radius, float width, Rgba colour) {
     std::optional<Vec3> prev = ProjectToLayout(camera, c + Vec3{radius, 0.02f, 0});
@@ -92,7 +100,7 @@ void Diamond(Renderer& r, Vec2 c, float size, Rgba colour) {
 
 const Rgba Slash{255, 250, 235, 255};
 const Rgba Spark{255, 235, 120, 255};
-const Rgba Acid{120, 220, 70, 255};
+const Rgba Acid{190, 240, 60, 255};
 const Rgba Blow{255, 120, 40, 255};
 const Rgba Stone{150, 140, 130, 255};
 const Rgba Dust{200, 195, 185, 255};
@@ -100,7 +108,7 @@ const Rgba Gold{255, 210, 60, 255};
 const Rgba MergeBlue{120, 220, 255, 255};
 const Rgba HydraGreen{150, 255, 140, 255};
 const Rgba Light{255, 245, 180, 255};
-const Rgba Poison{110, 200, 60, 255};
+const Rgba Poison{175, 230, 50, 255};
 const Rgba Fire{255, 150, 30, 255};
 
 } // namespace
@@ -179,7 +187,7 @@ void EffectsView::OnUseSkill(Game::SkillTypes type) {
     switch (type) {
     case Game::SkillTypes::GrowingHead:
         for (const Game::Tower* hydra : board.GetTowersOfType(config->TargetTowerType, false))
-            Add(EffectKind::GrowingHead, hydra->Position() + Vec3{0, TowerHeight(hydra->Type()), 0});
+            Add(EffectKind::GrowingHead, hydra->Position() + Vec3{0, 0.6f * TowerHeight(hydra->Type()), 0});
         break;
     case Game::SkillTypes::Prayer:
         for (const Game::Tower* monk : board.GetTowersOfType(config->TargetTowerType, false)) {
@@ -254,7 +262,8 @@ void EffectsView::Draw(Renderer& r, const Engine::Camera& camera) {
 
 void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Effect& e) {
     const float t = Progress(e);
-    const float fade = 1.0f - t;
+    // Full strength for most of the effect, gone at its end.
+    const float fade = 1.0f - t * t;
     const std::uint32_t seed = e.Seed;
     switch (e.Kind) {
     case EffectKind::EnemyHit: {
@@ -267,7 +276,8 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
         const Vec2 d{std::cos(a), std::sin(a)}, n{-d.Y, d.X};
         for (int i = -1; i <= 1; ++i) {
             const Vec2 c = s->P + n * (static_cast<float>(i) * u * 0.22f);
-            r.Line(c - d * (len * 0.5f), c + d * (len * 0.5f), u * 0.07f, Slash.WithAlpha(fade));
+            OutlinedLine(r, c - d * (len * 0.5f), c + d * (len * 0.5f), u * 0.07f, Slash.WithAlpha(fade),
+                         Rgba{150, 20, 20, 255}.WithAlpha(fade));
         }
         return;
     }
@@ -281,7 +291,8 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
             const float y = t * (0.7f + Hash(seed, i + 10) * 0.8f) + Hash(seed, i + 20) * 0.3f;
             const float radius = (0.06f + 0.08f * Hash(seed, i + 30)) * (0.6f + t);
             const Vec2 c = s->P + Vec2{x + 0.08f * std::sin(t * 12.0f + static_cast<float>(i)), y} * s->Unit;
-            r.Circle(c, radius * s->Unit, Acid.WithAlpha(0.8f * fade), 12);
+            r.Circle(c, radius * 1.3f * s->Unit, Rgba{40, 90, 10, 255}.WithAlpha(fade), 12);
+            r.Circle(c, radius * s->Unit, Acid.WithAlpha(fade), 12);
             r.Circle(c + Vec2{-radius * 0.35f, radius * 0.35f} * s->Unit, radius * 0.3f * s->Unit,
                      Rgba{230, 255, 210, 255}.WithAlpha(fade), 8);
         }
@@ -297,7 +308,8 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
             const float a = Tau * (static_cast<float>(i) + Hash(seed, i) * 0.4f) / 8.0f;
             const Vec2 d{std::cos(a), std::sin(a)};
             const float r0 = u * (0.15f + 0.45f * t), r1 = u * (0.4f + 0.5f * EaseOut(t));
-            r.Line(s->P + d * r0, s->P + d * r1, u * 0.08f, Blow.WithAlpha(fade));
+            OutlinedLine(r, s->P + d * r0, s->P + d * r1, u * 0.08f, Blow.WithAlpha(fade),
+                         Rgba{90, 30, 0, 255}.WithAlpha(fade));
         }
         for (int i = 0; i < 3; ++i) {
             const float vx = (Hash(seed, i + 8) - 0.5f) * 2.4f, vy = 1.0f + Hash(seed, i + 12);
@@ -317,7 +329,8 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
         for (int i = 0; i < 4; ++i) {
             const float a = 0.785398f * static_cast<float>(i * 2) + t * 0.8f;
             const Vec2 d{std::cos(a) * size, std::sin(a) * size};
-            r.Line(s->P - d, s->P + d, s->Unit * 0.25f * (0.25f + 0.35f * t), Spark.WithAlpha(fade));
+            OutlinedLine(r, s->P - d, s->P + d, s->Unit * 0.06f, Spark.WithAlpha(fade),
+                         Rgba{120, 70, 0, 255}.WithAlpha(fade));
         }
         return;
     }
@@ -354,7 +367,7 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
     }
     case EffectKind::LevelUp: {
         // Golden chevrons rising one after another over a widening ring on the ground.
-        GroundRing(r, camera, e.At, 0.3f + 1.0f * EaseOut(t), 6.0f, Gold.WithAlpha(fade));
+        GroundRing(r, camera, e.At, FxScale * (0.3f + 0.8f * EaseOut(t)), 8.0f, Gold.WithAlpha(fade));
         for (int i = 0; i < 3; ++i) {
             const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
             if (local <= 0.0f || local >= 1.0f)
@@ -391,21 +404,26 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
         return;
     }
     case EffectKind::GrowingHead: {
-        // A serpent head's outline swelling over the Hydra: skull ring, snout, eyes and horns.
-        const auto s = Project(camera, e.At + Vec3{0, 0.5f, 0});
+        // A serpent head's outline swelling over the Hydra: skull ring, jaw, eyes and horns, drawn
+        // twice (dark and wide, then bright) so it reads over the figure.
+        const auto s = Project(camera, e.At);
         if (!s)
             return;
-        const float k = (0.5f + 1.0f * EaseOut(t)) * s->Unit;
-        const Rgba c = HydraGreen.WithAlpha(std::min(1.0f, t * 5.0f) * fade);
-        const float w = 0.08f * s->Unit;
-        Ring(r, s->P, 0.42f * k, 0.34f * k, w, c, 20);
-        r.Line(s->P + Vec2{-0.3f, -0.25f} * k, s->P + Vec2{-0.18f, -0.62f} * k, w, c);
-        r.Line(s->P + Vec2{0.3f, -0.25f} * k, s->P + Vec2{0.18f, -0.62f} * k, w, c);
-        r.Line(s->P + Vec2{-0.18f, -0.62f} * k, s->P + Vec2{0.18f, -0.62f} * k, w, c);
-        r.Line(s->P + Vec2{-0.25f, 0.28f} * k, s->P + Vec2{-0.42f, 0.62f} * k, w, c);
-        r.Line(s->P + Vec2{0.25f, 0.28f} * k, s->P + Vec2{0.42f, 0.62f} * k, w, c);
-        r.Circle(s->P + Vec2{-0.16f, 0.02f} * k, 0.06f * k, c, 8);
-        r.Circle(s->P + Vec2{0.16f, 0.02f} * k, 0.06f * k, c, 8);
+        const float k = (0.7f + 1.0f * EaseOut(t)) * s->Unit;
+        const float alpha = std::min(1.0f, t * 5.0f) * fade;
+        const Vec2 p = s->P;
+        const auto head = [&](float w, Rgba c) {
+            Ring(r, p, 0.42f * k, 0.34f * k, w, c, 20);
+            r.Line(p + Vec2{-0.3f, -0.25f} * k, p + Vec2{-0.18f, -0.62f} * k, w, c);
+            r.Line(p + Vec2{0.3f, -0.25f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
+            r.Line(p + Vec2{-0.18f, -0.62f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
+            r.Line(p + Vec2{-0.25f, 0.28f} * k, p + Vec2{-0.42f, 0.62f} * k, w, c);
+            r.Line(p + Vec2{0.25f, 0.28f} * k, p + Vec2{0.42f, 0.62f} * k, w, c);
+            r.Circle(p + Vec2{-0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
+            r.Circle(p + Vec2{0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
+        };
+        head(0.16f * s->Unit, Rgba{20, 70, 20, 255}.WithAlpha(alpha));
+        head(0.08f * s->Unit, HydraGreen.WithAlpha(alpha));
         return;
     }
     case EffectKind::Prayer: {
@@ -421,8 +439,9 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
         if (e.To == e.At)
             return;
         const float reach = std::min(1.0f, t * 3.0f);
-        r.Line(from->P, from->P + (to->P - from->P) * reach, from->Unit * 0.22f,
-               Light.WithAlpha(0.75f * glow));
+        const Vec2 end = from->P + (to->P - from->P) * reach;
+        r.Line(from->P, end, from->Unit * 0.3f, Light.WithAlpha(0.5f * glow));
+        r.Line(from->P, end, from->Unit * 0.1f, Rgba{255, 255, 255, 255}.WithAlpha(glow));
         const float half = foot->Unit * 0.32f;
         r.Quad(foot->P + Vec2{-half, 0}, foot->P + Vec2{half, 0}, sky->P + Vec2{half * 0.6f, 0},
                sky->P + Vec2{-half * 0.6f, 0}, Light.WithAlpha(0.45f * glow));
@@ -450,13 +469,13 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
         for (int i = 0; i < 4; ++i) {
             const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 4.0f;
             const Vec2 c = s->P + Vec2{std::cos(a) * 0.55f, std::sin(a) * 0.3f} * s->Unit;
-            r.Circle(c, s->Unit * (0.35f + 0.45f * EaseOut(t)), Poison.WithAlpha(0.45f * alpha), 16);
+            r.Circle(c, s->Unit * (0.35f + 0.45f * EaseOut(t)), Poison.WithAlpha(0.6f * alpha), 16);
         }
         for (int i = 0; i < 3; ++i) {
             const Vec2 c =
                 s->P +
                 Vec2{(Hash(seed, i + 8) - 0.5f) * 1.2f, 0.2f + t * (0.4f + Hash(seed, i + 12))} * s->Unit;
-            r.Circle(c, s->Unit * 0.08f, Rgba{60, 120, 30, 255}.WithAlpha(alpha), 8);
+            r.Circle(c, s->Unit * 0.09f, Rgba{70, 40, 90, 255}.WithAlpha(alpha), 8);
         }
         return;
     }
@@ -475,7 +494,7 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
             const float radius = u * (0.3f + 1.6f * EaseOut(local));
             Ring(r, s->P, radius, radius, u * 0.14f * (1.0f - local), Blow.WithAlpha(1.0f - local), 28);
         }
-        GroundRing(r, camera, e.At, 0.4f + 1.8f * EaseOut(t), 8.0f, Fire.WithAlpha(fade));
+        GroundRing(r, camera, e.At, FxScale * (0.4f + 1.2f * EaseOut(t)), 10.0f, Fire.WithAlpha(fade));
         return;
     }
     }
