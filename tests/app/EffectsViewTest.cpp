@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -112,6 +113,11 @@ struct Trigger {
     EffectKind Kind;
     std::function<void(EffectsViewTest&)> Start;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Trigger& trigger, std::ostream* os) {
+    *os << trigger.Name;
+}
 
 class EffectKinds : public EffectsViewTest, public ::testing::WithParamInterface<Trigger> {};
 
