@@ -375,9 +375,9 @@ void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Ef
             const auto s = Project(camera, e.At + Vec3{0, 0.8f + 1.6f * local, 0});
             if (!s)
                 continue;
-            const float alpha = std::min(1.0f, local * 4.0f) * (1.0f - local);
-            Chevron(r, s->P, s->Unit * 0.7f, s->Unit * 0.14f, Rgba{120, 80, 0, 255}.WithAlpha(alpha));
-            Chevron(r, s->P, s->Unit * 0.7f, s->Unit * 0.09f, Gold.WithAlpha(alpha));
+            const float alpha = std::min(1.0f, local * 5.0f) * (1.0f - local * local);
+            Chevron(r, s->P, s->Unit * 0.8f, s->Unit * 0.2f, Rgba{120, 80, 0, 255}.WithAlpha(alpha));
+            Chevron(r, s->P, s->Unit * 0.8f, s->Unit * 0.12f, Gold.WithAlpha(alpha));
         }
         return;
     }
