@@ -7,6 +7,7 @@
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
+#include "app/UpgradeView.h"
 #include "app/WorldView.h"
 
 #include <SDL.h>
@@ -235,6 +236,8 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 world->Draw(renderer, *session.Camera());
                 renderer.Flush();
                 DrawShop(renderer, *battle);
+                if (const auto* upgrades = session.UpgradeWindow())
+                    DrawUpgradeWindow(renderer, *upgrades);
             }
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();

@@ -12,9 +12,11 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
+#include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -53,6 +55,10 @@ public:
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
     const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
+    // The hero upgrade window over the current battle; null outside a battle.
+    Game::UI::HeroUpgradeWindow* UpgradeWindow() const {
+        return _battle && CurrentBattle() == _battle ? _upgradeWindow.get() : nullptr;
+    }
 
 private:
     void OnBattleCreated(Game::Battle& battle);
@@ -69,10 +75,13 @@ private:
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
+    std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;
     std::map<int, bool> _onInterface;
+    // Pointers that went down over the open upgrade window stay with it until they end.
+    std::set<int> _onUpgradeWindow;
 };
 
 } // namespace App
