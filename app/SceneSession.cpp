@@ -209,6 +209,9 @@ bool SceneSession::Holds(const std::string& condition) const {
     const Game::Core::UICanvasController* canvas = ui ? ui->ActiveCanvas() : nullptr;
     if (kind == "scene")
         return _app->ActiveSceneName() == name;
+    // The hero upgrade window is a popup over the battle's canvas, waited for by its model's name.
+    if (kind == "canvas" && name == "HeroUpgradeCanvas")
+        return UpgradeWindow() && UpgradeWindow()->IsShown() && !UpgradeWindow()->Model().IsInputBlocked();
     if (kind == "canvas")
         return canvas && NameOf(canvas) == name;
     if (kind == "state")

@@ -42,6 +42,16 @@ void Star(Renderer& r, Vec2 c, float rx, float ry, Rgba colour) {
         r.Triangle(c, pts[i], pts[(i + 1) % 10], colour);
 }
 
+// Three points over a band `halfWidth` to each side of `base`.
+void Crown(Renderer& r, Vec2 base, float halfWidth, float height, Rgba colour) {
+    const float step = halfWidth * 2.0f / 3.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float x = base.X - halfWidth + step * static_cast<float>(i);
+        const float h = i == 1 ? height : height * 0.8f;
+        r.Triangle({x, base.Y}, {x + step, base.Y}, {x + step * 0.5f, base.Y + h}, colour);
+    }
+}
+
 void Ellipse(Renderer& r, Vec2 c, float rx, float ry, Rgba colour) {
     const int n = 28;
     for (int i = 0; i < n; ++i) {
@@ -82,10 +92,7 @@ void CardBack(Renderer& r, const Rect& rect, float alpha) {
     const Vec2 c = in.Center();
     const float cw = in.Width() * 0.3f, ch = h * 0.08f;
     r.FillRect({{c.X - cw, c.Y - ch}, {c.X + cw, c.Y}}, Gold.WithAlpha(alpha));
-    for (int i = 0; i < 3; ++i) {
-        const float x = c.X - cw + cw * static_cast<float>(i);
-        r.Triangle({x, c.Y}, {x + cw, c.Y}, {x + cw * 0.5f, c.Y + ch * 1.2f}, Gold.WithAlpha(alpha));
-    }
+    Crown(r, {c.X, c.Y}, cw, ch * 1.2f, Gold.WithAlpha(alpha));
 }
 
 void Highlight(Renderer& r, const Rect& rect) {
@@ -101,7 +108,7 @@ void LevelStars(Renderer& r, const Game::HeroUpgradeCard& card, const Rect& rect
     const float scaleX = rect.Width() / Game::UI::HeroUpgradeWindow::CardWidth;
     const float size = 17.0f;
     const float step = 44.0f * scaleX;
-    const float y = rect.Min.Y + rect.Height() * 0.145f;
+    const float y = rect.Min.Y + rect.Height() * 0.12f;
     const float x0 = rect.Center().X - step * static_cast<float>(stars.size() - 1) * 0.5f;
     for (std::size_t i = 0; i < stars.size(); ++i) {
         const Vec2 c{x0 + step * static_cast<float>(i), y};
@@ -306,11 +313,7 @@ void DrawRarityFrame(Renderer& r, Game::UpgradeCardRarity rarity, const Rect& re
         const Vec2 top{rect.Center().X, rect.Max.Y};
         const float cw = std::min(60.0f * k, rect.Width() * 0.3f), ch = 36.0f * k;
         r.FillRect({{top.X - cw, top.Y - ch * 0.3f}, {top.X + cw, top.Y + ch * 0.4f}}, Gold.WithAlpha(alpha));
-        for (int i = 0; i < 3; ++i) {
-            const float x = top.X - cw + cw * static_cast<float>(i);
-            r.Triangle({x, top.Y + ch * 0.35f}, {x + cw, top.Y + ch * 0.35f},
-                       {x + cw * 0.5f, top.Y + ch * 1.2f}, Gold.WithAlpha(alpha));
-        }
+        Crown(r, {top.X, top.Y + ch * 0.35f}, cw, ch * 0.85f, Gold.WithAlpha(alpha));
     } break;
     }
 }
@@ -348,8 +351,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
         const int i = it->second.Index;
         switch (it->second.What) {
         case Role::Banner:
-            if (model.Header().empty() || !r.Image(model.Header(), rect, White.WithAlpha(a)))
-                Ribbon(r, rect, a);
+            Ribbon(r, rect, a);
             break;
         case Role::Card: {
             const auto& card = *model.Cards()[static_cast<std::size_t>(i)];
@@ -364,7 +366,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
         } break;
         case Role::Icon: {
             const auto* settings = model.Cards()[static_cast<std::size_t>(i)]->UpgradeCard();
-            if (settings && !r.Image(settings->Icon, rect, White.WithAlpha(a)))
+            if (settings)
                 DrawUpgradeIcon(r, CardKind(*settings), rect, a);
         } break;
         case Role::Back:
@@ -376,7 +378,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
             r.Polygon(Notched(rect, 24), fill.Scaled(0.6f).WithAlpha(a));
             r.Polygon(Notched(Inset(rect, 6, 6), 20), fill.WithAlpha(a));
             // The token coin before the price.
-            const Vec2 coin{rect.Max.X - 130, rect.Center().Y};
+            const Vec2 coin{rect.Max.X - 142, rect.Center().Y};
             r.Circle(coin, 26, (can ? Gold : Rgba{130, 120, 90, 255}).WithAlpha(a));
             r.Circle(coin, 17, (can ? Gold.Scaled(0.75f) : Rgba{100, 95, 80, 255}).WithAlpha(a));
         } break;
@@ -387,8 +389,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
             const auto& v = views[static_cast<std::size_t>(i)];
             DrawRarityFrame(r, v.Background, rect, a);
             const Rect icon = Inset(rect, rect.Width() * 0.14f, rect.Height() * 0.14f);
-            if (!r.Image(v.Icon, icon, White.WithAlpha(a)))
-                DrawUpgradeIcon(r, CardKind(*v.Card), icon, a);
+            DrawUpgradeIcon(r, CardKind(*v.Card), icon, a);
         } break;
         case Role::OwnedIcon:
             break;

@@ -134,7 +134,7 @@ void HeroUpgradeWindow::Build() {
         parts.Icon = &Child<Engine::UIImage>(face, "Icon", {0, 150}, {150, 150});
         parts.Name = &Label(face, "Name", {0, 30}, {290, 96}, 42);
         parts.Name->RichText = false;
-        parts.Description = &Label(face, "Description", {0, -105}, {286, 160}, 33);
+        parts.Description = &Label(face, "Description", {0, -95}, {286, 136}, 33);
         parts.Rarity = &Label(face, "Rarity", {0, -240}, {280, 40}, 28);
         parts.Rarity->RichText = false;
         parts.Back = &Child<Engine::UIImage>(button, "Back", {0, 0}, {CardWidth, CardHeight});
@@ -146,10 +146,11 @@ void HeroUpgradeWindow::Build() {
 
     auto& reroll = content.Add<Engine::UIButton>("UpgradeReroll");
     Place(reroll, {Centre.X, RerollY}, {500, 130});
+    reroll.Group = Engine::AlphaGroup{};
     _reroll = &reroll;
     auto& rerollLabel = Label(reroll, "Label", {-60, 0}, {300, 70}, 46, "New offer");
     rerollLabel.RichText = false;
-    _rerollPrice = &Label(reroll, "Price", {170, 0}, {100, 70}, 50);
+    _rerollPrice = &Label(reroll, "Price", {175, 0}, {90, 70}, 50);
     _rerollPrice->RichText = false;
     _rerollPrice->Align = Engine::TextAlign::Left;
     _subscriptions.Add(reroll.OnClick.Subscribe([this] {
@@ -196,6 +197,7 @@ void HeroUpgradeWindow::Refresh() {
     _content->Group->Alpha = std::clamp(static_cast<float>(now - _shownAt) / FadeInSeconds, 0.0f, 1.0f);
     // The model refuses blocked taps anyway; this shows the block and keeps the buttons quiet.
     _content->Group->Interactable = !_model.IsInputBlocked();
+    _reroll->Group->Alpha = _model.IsInputBlocked() ? 0.55f : 1.0f;
 
     const float fill = _model.TimerFill();
     _timerFill->SetFillAmount(fill);
