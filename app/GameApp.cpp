@@ -58,6 +58,9 @@ void DrawFrame(Renderer& r, BattleSession& session, WorldView& world) {
     world.Draw(r, session.Camera());
     r.Flush();
     DrawShop(r, session.Battle());
+    // The pause panel shows alone, as the window's taps wait for it.
+    if (!session.IsPaused())
+        DrawUpgradeWindow(r, session.UpgradeWindow());
     DrawInterface(r, session.Interface());
     r.EndFrame();
 }

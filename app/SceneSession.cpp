@@ -192,6 +192,12 @@ void SceneSession::PressKey(const std::string& key) {
         canvas->TogglePause(canvas->PauseFadeDuration);
 }
 
+bool SceneSession::IsPaused() const {
+    auto* ui = _app ? _app->World.CachedInstance<Game::Core::UIManager>() : nullptr;
+    const auto* canvas = ui ? dynamic_cast<const Game::UI::GameCanvas*>(ui->ActiveCanvas()) : nullptr;
+    return canvas && canvas->IsPaused();
+}
+
 void SceneSession::OnFocus(bool hasFocus) {
     if (!hasFocus)
         _touches.CancelAll();

@@ -16,9 +16,9 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,10 +55,12 @@ public:
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
     const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
-    // The hero upgrade window over the current battle; null outside a battle.
+    // The hero upgrade window over the current battle; null outside a battle and while the battle is
+    // paused (the pause screen shows alone and takes the taps).
     Game::UI::HeroUpgradeWindow* UpgradeWindow() const {
-        return _battle && CurrentBattle() == _battle ? _upgradeWindow.get() : nullptr;
+        return _battle && CurrentBattle() == _battle && !IsPaused() ? _upgradeWindow.get() : nullptr;
     }
+    bool IsPaused() const;
 
 private:
     void OnBattleCreated(Game::Battle& battle);

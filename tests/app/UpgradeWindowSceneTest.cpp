@@ -46,17 +46,20 @@ protected:
     fs::path _dir;
 };
 
-TEST_F(UpgradeWindowSceneTest, ATapWhereACardIsDrawnTakesThatCardAndATapBesideThemNothing) {
+TEST_F(UpgradeWindowSceneTest, ATapWhereACardIsDrawnTakesThatCardAndTapsBesideOrPausedNothing) {
     std::string errors;
     // Menu, Play, a shop card onto the board (the fight button wants a tower), Fight, then the window:
-    // a tap on the backdrop under the new-offer button, then one on the middle card.
+    // a tap on the backdrop under the new-offer button, one on the first card while paused, then one
+    // on the middle card.
     const int code = Run(R"({"steps": [
         {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
         {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
         {"drag": [[128, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
         {"tap": [880, 95]},
         {"until": "canvas:HeroUpgradeCanvas", "timeout": 10}, {"dump": "offer"},
-        {"tap": [540, 480]}, {"wait": 0.2}, {"dump": "beside"},
+        {"tap": [540, 480]}, {"wait": 0.2},
+        {"key": "Escape"}, {"wait": 0.5}, {"tap": [190, 900]}, {"wait": 0.2}, {"dump": "paused"},
+        {"key": "Escape"}, {"wait": 0.5}, {"dump": "beside"},
         {"tap": [540, 1080]}, {"wait": 0.1}, {"dump": "taken"},
         {"until": "phase:Fight", "timeout": 10}, {"dump": "fight"}]})",
                          errors);
@@ -69,6 +72,10 @@ TEST_F(UpgradeWindowSceneTest, ATapWhereACardIsDrawnTakesThatCardAndATapBesideTh
     EXPECT_TRUE(offer["owned"].empty());
     const std::string middle = offer["cards"][1]["key"];
 
+    const auto paused = Dump("paused");
+    EXPECT_EQ(paused["state"], "PauseState");
+    EXPECT_FALSE(paused["heroUpgrades"]["open"].get<bool>());
+    EXPECT_TRUE(paused["heroUpgrades"]["owned"].empty());
     const auto beside = Dump("beside")["heroUpgrades"];
     EXPECT_TRUE(beside["open"].get<bool>());
     EXPECT_TRUE(beside["owned"].empty());
