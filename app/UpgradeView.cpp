@@ -390,6 +390,12 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
             DrawRarityFrame(r, v.Background, rect, a);
             const Rect icon = Inset(rect, rect.Width() * 0.14f, rect.Height() * 0.14f);
             DrawUpgradeIcon(r, CardKind(*v.Card), icon, a);
+            // A badge under the counter, so it reads over the frame.
+            const auto* counter = window.Owned()[static_cast<std::size_t>(i)].Counter;
+            if (!counter->Text().empty()) {
+                const Rect badge = counter->WorldRect();
+                r.Polygon(Notched(badge, 10), Rgba{16, 18, 28, 240}.WithAlpha(a));
+            }
         } break;
         case Role::OwnedIcon:
             break;

@@ -170,7 +170,7 @@ void HeroUpgradeWindow::Build() {
         Place(view, {Centre.X, OwnedTopY}, {OwnedSize, OwnedSize});
         view.RaycastTarget = false;
         parts.View = &view;
-        parts.Counter = &Label(view, "Counter", {30, -34}, {60, 40}, 32);
+        parts.Counter = &Label(view, "Counter", {44, -44}, {58, 40}, 30);
         parts.Counter->RichText = false;
         _owned.push_back(parts);
     }
