@@ -322,7 +322,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
     if (!window.IsShown())
         return;
     const Game::HeroUpgradeCanvas& model = window.Model();
-    enum class Role { Card, Icon, Back, Reroll, Banner, Owned, OwnedIcon };
+    enum class Role { Card, Icon, Back, Reroll, Banner, Owned, Panel };
     struct Info {
         Role What;
         int Index;
@@ -337,6 +337,7 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
     for (std::size_t i = 0; i < window.Owned().size(); ++i)
         roles[window.Owned()[i].View] = {Role::Owned, static_cast<int>(i)};
     roles[&window.RerollButton()] = {Role::Reroll, 0};
+    roles[&window.Panel()] = {Role::Panel, 0};
     if (const auto* banner = window.Header().Parent())
         roles[banner] = {Role::Banner, 0};
 
@@ -397,7 +398,12 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
                 r.Polygon(Notched(badge, 10), Rgba{16, 18, 28, 240}.WithAlpha(a));
             }
         } break;
-        case Role::OwnedIcon:
+        case Role::Panel:
+            // The level's picture, or a plain framed panel without one.
+            if (!r.Image(window.Panel().Sprite, rect, White.WithAlpha(a))) {
+                r.FillRect(rect, Gold.Scaled(0.8f).WithAlpha(a));
+                r.FillRect(Inset(rect, 10, 10), Rgba{24, 32, 44, 235}.WithAlpha(a));
+            }
             break;
         }
     }

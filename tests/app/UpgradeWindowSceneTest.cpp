@@ -48,13 +48,16 @@ protected:
 
 TEST_F(UpgradeWindowSceneTest, ATapWhereACardIsDrawnTakesThatCardAndTapsBesideOrPausedNothing) {
     std::string errors;
-    // Menu, Play, a shop card onto the board (the fight button wants a tower), Fight, then the window:
+    // Menu, Play, three shop cards onto the board (the fight button wants a tower, and the offer differs
+    // from run to run: a card may be an item that needs one), Fight, then the window:
     // a tap on the backdrop under the new-offer button, one on the first card while paused, then one
     // on the middle card.
     const int code = Run(R"({"steps": [
         {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
         {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
-        {"drag": [[128, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
+        {"drag": [[126, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
+        {"drag": [[332, 330], [440, 1050]], "seconds": 0.6}, {"wait": 0.5},
+        {"drag": [[538, 330], [450, 890]], "seconds": 0.6}, {"wait": 0.5},
         {"tap": [880, 95]},
         {"until": "canvas:HeroUpgradeCanvas", "timeout": 10}, {"dump": "offer"},
         {"tap": [540, 480]}, {"wait": 0.2},

@@ -14,6 +14,8 @@ using Engine::Vec2;
 
 constexpr float Pi = 3.14159265f;
 constexpr Vec2 Centre{540.0f, 960.0f};
+constexpr float PanelY = 950.0f;
+constexpr float PanelHeight = 1500.0f;
 constexpr float HeaderY = 1600.0f;
 constexpr float TimerY = 1470.0f;
 constexpr float RerollY = 650.0f;
@@ -105,6 +107,12 @@ void HeroUpgradeWindow::Build() {
     backdrop.Tint = {0.02f, 0.03f, 0.06f, 0.74f};
     _backdrop = &backdrop;
 
+    // The level's picture behind everything of the window.
+    auto& panel = content.Add<Engine::UIImage>("UpgradePanel");
+    Place(panel, {Centre.X, PanelY}, {1040, PanelHeight});
+    panel.RaycastTarget = false;
+    _panel = &panel;
+
     auto& banner = content.Add<Engine::UIImage>("UpgradeBanner");
     Place(banner, {Centre.X, HeaderY}, {900, 140});
     banner.RaycastTarget = false;
@@ -132,10 +140,10 @@ void HeroUpgradeWindow::Build() {
         face.Stretch();
         parts.Face = &face;
         parts.Icon = &Child<Engine::UIImage>(face, "Icon", {0, 150}, {150, 150});
-        parts.Name = &Label(face, "Name", {0, 30}, {290, 96}, 42);
+        parts.Name = &Label(face, "Name", {0, 30}, {276, 96}, 42);
         parts.Name->RichText = false;
-        parts.Description = &Label(face, "Description", {0, -95}, {286, 136}, 33);
-        parts.Rarity = &Label(face, "Rarity", {0, -240}, {280, 40}, 28);
+        parts.Description = &Label(face, "Description", {0, -95}, {272, 136}, 32);
+        parts.Rarity = &Label(face, "Rarity", {0, -240}, {268, 40}, 28);
         parts.Rarity->RichText = false;
         parts.Back = &Child<Engine::UIImage>(button, "Back", {0, 0}, {CardWidth, CardHeight});
         parts.Back->SetActive(false);
@@ -194,6 +202,7 @@ void HeroUpgradeWindow::Refresh() {
         _flipping = false;
         return;
     }
+    _panel->Sprite = _model.Background();
     _content->Group->Alpha = std::clamp(static_cast<float>(now - _shownAt) / FadeInSeconds, 0.0f, 1.0f);
     // The model refuses blocked taps anyway; this shows the block and keeps the buttons quiet.
     _content->Group->Interactable = !_model.IsInputBlocked();
@@ -283,8 +292,10 @@ void HeroUpgradeWindow::RefreshCards(double now) {
         parts.Button->LocalScale = {scale * FlipScale(static_cast<int>(i), now), scale};
         parts.Button->Group->Alpha = alpha;
 
-        parts.Face->SetActive(card.IsContentShown);
-        parts.Back->SetActive(!card.IsContentShown);
+        // A take cuts the flips short: the taken card shows what was taken, face up.
+        const bool face = card.IsContentShown || parts.Highlighted;
+        parts.Face->SetActive(face);
+        parts.Back->SetActive(!face);
         parts.Icon->Sprite = settings->Icon;
         parts.Name->SetText(settings->Name);
         parts.Description->SetText(card.Description());

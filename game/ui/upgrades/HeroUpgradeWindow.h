@@ -30,9 +30,9 @@ UpgradeTimerLevel TimerLevelOf(float fill);
 class HeroUpgradeWindow {
 public:
     // Layout of the window, in logical units (1080 x 1920, y up).
-    static constexpr float CardWidth = 320.0f;
+    static constexpr float CardWidth = 300.0f;
     static constexpr float CardHeight = 540.0f;
-    static constexpr float CardSpacing = 350.0f;
+    static constexpr float CardSpacing = 328.0f;
     static constexpr float CardsY = 1080.0f;
     static constexpr float FadeInSeconds = 0.2f;
 
@@ -78,6 +78,7 @@ public:
     bool IsRerollAffordable() const { return _reroll->Interactable; }
     Engine::UIImage& TimerBar() const { return *_timerFill; }
     UpgradeTimerLevel TimerLevel() const { return TimerLevelOf(_timerFill->FillAmount()); }
+    Engine::UIImage& Panel() const { return *_panel; }
     Engine::UIText& Header() const { return *_header; }
     Engine::UIText& OwnedCaption() const { return *_ownedCaption; }
     const std::vector<OwnedParts>& Owned() const { return _owned; }
@@ -95,6 +96,7 @@ private:
     const HeroUpgradeCardAnimationsSO& _animations;
     Engine::UIRoot _root;
     Engine::UIImage* _backdrop = nullptr;
+    Engine::UIImage* _panel = nullptr;
     Engine::UIElement* _content = nullptr;
     Engine::UIText* _header = nullptr;
     Engine::UIImage* _timerBack = nullptr;
