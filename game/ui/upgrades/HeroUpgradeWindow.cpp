@@ -122,6 +122,7 @@ void HeroUpgradeWindow::Build() {
     auto& timer = content.Add<Engine::UIImage>("UpgradeTimer");
     Place(timer, {Centre.X, TimerY}, {760, 34});
     timer.RaycastTarget = false;
+    timer.Tint = {0.06f, 0.07f, 0.1f, 0.92f};
     _timerBack = &timer;
     auto& fill = timer.Add<Engine::UIImage>("UpgradeTimerFill");
     fill.Stretch();
