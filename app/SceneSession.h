@@ -1,9 +1,10 @@
 #pragma once
 // SceneSession: the window's game through the application framework. It owns the application context
 // (loader with its splash, main menu, battle scene), the content the scenes build from, and, while a
-// battle scene is loaded, the camera rig that follows its board and the smart auto-player that plays
-// the player's side through the screen models (demonstration mode). Touches go to the interface tree,
-// or to the shop's board when they start off the interface. Owned by the application loop.
+// battle scene is loaded, the camera rig that follows its board, the hero upgrade window over it and
+// the smart auto-player that plays the player's side through the screen models (demonstration mode).
+// Touches go to the interface tree, else to the open upgrade window, else to the shop's board. Owned
+// by the application loop.
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
