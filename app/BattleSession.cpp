@@ -78,6 +78,8 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     _ui.SetWorldCamera(&_rig->CameraComponent());
     _ui.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _input.SetUILookup([this] { return &_ui; });
+    _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
+                                                                   _content->Upgrades->Animations);
 
     _match->Start();
     BuildOverlay();
@@ -89,6 +91,24 @@ BattleSession::~BattleSession() = default;
 void BattleSession::RoutePointers() {
     Game::Battle& battle = Battle();
     for (const Engine::Touch& t : _touches.Touches()) {
+        // Over the open window a pointer is the window's (the overlay above it, the pause, keeps its own).
+        if (t.Phase == Engine::TouchPhase::Began && _upgradeWindow->IsShown() && !_ui.IsOverUI(t.Position))
+            _onUpgradeWindow.insert(t.FingerId);
+        if (_onUpgradeWindow.count(t.FingerId)) {
+            Engine::UIRoot& root = _upgradeWindow->Root();
+            if (t.Phase == Engine::TouchPhase::Began)
+                root.PointerDown(t.FingerId, t.Position);
+            else if (t.Phase == Engine::TouchPhase::Moved)
+                root.PointerMove(t.FingerId, t.Position);
+            else if (t.Phase == Engine::TouchPhase::Ended)
+                root.PointerUp(t.FingerId, t.Position);
+            else if (t.Phase == Engine::TouchPhase::Canceled)
+                root.PointerCancel(t.FingerId);
+            if (t.Phase == Engine::TouchPhase::Ended || t.Phase == Engine::TouchPhase::Canceled)
+                _onUpgradeWindow.erase(t.FingerId);
+            root.CollectGarbage();
+            continue;
+        }
         if (t.Phase == Engine::TouchPhase::Began)
             _onOverlay[t.FingerId] = _ui.IsOverUI(t.Position) || !battle.Shop;
         const bool overlay = _onOverlay.count(t.FingerId) ? _onOverlay[t.FingerId] : true;
@@ -183,10 +203,6 @@ Vec2 BattleSession::FightButtonPosition() const {
     return Battle().Shop->GetFightButton().Position();
 }
 
-Vec2 BattleSession::UpgradeCardPosition(int index) const {
-    return _upgradeCards.at(static_cast<std::size_t>(index))->WorldRect().Center();
-}
-
 void BattleSession::BuildOverlay() {
     auto& top = _ui.Add<Engine::UIImage>("TopBar");
     top.SetAnchors({0, 1}, {1, 1});
@@ -218,20 +234,6 @@ void BattleSession::BuildOverlay() {
     phase.FontSize = 46;
     phase.Align = Engine::TextAlign::Right;
     _phaseText = &phase;
-
-    // A plain stand-in for the hero upgrade window's cards: one button per offered card.
-    auto& upgrades = _ui.Add<Engine::UIImage>("HeroUpgrades");
-    upgrades.SetAnchors({0, 0.5f}, {1, 0.5f});
-    upgrades.SizeDelta = {0, 620};
-    upgrades.AnchoredPosition = {0, 80};
-    upgrades.Tint = {0.05f, 0.05f, 0.1f, 0.8f};
-    auto& title = upgrades.Add<Engine::UIText>("Title", "Choose a hero upgrade");
-    title.SetAnchors({0.5f, 1}, {0.5f, 1});
-    title.AnchoredPosition = {0, -60};
-    title.SizeDelta = {1000, 70};
-    title.FontSize = 54;
-    upgrades.SetActive(false);
-    _upgradePanel = &upgrades;
 
     auto& version = _ui.Add<Engine::UIText>("Version", ProductLine());
     version.SetAnchors({0, 0}, {0, 0});
@@ -292,51 +294,6 @@ void BattleSession::RefreshOverlay() {
         break;
     }
     _phaseText->SetText(phase);
-    RefreshUpgradeCards();
-}
-
-void BattleSession::RefreshUpgradeCards() {
-    const Game::HeroUpgradeCanvas* window = Battle().HeroUpgrades.get();
-    const bool open = window && window->IsOpened() && !window->IsCardTaken() && !_paused;
-    _upgradePanel->SetActive(open);
-    if (!open)
-        return;
-    const auto& cards = window->Cards();
-    while (_upgradeCards.size() < cards.size()) {
-        const int index = static_cast<int>(_upgradeCards.size());
-        auto& button = _upgradePanel->Add<Engine::UIButton>("Card");
-        button.SizeDelta = {300, 400};
-        button.Tint = {0.25f, 0.3f, 0.5f, 1};
-        auto& value = button.Add<Engine::UIText>("Value", "");
-        value.SetAnchors({0, 1}, {1, 1});
-        value.Pivot = {0.5f, 1};
-        value.SizeDelta = {-20, 90};
-        value.AnchoredPosition = {0, -30};
-        value.FontSize = 60;
-        auto& text = button.Add<Engine::UIText>("Description", "");
-        text.SetAnchors({0, 0}, {1, 1});
-        text.SizeDelta = {-24, -160};
-        text.AnchoredPosition = {0, -40};
-        text.FontSize = 34;
-        _cardClicks.Add(button.OnClick.Subscribe([this, index] {
-            if (auto* w = Battle().HeroUpgrades.get())
-                w->ClickCard(index);
-        }));
-        _upgradeCards.push_back(&button);
-    }
-    const int shown = window->ShownCardsCount();
-    int slot = 0;
-    for (std::size_t i = 0; i < _upgradeCards.size(); ++i) {
-        const bool visible = i < cards.size() && cards[i]->IsShown;
-        _upgradeCards[i]->SetActive(visible);
-        if (!visible)
-            continue;
-        _upgradeCards[i]->AnchoredPosition = {
-            (static_cast<float>(slot) - (static_cast<float>(shown) - 1) * 0.5f) * 330.0f, -40};
-        ++slot;
-        static_cast<Engine::UIText&>(_upgradeCards[i]->Child(0)).SetText(cards[i]->ValueText());
-        static_cast<Engine::UIText&>(_upgradeCards[i]->Child(1)).SetText(cards[i]->Description());
-    }
 }
 
 nlohmann::json BattleSession::Dump() const {

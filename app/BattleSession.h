@@ -3,11 +3,10 @@
 // against the bot, the camera rig from camera.json following the board (the shop screen sees the
 // board through the same camera, so a dragged card lands where the slot is drawn), the shop screen's
 // interface root and, over it, a small overlay of our own (wave, lives, phase, the version text, the
-// pause panel, and a plain stand-in for the hero upgrade window's cards until that screen is drawn),
-// and the touch screen and player input that feed them. With autoplay on, the smart auto-player
-// plays the player's side, so a match plays itself. Owned by the application loop; it owns
-// everything it builds. The per-user save is loaded and written on focus loss; the match itself
-// keeps its own state until the scenes bring the two together.
+// pause panel), the hero upgrade window over the battle, and the touch screen and player input that
+// feed them. With autoplay on, the smart auto-player plays the player's side, so a match plays itself.
+// Owned by the application loop; it owns everything it builds. The per-user save is loaded and
+// written on focus loss; the match itself keeps its own state until the scenes bring the two together.
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
@@ -21,12 +20,14 @@
 #include "game/match/Match.h"
 #include "game/match/MatchContent.h"
 #include "game/meta/SaveSystem.h"
+#include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,13 @@ public:
     Engine::PlayerInput& Input() { return _input; }
     // Where the shop's fight button lies on the layout.
     Engine::Vec2 FightButtonPosition() const;
-    // Where hero upgrade card `index` of the stand-in window lies (while the window is open).
-    Engine::Vec2 UpgradeCardPosition(int index) const;
+    Game::UI::HeroUpgradeWindow& UpgradeWindow() { return *_upgradeWindow; }
     const std::filesystem::path& SaveFolder() const { return _dataFolder; }
 
 private:
     void BuildOverlay();
     void RefreshOverlay();
     void RoutePointers();
-    void RefreshUpgradeCards();
 
     const Engine::Logger& _log;
     SessionSetup _setup;
@@ -94,6 +93,7 @@ private:
     std::unique_ptr<Engine::TweenRunner> _tweens;
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
+    std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
 
     Engine::UIRoot _ui;
     Engine::TouchScreen _touches;
@@ -102,11 +102,10 @@ private:
     Engine::UIText* _phaseText = nullptr;
     Engine::UIElement* _lives = nullptr;
     Engine::UIElement* _pausePanel = nullptr;
-    Engine::UIElement* _upgradePanel = nullptr;
-    std::vector<Engine::UIButton*> _upgradeCards;
-    Engine::SubscriptionSet _cardClicks;
     // Which pointers went down over the overlay (they stay with it until they end).
     std::map<int, bool> _onOverlay;
+    // Pointers that went down over the open upgrade window stay with it until they end.
+    std::set<int> _onUpgradeWindow;
 
     bool _paused = false;
 };

@@ -8,6 +8,7 @@
 #include "app/ShopView.h"
 #include "app/UIView.h"
 #include "app/EffectsView.h"
+#include "app/UpgradeView.h"
 #include "app/WorldView.h"
 
 #include <SDL.h>
@@ -59,6 +60,9 @@ void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsVie
     effects.Draw(r, session.Camera());
     r.Flush();
     DrawShop(r, session.Battle());
+    // The pause panel shows alone, as the window's taps wait for it.
+    if (!session.IsPaused())
+        DrawUpgradeWindow(r, session.UpgradeWindow());
     DrawInterface(r, session.Interface());
     r.EndFrame();
 }
@@ -240,6 +244,8 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 effects->Draw(renderer, *session.Camera());
                 renderer.Flush();
                 DrawShop(renderer, *battle);
+                if (const auto* upgrades = session.UpgradeWindow())
+                    DrawUpgradeWindow(renderer, *upgrades);
             }
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();

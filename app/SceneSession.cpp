@@ -7,8 +7,11 @@
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/meta/DateTime.h"
+#include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
+
+#include <cmath>
 
 namespace App {
 
@@ -69,6 +72,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
 SceneSession::~SceneSession() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
+    _upgradeWindow.reset();
     _rig.reset();
     _tweens.reset();
     _app.reset();
@@ -77,6 +81,8 @@ SceneSession::~SceneSession() {
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
     _player.reset();
+    _upgradeWindow.reset();
+    _onUpgradeWindow.clear();
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -87,6 +93,9 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     battle.ShopCamera = _rig->CameraComponent();
     _app->Canvas.SetWorldCamera(&_rig->CameraComponent());
     _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
+    if (battle.HeroUpgrades && _content->Upgrades)
+        _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
+                                                                       _content->Upgrades->Animations);
     if (_setup.Autoplay)
         _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
                                                      _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
@@ -95,7 +104,39 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
 void SceneSession::RoutePointers() {
     Engine::UIRoot& ui = _app->Canvas;
     Game::Battle* battle = CurrentBattle();
+    Game::UI::HeroUpgradeWindow* window = UpgradeWindow();
     for (const Engine::Touch& t : _touches.Touches()) {
+        // Over the open window a pointer is the window's (the canvas above it, the pause, keeps its own).
+        if (t.Phase == Engine::TouchPhase::Began && window && window->IsShown() && !ui.IsOverUI(t.Position))
+            _onUpgradeWindow.insert(t.FingerId);
+        if (_onUpgradeWindow.count(t.FingerId)) {
+            Engine::UIRoot* root = window ? &window->Root() : nullptr;
+            switch (t.Phase) {
+            case Engine::TouchPhase::Began:
+                if (root)
+                    root->PointerDown(t.FingerId, t.Position);
+                break;
+            case Engine::TouchPhase::Moved:
+                if (root)
+                    root->PointerMove(t.FingerId, t.Position);
+                break;
+            case Engine::TouchPhase::Ended:
+                if (root)
+                    root->PointerUp(t.FingerId, t.Position);
+                _onUpgradeWindow.erase(t.FingerId);
+                break;
+            case Engine::TouchPhase::Canceled:
+                if (root)
+                    root->PointerCancel(t.FingerId);
+                _onUpgradeWindow.erase(t.FingerId);
+                break;
+            case Engine::TouchPhase::Stationary:
+                break;
+            }
+            if (root)
+                root->CollectGarbage();
+            continue;
+        }
         if (t.Phase == Engine::TouchPhase::Began)
             _onInterface[t.FingerId] = ui.IsOverUI(t.Position) || !battle || !battle->Shop;
         const auto at = _onInterface.find(t.FingerId);
@@ -127,6 +168,8 @@ void SceneSession::StepFrame() {
     if (!CurrentBattle()) {
         // The battle went with its scene: so do the things that followed it.
         _player.reset();
+        _upgradeWindow.reset();
+        _onUpgradeWindow.clear();
         if (_battle) {
             _app->Canvas.SetWorldCamera(nullptr);
             _rig.reset();
@@ -149,6 +192,12 @@ void SceneSession::PressKey(const std::string& key) {
         canvas->TogglePause(canvas->PauseFadeDuration);
 }
 
+bool SceneSession::IsPaused() const {
+    auto* ui = _app ? _app->World.CachedInstance<Game::Core::UIManager>() : nullptr;
+    const auto* canvas = ui ? dynamic_cast<const Game::UI::GameCanvas*>(ui->ActiveCanvas()) : nullptr;
+    return canvas && canvas->IsPaused();
+}
+
 void SceneSession::OnFocus(bool hasFocus) {
     if (!hasFocus)
         _touches.CancelAll();
@@ -166,6 +215,9 @@ bool SceneSession::Holds(const std::string& condition) const {
     const Game::Core::UICanvasController* canvas = ui ? ui->ActiveCanvas() : nullptr;
     if (kind == "scene")
         return _app->ActiveSceneName() == name;
+    // The hero upgrade window is a popup over the battle's canvas, waited for by its model's name.
+    if (kind == "canvas" && name == "HeroUpgradeCanvas")
+        return UpgradeWindow() && UpgradeWindow()->IsShown() && !UpgradeWindow()->Model().IsInputBlocked();
     if (kind == "canvas")
         return canvas && NameOf(canvas) == name;
     if (kind == "state")
@@ -185,6 +237,25 @@ nlohmann::json SceneSession::Dump() const {
     if (Game::Battle* b = CurrentBattle()) {
         static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
         j["phase"] = phases[static_cast<int>(b->Phase())];
+        if (b->PlayerUpgradesManager) {
+            // The player's picks by card key, and where the open window's cards lie for scripted taps.
+            nlohmann::json upgrades;
+            upgrades["owned"] = b->PlayerUpgradesManager->Upgrades();
+            const Game::UI::HeroUpgradeWindow* window = UpgradeWindow();
+            upgrades["open"] = window && window->IsShown();
+            nlohmann::json cards = nlohmann::json::array();
+            if (window && window->IsShown())
+                for (std::size_t i = 0; i < window->Cards().size(); ++i) {
+                    const Game::HeroUpgradeCard& card = *window->Model().Cards()[i];
+                    if (!card.IsShown || !card.UpgradeCard())
+                        continue;
+                    const Engine::Vec2 at = window->CardPosition(static_cast<int>(i));
+                    cards.push_back({{"key", card.UpgradeCard()->UpgradeKey()},
+                                     {"at", {std::round(at.X), std::round(at.Y)}}});
+                }
+            upgrades["cards"] = cards;
+            j["heroUpgrades"] = upgrades;
+        }
     }
     return j;
 }

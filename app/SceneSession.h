@@ -1,9 +1,10 @@
 #pragma once
 // SceneSession: the window's game through the application framework. It owns the application context
 // (loader with its splash, main menu, battle scene), the content the scenes build from, and, while a
-// battle scene is loaded, the camera rig that follows its board and the smart auto-player that plays
-// the player's side through the screen models (demonstration mode). Touches go to the interface tree,
-// or to the shop's board when they start off the interface. Owned by the application loop.
+// battle scene is loaded, the camera rig that follows its board, the hero upgrade window over it and
+// the smart auto-player that plays the player's side through the screen models (demonstration mode).
+// Touches go to the interface tree, else to the open upgrade window, else to the shop's board. Owned
+// by the application loop.
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
@@ -12,11 +13,13 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
+#include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,12 @@ public:
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
     const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
+    // The hero upgrade window over the current battle; null outside a battle and while the battle is
+    // paused (the pause screen shows alone and takes the taps).
+    Game::UI::HeroUpgradeWindow* UpgradeWindow() const {
+        return _battle && CurrentBattle() == _battle && !IsPaused() ? _upgradeWindow.get() : nullptr;
+    }
+    bool IsPaused() const;
 
 private:
     void OnBattleCreated(Game::Battle& battle);
@@ -69,10 +78,13 @@ private:
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
+    std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;
     std::map<int, bool> _onInterface;
+    // Pointers that went down over the open upgrade window stay with it until they end.
+    std::set<int> _onUpgradeWindow;
 };
 
 } // namespace App
