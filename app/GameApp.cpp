@@ -223,6 +223,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             return 2;
         }
         std::unique_ptr<WorldView> world;
+        std::unique_ptr<ShopView> shopView;
         Game::Battle* shown = nullptr;
         const auto draw = [&] {
             renderer.BeginFrame(Sky);
@@ -230,11 +231,12 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             if (battle != shown) {
                 shown = battle;
                 world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
+                shopView = battle ? std::make_unique<ShopView>(*battle) : nullptr;
             }
             if (battle && world && session.Camera()) {
                 world->Draw(renderer, *session.Camera());
                 renderer.Flush();
-                DrawShop(renderer, *battle);
+                shopView->Draw(renderer);
             }
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();
