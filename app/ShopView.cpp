@@ -32,6 +32,7 @@ const Rgba LockGrey{170, 174, 184, 255};
 const Rgba PlaceColour{90, 220, 120, 255};
 const Rgba MergeColour{250, 200, 60, 255};
 const Rgba SellColour{240, 110, 70, 255};
+constexpr float DraggedCardScale = 0.6f;
 
 Rgba RarityColour(Game::TowerRarityTypes rarity) {
     switch (rarity) {
@@ -124,7 +125,11 @@ void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, f
     // The price strip at the foot of the card.
     const Engine::Rect strip{{rect.Min.X + 6, rect.Min.Y + 6}, {rect.Max.X - 6, rect.Min.Y + h * 0.15f}};
     r.FillRect(strip, Rgba{15, 18, 26, 200}.WithAlpha(alpha));
-    Price(r, strip.Center(), h * 0.085f, card.PriceText(), state, alpha);
+    // A card the purse does not cover is dimmed, but its struck price must stay readable.
+    const float priceAlpha = state == PriceState::Unaffordable && card.NonInteractableAlpha > 0.0f
+                                 ? std::min(1.0f, alpha / card.NonInteractableAlpha)
+                                 : alpha;
+    Price(r, strip.Center(), h * 0.095f, card.PriceText(), state, priceAlpha);
     if (state == PriceState::Unaffordable)
         Frame(r, rect, 4.0f, Shortfall.WithAlpha(alpha * 0.8f));
 }
@@ -206,7 +211,13 @@ void DrawShop(Renderer& r, const Game::Battle& battle) {
         const Engine::Rect& rect = item.WorldRect;
         const float a = item.Alpha;
         if (auto it = cards.find(item.Element); it != cards.end()) {
-            Card(r, *it->second, rect, a);
+            if (it->second == shop->DraggedCard()) {
+                // Held smaller and see-through, so the slot under it and its highlight stay visible.
+                const Vec2 c = rect.Center(), half = rect.Size() * (DraggedCardScale * 0.5f);
+                Card(r, *it->second, {c - half, c + half}, a * 0.85f);
+            } else {
+                Card(r, *it->second, rect, a);
+            }
         } else if (item.Element == fight) {
             FightButtonFace(r, shop->GetFightButton(), rect, a);
         } else if (item.Element == reroll) {
@@ -237,10 +248,11 @@ ShopView::ShopView(Game::Battle& battle) : _battle(battle), _tweens(battle.Sched
 ShopView::~ShopView() = default;
 
 void ShopView::Draw(Renderer& r) {
-    DrawDropHighlight(r);
     DrawTowerOverlays(r);
     DrawUserPanels(r);
     DrawShop(r, _battle);
+    // Over the dragged card: the card sits on the slot it aims at.
+    DrawDropHighlight(r);
     DrawItemInfo(r);
 }
 
@@ -258,25 +270,34 @@ void ShopView::DrawTowerOverlays(Renderer& r) {
         const float unit = std::hypot(up->X - foot->X, up->Y - foot->Y) * 1.2f;
         const float a = ui.Alpha();
         const Rgba side = e.IsBot ? BotSide : PlayerSide;
-        const float above = foot->Y + TowerHeight(tower.Type()) * unit + 8.0f + ui.HeaderHeight();
-        const float width = std::clamp(unit * 1.5f, 90.0f, 150.0f);
-        const float size = std::clamp(unit * 0.3f, 18.0f, 30.0f);
-        // Level pill, with the experience bar under it.
-        const Engine::Rect pill{{foot->X - width * 0.5f, above},
-                                {foot->X + width * 0.5f, above + size * 1.25f}};
-        r.FillRect(pill, Rgba{18, 20, 28, 210}.WithAlpha(a));
-        r.FillRect({pill.Min, {pill.Min.X + 5, pill.Max.Y}}, side.WithAlpha(a));
-        r.Text(ui.LevelText(), pill.Center(), size, (ui.IsMaxLevelSetted() ? Gold : White).WithAlpha(a),
+        // The world view writes health | attack under the foot; the level badge sits beside those
+        // numbers and the experience bar under them, so neighbouring towers do not crowd each other.
+        const float size = std::clamp(unit * 0.3f, 14.0f, 36.0f);
+        const std::string stats = std::to_string(std::max(ui.HealthShown(), 0)) + " | " +
+                                  std::to_string(std::max(ui.AttackShown(), 0));
+        const Vec2 box = r.MeasureText(stats, size, FontWeight::Bold);
+        const float top = foot->Y - 0.05f * unit;
+        const float left = foot->X - box.X * 0.5f - 6.0f;
+        const std::string& level = ui.LevelText();
+        const float levelSize = size * 0.85f;
+        const Vec2 levelBox = r.MeasureText(level, levelSize, FontWeight::Bold);
+        const Engine::Rect badge{{left - levelBox.X - 14.0f, top - box.Y}, {left - 2.0f, top}};
+        r.FillRect(badge, side.Scaled(0.55f).WithAlpha(a * 0.9f));
+        r.Text(level, badge.Center(), levelSize, (ui.IsMaxLevelSetted() ? Gold : White).WithAlpha(a),
                {0.5f, 0.5f}, FontWeight::Bold);
         if (ui.LevelBarShown()) {
-            const Engine::Rect bar{{pill.Min.X, pill.Min.Y - 10}, {pill.Max.X, pill.Min.Y - 2}};
-            r.FillRect(bar, Rgba{18, 20, 28, 210}.WithAlpha(a));
+            const Engine::Rect bar{{badge.Min.X, top - box.Y - 8.0f},
+                                   {foot->X + box.X * 0.5f + 6.0f, top - box.Y - 1.0f}};
+            r.FillRect(bar, Rgba{18, 20, 28, 220}.WithAlpha(a));
             r.FillRect(
                 {bar.Min, {bar.Min.X + bar.Width() * std::clamp(ui.LevelFill(), 0.0f, 1.0f), bar.Max.Y}},
                 Rgba{120, 200, 255, 255}.WithAlpha(a));
         }
+        // The player's towers carry their name above the figure while the shop is open.
         if (ui.HeaderShown())
-            r.OutlinedText(ui.Name(), {foot->X, pill.Max.Y + size * 0.6f}, size * 0.8f, White.WithAlpha(a));
+            r.OutlinedText(ui.Name(),
+                           {foot->X, foot->Y + TowerHeight(tower.Type()) * unit + 10.0f + ui.HeaderHeight()},
+                           std::clamp(unit * 0.22f, 14.0f, 26.0f), White.WithAlpha(a));
     }
 }
 
@@ -380,14 +401,16 @@ void ShopView::DrawDropHighlight(Renderer& r) {
         const Game::Tower* tower = drop.Slot->GetTower();
         label = tower ? "MERGE lvl." + std::to_string(tower->Level() + 1) + " +exp" : "MERGE";
     }
-    if (const auto at = canvas.WorldToLayout(drop.Slot->Position() + Vec3{0, 0, -1.3f})) {
-        const Vec2 box = r.MeasureText(label, 34.0f, FontWeight::Bold);
-        const Engine::Rect back{{at->X - box.X * 0.5f - 12, at->Y - box.Y * 0.5f - 4},
-                                {at->X + box.X * 0.5f + 12, at->Y + box.Y * 0.5f + 4}};
-        r.FillRect(back, Rgba{15, 18, 26, 220});
-        Frame(r, back, 3.0f, colour);
-        r.Text(label, {at->X, at->Y}, 34.0f, colour, {0.5f, 0.5f}, FontWeight::Bold);
-    }
+    // The verdict rides just above the held card, where the eye already is.
+    const Game::UI::ItemUI& card = *shop->DraggedCard();
+    const Vec2 at{card.Position().X,
+                  card.Position().Y + card.Element().WorldRect().Height() * DraggedCardScale * 0.5f + 30.0f};
+    const Vec2 box = r.MeasureText(label, 34.0f, FontWeight::Bold);
+    const Engine::Rect back{{at.X - box.X * 0.5f - 12, at.Y - box.Y * 0.5f - 4},
+                            {at.X + box.X * 0.5f + 12, at.Y + box.Y * 0.5f + 4}};
+    r.FillRect(back, Rgba{15, 18, 26, 230});
+    Frame(r, back, 3.0f, colour);
+    r.Text(label, at, 34.0f, colour, {0.5f, 0.5f}, FontWeight::Bold);
 }
 
 void ShopView::WrappedText(Renderer& r, const std::string& text, const Engine::Rect& rect, float size,
