@@ -33,6 +33,7 @@ const Rgba PlaceColour{90, 220, 120, 255};
 const Rgba MergeColour{250, 200, 60, 255};
 const Rgba SellColour{240, 110, 70, 255};
 constexpr float DraggedCardScale = 0.6f;
+constexpr int FacePictures = 8;
 
 Rgba RarityColour(Game::TowerRarityTypes rarity) {
     switch (rarity) {
@@ -339,7 +340,13 @@ void UserPanel(Renderer& r, const Game::UI::InfoPanel& panel, const Engine::Rect
     const bool left = panel.IsLeftHand();
     const float radius = h * 0.4f;
     const Vec2 face{left ? rect.Min.X + h * 0.5f : rect.Max.X - h * 0.5f, rect.Center().Y};
-    Face(r, face, radius, panel.AvatarIndex(), side);
+    // The face pictures of the assets, one per avatar; drawn ones when a picture is missing.
+    const int index = panel.AvatarIndex() < 0 ? 0 : panel.AvatarIndex();
+    r.Circle(face, radius, side);
+    const float inner = radius * 0.9f;
+    if (!r.Image("face_" + std::to_string(index % FacePictures),
+                 {{face.X - inner, face.Y - inner}, {face.X + inner, face.Y + inner}}, White))
+        Face(r, face, radius, index, side);
     const float textX = left ? face.X + radius + 14.0f : face.X - radius - 14.0f;
     const Vec2 anchor{left ? 0.0f : 1.0f, 0.5f};
     const std::string name = panel.Nickname().empty() ? (left ? "You" : "Opponent") : panel.Nickname();

@@ -219,7 +219,10 @@ TEST_F(ShopViewRun, ADraggedCardLightsTheSlotItWouldLandOnAndSaysPlaceOrMerge) {
 
 TEST_F(ShopViewRun, PricesShowWhatThePurseCovers) {
     SetTokens(4.0f);
-    Frames(30);
+    EmptyRow();
+    for (const auto type : {Game::TowerTypes::Chest, Game::TowerTypes::Treasurer, Game::TowerTypes::Monk,
+                            Game::TowerTypes::Hydra, Game::TowerTypes::Dynamite})
+        ASSERT_GE(Offer(type), 0);
     int affordable = 0, unaffordable = 0;
     for (int i = 0; i < Shop()->ShopSlotCount(); ++i) {
         const auto* card = Shop()->CardAt(i);
@@ -229,12 +232,16 @@ TEST_F(ShopViewRun, PricesShowWhatThePurseCovers) {
                   covered ? Game::UI::PriceState::Affordable : Game::UI::PriceState::Unaffordable);
         (covered ? affordable : unaffordable)++;
     }
+    EXPECT_EQ(affordable, 2);
+    EXPECT_EQ(unaffordable, 3);
     Shot("prices");
+    // The struck price is painted in full red even on the dimmed card.
+    const Vec2 price = Shop()->CardAt(4)->Position() - Vec2{0, 100};
+    EXPECT_GT(CountNear(price, 40.0f, 235, 70, 60), 10);
     // A reroll locks its button for the cooldown.
     Tap(Shop()->GetRerollButton().Position());
     EXPECT_EQ(Shop()->GetRerollButton().State(), Game::UI::PriceState::Locked);
     Shot("reroll_locked");
-    SCOPED_TRACE(std::to_string(affordable) + " affordable, " + std::to_string(unaffordable) + " not");
 }
 
 TEST_F(ShopViewRun, TheInfoPanelOfACardAtEachEdgeStaysOnScreenAndTowersCarryOverlays) {
