@@ -10,6 +10,7 @@
 #include "game/config/GameConfig.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/meta/SaveData.h"
+#include "game/ui/shop/CostButtonEnhanced.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <algorithm>
@@ -75,8 +76,9 @@ void Padlock(Renderer& r, Vec2 at, float h, float alpha) {
     r.Circle({at.X, at.Y - h * 0.45f}, h * 0.16f, Rgba{40, 40, 48, 255}.WithAlpha(alpha));
 }
 
-// A coin and a price, painted by the price's state; `lockLeft` > 0 adds the seconds left of a lock.
-void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceState state, float alpha) {
+// A coin and a price, painted by the price's state (or in the given colour).
+void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceState state, float alpha,
+           const Rgba* textColour = nullptr) {
     const float textWidth = r.MeasureText(text, size, FontWeight::Bold).X;
     const float coin = size * 0.42f;
     const float total = coin * 2.0f + size * 0.25f + textWidth;
@@ -86,11 +88,11 @@ void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceS
     case PriceState::Affordable:
         r.Circle(coinAt, coin, Gold.WithAlpha(alpha));
         r.Circle(coinAt, coin * 0.6f, Gold.Scaled(0.8f).WithAlpha(alpha));
-        r.OutlinedText(text, textAt, size, White.WithAlpha(alpha));
+        r.OutlinedText(text, textAt, size, (textColour ? *textColour : White).WithAlpha(alpha));
         break;
     case PriceState::Unaffordable: {
         r.Circle(coinAt, coin, Gold.Scaled(0.6f).WithAlpha(alpha));
-        r.OutlinedText(text, textAt, size, Shortfall.WithAlpha(alpha));
+        r.OutlinedText(text, textAt, size, (textColour ? *textColour : Shortfall).WithAlpha(alpha));
         // Struck through: the purse does not cover it.
         r.Line({textAt.X - textWidth * 0.6f, centre.Y - size * 0.28f},
                {textAt.X + textWidth * 0.6f, centre.Y + size * 0.28f}, std::max(3.0f, size * 0.12f),
@@ -135,14 +137,21 @@ void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, f
         Frame(r, rect, 4.0f, Shortfall.WithAlpha(alpha * 0.8f));
 }
 
-void RerollButtonFace(Renderer& r, const Game::UI::RerollButton& button, const Engine::Rect& rect, float a) {
-    const PriceState state = button.State();
+void PriceButtonFace(Renderer& r, const Engine::Rect& rect, float a, std::string_view label,
+                     const std::string& price, PriceState state, const Rgba* textColour) {
     const Rgba fill = state == PriceState::Affordable ? Rgba{60, 100, 170, 255} : Rgba{60, 66, 84, 255};
     Panel(r, rect, fill, fill.Scaled(0.6f), a);
     const float h = rect.Height();
-    r.OutlinedText("REROLL", {rect.Center().X, rect.Center().Y + h * 0.17f}, h * 0.28f, White.WithAlpha(a));
-    Price(r, {rect.Center().X, rect.Center().Y - h * 0.2f}, h * 0.26f, button.GetCostButton().Text(), state,
-          a);
+    if (label.empty()) {
+        Price(r, rect.Center(), h * 0.34f, price, state, a, textColour);
+        return;
+    }
+    r.OutlinedText(label, {rect.Center().X, rect.Center().Y + h * 0.17f}, h * 0.28f, White.WithAlpha(a));
+    Price(r, {rect.Center().X, rect.Center().Y - h * 0.2f}, h * 0.26f, price, state, a, textColour);
+}
+
+void RerollButtonFace(Renderer& r, const Game::UI::RerollButton& button, const Engine::Rect& rect, float a) {
+    PriceButtonFace(r, rect, a, "REROLL", button.GetCostButton().Text(), button.State(), nullptr);
     // The cooldown drains along the foot of the button.
     if (button.IsLocked() && button.RerollCooldown() > 0.0f) {
         const float left = std::clamp(button.CooldownLeft() / button.RerollCooldown(), 0.0f, 1.0f);
@@ -192,6 +201,16 @@ void TimerBar(Renderer& r, const Engine::Rect& rect, float fill, float a) {
 }
 
 } // namespace
+
+void DrawPriceButton(Renderer& r, const Game::UI::CostButton& button, const Engine::Rect& rect, float alpha,
+                     std::string_view label) {
+    if (const auto* enhanced = dynamic_cast<const Game::UI::CostButtonEnhanced*>(&button)) {
+        const Rgba colour = ToRgba(enhanced->TextColor());
+        PriceButtonFace(r, rect, alpha, label, button.Text(), button.State(), &colour);
+        return;
+    }
+    PriceButtonFace(r, rect, alpha, label, button.Text(), button.State(), nullptr);
+}
 
 void DrawShop(Renderer& r, const Game::Battle& battle) {
     const Game::UI::ShopUI* shop = battle.Shop.get();

@@ -16,14 +16,22 @@
 #include "game/ui/shop/TowerOverlays.h"
 
 #include <memory>
+#include <string_view>
 
 namespace Game {
 class Battle;
+namespace UI {
+class CostButton;
 }
+} // namespace Game
 
 namespace App {
 
 void DrawShop(Renderer& renderer, const Game::Battle& battle);
+// A price button of any screen: its label over its price, painted by the button's state (a
+// CostButtonEnhanced's "enough" / "not enough" colour when it has one).
+void DrawPriceButton(Renderer& renderer, const Game::UI::CostButton& button, const Engine::Rect& rect,
+                     float alpha, std::string_view label);
 
 class ShopView {
 public:

@@ -12,9 +12,12 @@
 #include "game/battle/Item.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
+#include "game/config/CurrenciesSettingsSO.h"
 #include "game/config/GameConfig.h"
 #include "game/config/TowerSettingsSO.h"
+#include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "game/ui/shop/CostButtonEnhanced.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <SDL_image.h>
@@ -311,6 +314,55 @@ TEST_F(ShopViewRun, TheInfoPanelOfACardAtEachEdgeStaysOnScreenAndTowersCarryOver
     EXPECT_NEAR(overlay->LevelFill(), merged.Panel().Progress, 1e-3f);
     EXPECT_GT(merged.Panel().Progress + static_cast<float>(merged.Level()), 0.0f);
     Shot("towers");
+}
+
+// A price button as any screen draws it: the price's colour and its cue follow the button's state.
+class PriceButtonDraw : public AppTests::OffscreenTest {};
+
+TEST_F(PriceButtonDraw, RedAndStruckWhenShortGreyUnderALockWhenBlocked) {
+    Game::SaveData save;
+    Game::Core::CurrenciesSettingsSO currencies;
+    Game::Core::CashManager cash(save, currencies, Engine::NullLogger());
+    Engine::UIRoot root;
+    Game::UI::CostButtonOptions options;
+    options.Cost = {Game::Core::Currencies::SoftCurrency, 10};
+    Game::UI::CostButtonEnhanced button(cash, options);
+    button.Init(&root);
+    button.SetActive(true);
+    SDL_Renderer* sdl = Open(Width, Height);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    const Engine::Rect rect{{340, 900}, {740, 1060}};
+    struct Case {
+        float Amount;
+        bool Blocked;
+        bool Red, Grey;
+    };
+    for (const Case c :
+         {Case{15, false, false, false}, Case{5, false, true, false}, Case{15, true, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.Amount) + (c.Blocked ? " blocked" : ""));
+        const float now = cash.GetAmount(Game::Core::Currencies::SoftCurrency);
+        if (c.Amount > now)
+            cash.Add(c.Amount - now, Game::Core::Currencies::SoftCurrency);
+        else
+            cash.Spend(now - c.Amount, Game::Core::Currencies::SoftCurrency);
+        button.SetBlock(c.Blocked);
+        r.BeginFrame({0, 0, 0, 255});
+        App::DrawPriceButton(r, button, rect, 1.0f, "BUY");
+        r.Flush();
+        int red = 0, grey = 0;
+        for (int y = static_cast<int>((1920 - rect.Max.Y) * Scale);
+             y < static_cast<int>((1920 - rect.Min.Y) * Scale); ++y)
+            for (int x = static_cast<int>(rect.Min.X * Scale); x < static_cast<int>(rect.Max.X * Scale);
+                 ++x) {
+                const std::uint32_t p = Pixel(x, y);
+                red += AppTests::Red(p) > 200 && AppTests::Green(p) < 40 && AppTests::Blue(p) < 40;
+                grey += std::abs(AppTests::Red(p) - 170) < 8 && std::abs(AppTests::Green(p) - 174) < 8 &&
+                        std::abs(AppTests::Blue(p) - 184) < 8;
+            }
+        EXPECT_EQ(red > 20, c.Red) << red;
+        EXPECT_EQ(grey > 20, c.Grey) << grey;
+    }
 }
 
 } // namespace
