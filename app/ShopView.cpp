@@ -413,17 +413,22 @@ void ShopView::DrawDropHighlight(Renderer& r) {
                  (slot->IsPlacingUpgradeFxOn() ? MergeColour : PlaceColour).WithAlpha(0.45f));
     }
     const Game::UI::DropPreview drop = shop->PreviewDrop();
-    if (drop.Kind == Game::UI::DropKind::None || !drop.Slot)
-        return;
-    const Rgba colour = drop.Kind == Game::UI::DropKind::Place   ? PlaceColour
+    const bool lands = drop.Kind != Game::UI::DropKind::None && drop.Slot;
+    const Rgba colour = !lands                                   ? LockGrey
+                        : drop.Kind == Game::UI::DropKind::Place ? PlaceColour
                         : drop.Kind == Game::UI::DropKind::Merge ? MergeColour
                                                                  : SellColour;
-    ring(*drop.Slot, 1.05f, 9.0f, colour);
-    ring(*drop.Slot, 0.8f, 4.0f, colour.WithAlpha(0.7f));
-    std::string label = "PLACE";
-    if (drop.Kind == Game::UI::DropKind::Sell) {
+    if (lands) {
+        ring(*drop.Slot, 1.05f, 9.0f, colour);
+        ring(*drop.Slot, 0.8f, 4.0f, colour.WithAlpha(0.7f));
+    }
+    // No slot lit: the card would go back to the shop, and the label says so.
+    std::string label = "BACK TO SHOP";
+    if (lands && drop.Kind == Game::UI::DropKind::Place) {
+        label = "PLACE";
+    } else if (lands && drop.Kind == Game::UI::DropKind::Sell) {
         label = "SELL";
-    } else if (drop.Kind == Game::UI::DropKind::Merge) {
+    } else if (lands && drop.Kind == Game::UI::DropKind::Merge) {
         const Game::Tower* tower = drop.Slot->GetTower();
         label = tower ? "MERGE lvl." + std::to_string(tower->Level() + 1) + " +exp" : "MERGE";
     }
