@@ -420,3 +420,41 @@ TEST_F(ShopScreenTest, CardsAndTheRerollShowAffordableUnaffordableOrLocked) {
     Shop->HideShop();
     EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Locked);
 }
+
+TEST_F(ShopScreenTest, ATapOnAPlacedTowerOpensItsInfoAndTheNextPressClosesIt) {
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    ASSERT_FALSE(BoardSlot(0).IsFree());
+    auto& info = Shop->InfoPanel();
+    struct Case {
+        const char* Name;
+        Engine::Vec2 Down, Up;
+        bool Opens;
+    };
+    const Engine::Vec2 tower = BoardPoint(0);
+    const Case cases[] = {
+        {"tap on the tower", tower, tower, true},
+        {"slide off the tower", tower, tower + Engine::Vec2{0, 120}, false},
+        {"tap on an empty slot", BoardPoint(2), BoardPoint(2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shop->PointerDown(c.Down);
+        Shop->PointerUp(c.Up);
+        EXPECT_EQ(info.IsShown(), c.Opens);
+        if (!c.Opens)
+            continue;
+        EXPECT_EQ(info.Name(), Config->GetTowerOfType(TowerTypes::Chest)->Name);
+        EXPECT_EQ(info.LevelText(), "lvl.1");
+        // Not before it has faded in; then any press closes it.
+        Shop->PointerDown({540, 1000});
+        Shop->PointerUp({540, 1000});
+        EXPECT_TRUE(info.IsShown());
+        Frames(30);
+        Shop->PointerDown({540, 1000});
+        Shop->PointerUp({540, 1000});
+        EXPECT_FALSE(info.IsShown());
+    }
+}
