@@ -293,8 +293,9 @@ void ShopView::DrawTowerOverlays(Renderer& r) {
         // The world view writes health | attack under the foot; the level badge sits beside those
         // numbers and the experience bar under them, so neighbouring towers do not crowd each other.
         const float size = std::clamp(unit * 0.3f, 14.0f, 36.0f);
-        const std::string stats = std::to_string(std::max(ui.HealthShown(), 0)) + " | " +
-                                  std::to_string(std::max(ui.AttackShown(), 0));
+        // Measured as the world view writes them, so the badge meets the numbers' box exactly.
+        const std::string stats =
+            std::to_string(std::max(tower.Health(), 0)) + " | " + std::to_string(std::max(tower.Attack(), 0));
         const Vec2 box = r.MeasureText(stats, size, FontWeight::Bold);
         const float top = foot->Y - 0.05f * unit;
         const float left = foot->X - box.X * 0.5f - 6.0f;
