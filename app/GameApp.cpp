@@ -230,6 +230,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         }
         std::unique_ptr<WorldView> world;
         std::unique_ptr<EffectsView> effects;
+        std::unique_ptr<ShopView> shopView;
         Game::Battle* shown = nullptr;
         const auto draw = [&] {
             renderer.BeginFrame(Sky);
@@ -238,12 +239,13 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 shown = battle;
                 world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
                 effects = battle ? std::make_unique<EffectsView>(*battle) : nullptr;
+                shopView = battle ? std::make_unique<ShopView>(*battle) : nullptr;
             }
             if (battle && world && session.Camera()) {
                 world->Draw(renderer, *session.Camera());
                 effects->Draw(renderer, *session.Camera());
                 renderer.Flush();
-                DrawShop(renderer, *battle);
+                shopView->Draw(renderer);
                 if (const auto* upgrades = session.UpgradeWindow())
                     DrawUpgradeWindow(renderer, *upgrades);
             }

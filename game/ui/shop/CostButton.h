@@ -7,6 +7,7 @@
 #include "engine/Event.h"
 #include "engine/ui/UIButton.h"
 #include "game/shop/Currencies.h"
+#include "game/ui/shop/PriceState.h"
 
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     bool Interactible() const { return _wasInteractible; }
     bool IsBlocked() const { return _isBlocked; }
     bool CanBuy() const { return IsResourceEnought(); }
+    // Blocked first: a blocked button cannot be used whatever the purse holds.
+    PriceState State() const {
+        return _isBlocked ? PriceState::Locked : CanBuy() ? PriceState::Affordable : PriceState::Unaffordable;
+    }
     const std::string& Text() const { return _text; }
     const std::string& Icon() const { return _icon; }
     // Where the text and the icon stand relative to their start when centred together.

@@ -6,8 +6,6 @@
 #include "game/config/TowerSettingsSO.h"
 #include "game/ui/shop/ItemUI.h"
 
-#include <cmath>
-
 namespace Game::UI {
 
 ItemInfoPanel::ItemInfoPanel(Engine::Scheduler& scheduler,
@@ -29,12 +27,28 @@ std::string ItemInfoPanel::EffectLine(EffectConditionTypes condition, const std:
 }
 
 void ItemInfoPanel::Show(const Item& item, Engine::Vec2 anchor) {
-    Show(*item.Config, item.Health(), item.Attack(), anchor);
+    Show(*item.Config, item.Health(), item.Attack(), anchor, item.Level);
 }
 
-void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor) {
+Engine::Vec2 ItemInfoPanel::PlaceFor(Engine::Vec2 anchor) const {
+    const Engine::Vec2 half = _panelSize * 0.5f;
+    const float e = OffsetFromEdges;
+    // A side at or past its limit is pulled back to it; a panel wider than the room is centred in it.
+    const auto keep = [](float v, float lo, float hi) {
+        if (lo > hi)
+            return (lo + hi) * 0.5f;
+        return v <= lo ? lo : v >= hi ? hi : v;
+    };
+    return {
+        keep(anchor.X, Insets.Left + half.X + e, _screenSize.X - Insets.Right - half.X - e),
+        keep(anchor.Y + HeightOffset, Insets.Bottom + half.Y + e, _screenSize.Y - Insets.Top - half.Y - e)};
+}
+
+void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor,
+                         int level) {
     _name = config.Name;
     _icon = config.Icon;
+    _type = config.Type;
     _faction = config.Fraction;
     _rarity = config.Rarity;
     _effects.clear();
@@ -47,14 +61,8 @@ void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, 
     _healthText = std::to_string(health);
     _attackText = std::to_string(attack);
     _priceText = std::to_string(static_cast<long long>(config.Cost.Value));
-
-    // Kept on screen: the panel's side stays OffsetFromEdges inside the screen's edge.
-    const float halfScreen = _screenSize.X * 0.5f;
-    const float limit = halfScreen - _panelSize.X * 0.5f - OffsetFromEdges;
-    float local = anchor.X - halfScreen;
-    if (std::fabs(local) >= limit)
-        local = std::copysign(limit, local);
-    _position = {halfScreen + local, anchor.Y + HeightOffset};
+    _levelText = "lvl." + std::to_string(level + 1);
+    _position = PlaceFor(anchor);
 
     _isShown = true;
     _acceptsInput = false;

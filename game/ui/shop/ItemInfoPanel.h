@@ -8,6 +8,7 @@
 #include "engine/Geometry.h"
 #include "engine/Scheduler.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UIRoot.h"
 #include "game/config/BattleEnums.h"
 
 #include <optional>
@@ -36,11 +37,16 @@ public:
     // The effect lines the panel has; surplus effects are not shown.
     int EffectLinesCount = 4;
     std::string ClosePopupOnTutorialId;
+    // The device's safe-area insets in layout units; the panel keeps OffsetFromEdges inside them.
+    Engine::SafeAreaInsets Insets;
 
     // Content of the item, placed with its centre at `anchor` raised by HeightOffset.
     void Show(const Item& item, Engine::Vec2 anchor);
-    // The same for a record with the stats to show.
-    void Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor);
+    // The same for a record with the stats and the level (from 0) to show.
+    void Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor, int level = 0);
+    // Where a panel shown for `anchor` stands: raised by HeightOffset, then pulled inside the screen
+    // and its safe area on every side.
+    Engine::Vec2 PlaceFor(Engine::Vec2 anchor) const;
     void ShowForCard(const ItemUI& card);
     // A placed tower, at its world position projected onto the layout (none: not shown).
     void ShowForTower(const Tower& tower, std::optional<Engine::Vec3> projected);
@@ -51,7 +57,12 @@ public:
 
     bool IsShown() const { return _isShown; }
     bool AcceptsInput() const { return _acceptsInput; }
+    // The panel's centre on the layout.
     Engine::Vec2 Position() const { return _position; }
+    Engine::Vec2 Size() const { return _panelSize; }
+    Engine::Rect Bounds() const { return {_position - _panelSize * 0.5f, _position + _panelSize * 0.5f}; }
+    TowerTypes Type() const { return _type; }
+    const std::string& LevelText() const { return _levelText; }
     const std::string& Name() const { return _name; }
     const std::string& Icon() const { return _icon; }
     TowerFractionTypes Faction() const { return _faction; }
@@ -82,6 +93,8 @@ private:
     std::string _healthText;
     std::string _attackText;
     std::string _priceText;
+    std::string _levelText;
+    TowerTypes _type = TowerTypes::Selling;
     Engine::Lifetime _fade;
 };
 

@@ -104,6 +104,12 @@ bool ItemUI::IsInteractable() const {
     return e && e->Interactable;
 }
 
+PriceState ItemUI::State() const {
+    if (!_isShopOpened || !IsInteractable())
+        return PriceState::Locked;
+    return CanBeDragged() ? PriceState::Affordable : PriceState::Unaffordable;
+}
+
 void ItemUI::SetState(bool interactable) {
     if (auto* e = static_cast<Engine::UIButton*>(_element.Get()))
         e->Interactable = interactable;

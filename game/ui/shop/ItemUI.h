@@ -12,6 +12,7 @@
 #include "engine/ui/UIButton.h"
 #include "game/battle/Item.h"
 #include "game/shop/Currencies.h"
+#include "game/ui/shop/PriceState.h"
 #include "game/ui/shop/ShopContext.h"
 
 #include <optional>
@@ -63,6 +64,9 @@ public:
     Core::Cost Cost() const { return _cost; }
     float Alpha() const;
     bool IsInteractable() const;
+    // Locked while the shop is closed or the card switched off (the tutorial); else whether the
+    // purse covers the price. A pending free card does not unlock an unaffordable card.
+    PriceState State() const;
     bool IsDraggingActive() const { return _isDraggingActive; }
     bool IsDragStartPending() const { return _isDragStartPending; }
     bool IsShopOpened() const { return _isShopOpened; }

@@ -53,6 +53,7 @@ void RerollButton::OnClickRerollButton() {
     _cash.SpendInGame(_rerollCost);
     _onRerollClick->Raise();
     _isLocked = true;
+    _cooldownEnd = _scheduler.GetTime().RealTime() + _rerollCooldown;
     SetOpacityAndInput(false, OffAlpha);
     _scheduler.Delay(_cooldown, _rerollCooldown, Engine::Clock::Real, [this] {
         _isLocked = false;
@@ -83,6 +84,19 @@ void RerollButton::Show() {
 
 void RerollButton::Hide() {
     Engine::UITweens::FadeGroup(_tweens, Container(), 0.0f, FadeTime, Engine::Clock::Real);
+}
+
+float RerollButton::CooldownLeft() const {
+    if (!_isLocked)
+        return 0.0f;
+    const double left = _cooldownEnd - _scheduler.GetTime().RealTime();
+    return left > 0.0 ? static_cast<float>(left) : 0.0f;
+}
+
+PriceState RerollButton::State() const {
+    if (_isLocked || !_isOn || _isDragLocked)
+        return PriceState::Locked;
+    return _cash.IsEnoughInGame(_rerollCost) ? PriceState::Affordable : PriceState::Unaffordable;
 }
 
 } // namespace Game::UI

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIButton.h"
 #include "game/ui/shop/CostButton.h"
+#include "game/ui/shop/PriceState.h"
 
 #include <memory>
 
@@ -34,6 +35,11 @@ public:
 
     bool IsOn() const { return _isOn; }
     bool IsLocked() const { return _isLocked; }
+    bool IsDragLocked() const { return _isDragLocked; }
+    // Seconds of real time until the cooldown after a reroll ends (0 when not cooling down).
+    float CooldownLeft() const;
+    // Locked while cooling down, switched off or held by a drag; else by the match purse.
+    PriceState State() const;
     // Would a press on it reach the click now.
     bool TakesInput() const { return Button().IsInteractable(); }
     float Alpha() const;
@@ -61,6 +67,7 @@ private:
     bool _isDragLocked = false;
     Engine::Subscription _click;
     Engine::Lifetime _cooldown;
+    double _cooldownEnd = 0.0;
 };
 
 } // namespace Game::UI

@@ -57,8 +57,10 @@ ShopUI::ShopUI(ShopUIDependencies dependencies)
     // The screen's own wiring lives as long as the screen.
     _ownSubscriptions.Add(OnUpdateReadyToFightState.Subscribe(
         [this](bool status) { _battleButton->OnUpdateReadyToFightState(status); }));
-    _ownSubscriptions.Add(
-        ItemEvents.OnClickItem.Subscribe([this](ItemUI& card) { _infoPanel->ShowForCard(card); }));
+    _ownSubscriptions.Add(ItemEvents.OnClickItem.Subscribe([this](ItemUI& card) {
+        _infoPanel->Insets = _deps.Canvas.Insets();
+        _infoPanel->ShowForCard(card);
+    }));
 }
 
 ShopUI::~ShopUI() {
@@ -123,6 +125,11 @@ void ShopUI::Start() {
 
 void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     _pointerPosition = position;
+    // Any press once the panel has faded in closes it, so the next card can be read or dragged.
+    if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
+        _infoPanel->Hide();
+    _pressAt = position;
+    _pressOnInterface = _deps.Canvas.IsOverUI(position);
     _deps.Canvas.PointerDown(pointerId, position);
 }
 
@@ -133,7 +140,39 @@ void ShopUI::PointerMove(Engine::Vec2 position, int pointerId) {
 
 void ShopUI::PointerUp(Engine::Vec2 position, int pointerId) {
     _pointerPosition = position;
+    const bool wasDragging = _lastTakenItem != nullptr;
     _deps.Canvas.PointerUp(pointerId, position);
+    if (!_pressOnInterface && !wasDragging)
+        TapBoard(position);
+}
+
+void ShopUI::TapBoard(Engine::Vec2 position) {
+    // A finger that slid away is not a tap; a slot takes taps within a tower's footprint.
+    constexpr float TapSlop = 40.0f;
+    constexpr float TowerReach = 90.0f;
+    const Engine::Vec2 moved = position - _pressAt;
+    if (!_isShown || moved.X * moved.X + moved.Y * moved.Y > TapSlop * TapSlop)
+        return;
+    const Tower* best = nullptr;
+    std::optional<Engine::Vec3> bestAt;
+    float bestDist = TowerReach * TowerReach;
+    for (const bool bot : {false, true})
+        for (const LevelSlot* slot : _deps.Board.GetActualTowers(bot)) {
+            const Tower* tower = slot->GetTower();
+            const auto at = _deps.Canvas.WorldToLayout(slot->Position());
+            if (!tower || !tower->IsActive() || !at)
+                continue;
+            const float dx = at->X - position.X, dy = at->Y - position.Y;
+            if (dx * dx + dy * dy <= bestDist) {
+                best = tower;
+                bestAt = at;
+                bestDist = dx * dx + dy * dy;
+            }
+        }
+    if (!best)
+        return;
+    _infoPanel->Insets = _deps.Canvas.Insets();
+    _infoPanel->ShowForTower(*best, bestAt);
 }
 
 // --- Showing and hiding.
@@ -289,6 +328,24 @@ Slot* ShopUI::GetClosestSlot(const ItemUI& card) const {
     if (!board || !board->IsReadyToSetup(config))
         return shop;
     return shop ? static_cast<Slot*>(shop) : static_cast<Slot*>(board);
+}
+
+DropPreview ShopUI::PreviewDrop(const ItemUI& card) const {
+    DropPreview preview;
+    Slot* closest = GetClosestSlot(card);
+    const auto it = std::find(_levelSlots.begin(), _levelSlots.end(), closest);
+    if (!closest || it == _levelSlots.end())
+        return preview;
+    preview.Slot = *it;
+    preview.BoardIndex = static_cast<int>(it - _levelSlots.begin());
+    preview.Kind = card.IsSelling()           ? DropKind::Sell
+                   : preview.Slot->GetTower() ? DropKind::Merge
+                                              : DropKind::Place;
+    return preview;
+}
+
+DropPreview ShopUI::PreviewDrop() const {
+    return _lastTakenItem ? PreviewDrop(*_lastTakenItem) : DropPreview{};
 }
 
 void ShopUI::ReturnToShop(ItemUI& card) {

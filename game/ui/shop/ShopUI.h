@@ -52,6 +52,16 @@ struct ShopUIEventSources {
     Engine::Event<>* HeroUpgradeCanvasOnHide = nullptr;
 };
 
+// What releasing the dragged card now would do.
+enum class DropKind { None, Place, Merge, Sell };
+
+struct DropPreview {
+    DropKind Kind = DropKind::None;
+    // The player's board slot the card would land on (index into BoardSlot), or -1.
+    int BoardIndex = -1;
+    LevelSlot* Slot = nullptr;
+};
+
 struct ShopUIDependencies {
     const Engine::Time& Time;
     Engine::Scheduler& Scheduler;
@@ -112,6 +122,11 @@ public:
     // The slot a card at its position would land in: a ready shop slot in range, else a ready board
     // slot in range, else none.
     Slot* GetClosestSlot(const ItemUI& card) const;
+    // The drop of `card` where it is now: a new tower, experience for a same-type tower, a sale, or
+    // none (the card would go back to its shop slot).
+    DropPreview PreviewDrop(const ItemUI& card) const;
+    // The same for the card being dragged; none without one.
+    DropPreview PreviewDrop() const;
 
     // --- Tutorial controls.
     ShopSlot* GetShopSlotByIndex(int index) const;
@@ -155,6 +170,8 @@ private:
     void ReturnToShop(ItemUI& card);
     bool IsBoardSlot(const Slot* slot) const;
     void RaiseReadyToFight() { OnUpdateReadyToFightState.Raise(IsReadyToFight()); }
+    // A tap off the interface on a placed tower of either row opens the info panel for it.
+    void TapBoard(Engine::Vec2 position);
 
     ShopUIDependencies _deps;
     Engine::TweenRunner _tweens;
@@ -173,6 +190,9 @@ private:
     ItemUI* _lastTakenItem = nullptr;
     bool _isShown = false;
     bool _isActive = false;
+    // The press of the pointer now down: where, and whether it met the interface.
+    Engine::Vec2 _pressAt;
+    bool _pressOnInterface = false;
     Engine::SubscriptionSet _subscriptions;
     Engine::SubscriptionSet _ownSubscriptions;
     Engine::Lifetime _lifetime;

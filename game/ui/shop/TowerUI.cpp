@@ -39,7 +39,8 @@ void TowerUI::Initialize(const TowerSettingsSO& config, bool isBotTower) {
     _lastHealthValue = _healthShown = config.GetHealth(isBotTower, _save, _log);
     _lastAttackValue = _attackShown = config.GetAttack(isBotTower, _save, _log);
     _fill.End();
-    _levelFill = 0.0f;
+    _levelFill = _fillTarget = 0.0f;
+    _isShowing = false;
 }
 
 void TowerUI::UpdateLevel(int level) {
@@ -75,6 +76,7 @@ void TowerUI::UpdateLevelFiller(float value) {
         _levelTextCentred = false;
     }
     _fill.End();
+    _fillTarget = value;
     _tweens.To(
         _fill, [this] { return _levelFill; }, [this](float v) { _levelFill = v; }, value, CountDuration,
         Engine::Clock::Real);
@@ -87,7 +89,20 @@ void TowerUI::SetMaxUpgradeState() {
     _levelTextCentred = true;
 }
 
+void TowerUI::SkipAnimations() {
+    _animations.End();
+    _healthCount.End();
+    _attackCount.End();
+    _fill.End();
+    if (_isShowing)
+        _alpha = 1.0f;
+    _healthShown = _lastHealthValue;
+    _attackShown = _lastAttackValue;
+    _levelFill = _fillTarget;
+}
+
 void TowerUI::Show() {
+    _isShowing = true;
     _animations.End();
     _tweens.To(
         _animations, [this] { return _alpha; }, [this](float v) { _alpha = v; }, 1.0f,

@@ -33,6 +33,9 @@ public:
     void UpdateLevelFiller(float value);
     void SetMaxUpgradeState();
     void Show();
+    // Jumps every running fade, count and fill to its end (an overlay made for a tower already
+    // standing when its view appeared).
+    void SkipAnimations();
     void OnFightClick() { _headerShown = false; }
     void OnFinishWave() { _headerShown = !_isBotTower; }
 
@@ -64,6 +67,8 @@ private:
     bool _levelTextCentred = false;
     bool _levelBarShown = true;
     float _levelFill = 0.0f;
+    float _fillTarget = 0.0f;
+    bool _isShowing = false;
     int _lastHealthValue = 0;
     int _lastAttackValue = 0;
     int _healthShown = 0;

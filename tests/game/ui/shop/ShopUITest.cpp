@@ -293,3 +293,168 @@ TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedC
 }
 
 } // namespace
+
+// --- What a held card would do: the slot it lights and the verdict the view shows.
+
+struct PreviewCase {
+    const char* Name;
+    TowerTypes Card;
+    // Towers placed first, by board slot.
+    std::vector<std::pair<int, TowerTypes>> Board;
+    // Where the card is held: a board slot, or -1 for the middle of the screen.
+    int Over;
+    UI::DropKind Kind;
+};
+
+class ShopDropPreview : public ShopScreenTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(ShopDropPreview, NamesTheSlotAndWhatTheDropDoes) {
+    const PreviewCase& c = GetParam();
+    Build(100.0f);
+    for (const auto& [slot, type] : c.Board) {
+        Offer(type);
+        Drag(0, BoardPoint(slot));
+        Frames(40);
+        ASSERT_FALSE(BoardSlot(slot).IsFree());
+    }
+    EXPECT_EQ(Shop->PreviewDrop().Kind, UI::DropKind::None) << "nothing is held";
+    Offer(c.Card);
+    Drag(0, c.Over >= 0 ? BoardPoint(c.Over) : Engine::Vec2{540.0f, 1000.0f}, false);
+    const UI::DropPreview drop = Shop->PreviewDrop();
+    EXPECT_EQ(drop.Kind, c.Kind);
+    const bool lands = c.Kind != UI::DropKind::None;
+    EXPECT_EQ(drop.BoardIndex, lands ? c.Over : -1);
+    EXPECT_EQ(drop.Slot, lands ? &BoardSlot(c.Over) : nullptr);
+    // The lit slot is the one the board highlights as closest, and only while it is held.
+    if (lands) {
+        EXPECT_TRUE(BoardSlot(c.Over).IsClosestHighlighted());
+    }
+    const int towersBefore = static_cast<int>(c.Board.size());
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    EXPECT_EQ(Shop->PreviewDrop().Kind, UI::DropKind::None);
+    for (int i = 0; i < Shop->BoardSlotCount(); ++i)
+        EXPECT_FALSE(BoardSlot(i).IsClosestHighlighted()) << i;
+    // The verdict was the truth: the drop did what it said.
+    int towers = 0;
+    for (int i = 0; i < Shop->BoardSlotCount(); ++i)
+        towers += BoardSlot(i).IsFree() ? 0 : 1;
+    switch (c.Kind) {
+    case UI::DropKind::Place:
+        EXPECT_EQ(towers, towersBefore + 1);
+        EXPECT_EQ(BoardSlot(c.Over).GetTower()->Type(), c.Card);
+        break;
+    case UI::DropKind::Merge:
+        EXPECT_EQ(towers, towersBefore);
+        EXPECT_GT(BoardSlot(c.Over).GetTower()->GetItem()->Exp + BoardSlot(c.Over).GetTower()->Level(), 0);
+        break;
+    case UI::DropKind::Sell:
+        EXPECT_EQ(towers, towersBefore - 1);
+        EXPECT_TRUE(BoardSlot(c.Over).IsFree());
+        break;
+    case UI::DropKind::None:
+        EXPECT_EQ(towers, towersBefore);
+        EXPECT_NE(Shop->CardAt(0), nullptr) << "the card went back to its shop slot";
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, ShopDropPreview,
+    ::testing::Values(
+        PreviewCase{"PlaceOnAnEmptySlot", TowerTypes::Chest, {}, 1, UI::DropKind::Place},
+        PreviewCase{"MergeOnTheSameType", TowerTypes::Monk, {{2, TowerTypes::Monk}}, 2, UI::DropKind::Merge},
+        PreviewCase{"SellOnATower", TowerTypes::Selling, {{0, TowerTypes::Chest}}, 0, UI::DropKind::Sell},
+        PreviewCase{"NoneOnAnotherType", TowerTypes::Monk, {{1, TowerTypes::Chest}}, 1, UI::DropKind::None},
+        PreviewCase{"NoneForASellOnAnEmptySlot", TowerTypes::Selling, {}, 1, UI::DropKind::None},
+        PreviewCase{"NoneOutOfRange", TowerTypes::Chest, {}, -1, UI::DropKind::None}),
+    [](const ::testing::TestParamInfo<PreviewCase>& c) { return std::string(c.param.Name); });
+
+// --- Price states of the cards and the reroll button.
+
+TEST_F(ShopScreenTest, CardsAndTheRerollShowAffordableUnaffordableOrLocked) {
+    using UI::PriceState;
+    Build(4.0f);
+    Offer(TowerTypes::Chest); // 3 tokens
+    Offer(TowerTypes::Monk);  // 5 tokens
+    Frames(30);
+    auto& reroll = Shop->GetRerollButton(); // 2 tokens
+    struct Case {
+        float Tokens;
+        PriceState Chest, Monk, Reroll;
+    };
+    for (const Case c :
+         {Case{4, PriceState::Affordable, PriceState::Unaffordable, PriceState::Affordable},
+          Case{10, PriceState::Affordable, PriceState::Affordable, PriceState::Affordable},
+          Case{1, PriceState::Unaffordable, PriceState::Unaffordable, PriceState::Unaffordable}}) {
+        SCOPED_TRACE(c.Tokens);
+        SetTokens(c.Tokens);
+        EXPECT_EQ(Shop->CardAt(0)->State(), c.Chest);
+        EXPECT_EQ(Shop->CardAt(1)->State(), c.Monk);
+        EXPECT_EQ(reroll.State(), c.Reroll);
+    }
+
+    // Locked: a card the tutorial switched off, every card while the shop is closed, the reroll in its
+    // cooldown (counted down on real time) and while switched off.
+    SetTokens(10.0f);
+    Shop->DisableShopSlots(1);
+    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Locked);
+    EXPECT_EQ(Shop->CardAt(1)->State(), PriceState::Affordable);
+    Shop->EnableSlots();
+    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Affordable);
+
+    Canvas.Tap(reroll.Position());
+    EXPECT_EQ(reroll.State(), PriceState::Locked);
+    EXPECT_FLOAT_EQ(reroll.CooldownLeft(), 0.5f);
+    Frames(30);
+    EXPECT_NEAR(reroll.CooldownLeft(), 0.25f, 0.01f);
+    Frames(40);
+    EXPECT_EQ(reroll.CooldownLeft(), 0.0f);
+    EXPECT_EQ(reroll.State(), PriceState::Affordable);
+    Shop->SetRerollBtnState(false);
+    EXPECT_EQ(reroll.State(), PriceState::Locked);
+    Shop->SetRerollBtnState(true);
+
+    Offer(TowerTypes::Chest);
+    Frames(30);
+    Shop->HideShop();
+    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Locked);
+}
+
+TEST_F(ShopScreenTest, ATapOnAPlacedTowerOpensItsInfoAndTheNextPressClosesIt) {
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    ASSERT_FALSE(BoardSlot(0).IsFree());
+    auto& info = Shop->InfoPanel();
+    struct Case {
+        const char* Name;
+        Engine::Vec2 Down, Up;
+        bool Opens;
+    };
+    const Engine::Vec2 tower = BoardPoint(0);
+    const Case cases[] = {
+        {"tap on the tower", tower, tower, true},
+        {"slide off the tower", tower, tower + Engine::Vec2{0, 120}, false},
+        {"tap on an empty slot", BoardPoint(2), BoardPoint(2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shop->PointerDown(c.Down);
+        Shop->PointerUp(c.Up);
+        EXPECT_EQ(info.IsShown(), c.Opens);
+        if (!c.Opens)
+            continue;
+        EXPECT_EQ(info.Name(), Config->GetTowerOfType(TowerTypes::Chest)->Name);
+        EXPECT_EQ(info.LevelText(), "lvl.1");
+        // Not before it has faded in; then any press closes it.
+        Shop->PointerDown({540, 1000});
+        Shop->PointerUp({540, 1000});
+        EXPECT_TRUE(info.IsShown());
+        Frames(30);
+        Shop->PointerDown({540, 1000});
+        Shop->PointerUp({540, 1000});
+        EXPECT_FALSE(info.IsShown());
+    }
+}

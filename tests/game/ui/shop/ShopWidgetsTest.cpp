@@ -186,3 +186,68 @@ TEST_F(Widgets, UserPanelsShowThePlayersLevelOnBothSides) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Widgets, InfoPanelKeepsClearOfEveryEdgeAndTheSafeArea) {
+    EffectsConditionNamesSO names;
+    TowerSettingsSO tower;
+    tower.Name = "Monk";
+    // 1080 x 1920 screen, 600 x 400 panel, 20 from the edges, raised by 100 above what was tapped.
+    ItemInfoPanel panel(scheduler, names, {1080, 1920}, {600, 400});
+    panel.OffsetFromEdges = 20;
+    panel.HeightOffset = 100;
+    struct Case {
+        const char* Name;
+        Engine::Vec2 Anchor;
+        Engine::SafeAreaInsets Insets;
+        Engine::Vec2 Expected;
+    };
+    const Case cases[] = {
+        {"middle", {600, 800}, {}, {600, 900}},
+        {"left edge", {10, 800}, {}, {320, 900}},
+        {"right edge", {1050, 800}, {}, {760, 900}},
+        {"top edge", {540, 1800}, {}, {540, 1700}},
+        {"bottom edge", {540, -300}, {}, {540, 220}},
+        {"top-right corner", {1080, 1920}, {}, {760, 1700}},
+        {"left inset", {10, 800}, {60, 0, 0, 0}, {380, 900}},
+        {"right inset", {1050, 800}, {0, 90, 0, 0}, {670, 900}},
+        {"notch at the top", {540, 1800}, {0, 0, 120, 0}, {540, 1580}},
+        {"home bar at the bottom", {540, 0}, {0, 0, 0, 80}, {540, 300}},
+        {"no room: centred in what is left", {100, 800}, {300, 300, 0, 0}, {540, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        panel.Insets = c.Insets;
+        panel.Show(tower, 1, 1, c.Anchor);
+        EXPECT_FLOAT_EQ(panel.Position().X, c.Expected.X);
+        EXPECT_FLOAT_EQ(panel.Position().Y, c.Expected.Y);
+        EXPECT_EQ(panel.Bounds().Center(), panel.Position());
+    }
+}
+
+TEST_F(Widgets, CostButtonStateIsLockedWhileBlockedElseByThePurse) {
+    CostButtonOptions options;
+    options.Cost = {Currencies::SoftCurrency, 10};
+    CostButton button(cash, options);
+    button.Init(&root);
+    button.SetActive(true);
+    struct Case {
+        float Amount;
+        bool Blocked;
+        PriceState Expected;
+    };
+    for (const Case c : {Case{15, false, PriceState::Affordable}, Case{5, false, PriceState::Unaffordable},
+                         Case{15, true, PriceState::Locked}, Case{5, true, PriceState::Locked}}) {
+        SCOPED_TRACE(std::to_string(c.Amount) + (c.Blocked ? " blocked" : ""));
+        const float now = cash.GetAmount(Currencies::SoftCurrency);
+        if (c.Amount > now)
+            cash.Add(c.Amount - now, Currencies::SoftCurrency);
+        else
+            cash.Spend(now - c.Amount, Currencies::SoftCurrency);
+        button.SetBlock(c.Blocked);
+        EXPECT_EQ(button.State(), c.Expected);
+    }
+}
+
+} // namespace
