@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
+#include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
 #include "app/Script.h"
@@ -232,9 +233,13 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
             }
             if (battle && world && session.Camera()) {
+                // The HUD's panels carry the enemies' numbers.
+                world->DrawEnemyNumbers = session.Hud() == nullptr;
                 world->Draw(renderer, *session.Camera());
                 renderer.Flush();
                 DrawShop(renderer, *battle);
+                if (const auto* hud = session.Hud())
+                    DrawHud(renderer, session.HudCanvas(), *hud);
             }
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();

@@ -69,6 +69,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
 SceneSession::~SceneSession() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
+    _hud.reset();
     _rig.reset();
     _tweens.reset();
     _app.reset();
@@ -77,6 +78,7 @@ SceneSession::~SceneSession() {
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
     _player.reset();
+    _hud.reset();
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -87,6 +89,10 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     battle.ShopCamera = _rig->CameraComponent();
     _app->Canvas.SetWorldCamera(&_rig->CameraComponent());
     _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
+    _hudCanvas.SetWorldCamera(&_rig->CameraComponent());
+    _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
+    _hud = std::make_unique<Game::UI::BattleHud>(
+        Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
     if (_setup.Autoplay)
         _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
                                                      _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
@@ -96,6 +102,8 @@ void SceneSession::RoutePointers() {
     Engine::UIRoot& ui = _app->Canvas;
     Game::Battle* battle = CurrentBattle();
     for (const Engine::Touch& t : _touches.Touches()) {
+        if (RouteToHud(t))
+            continue;
         if (t.Phase == Engine::TouchPhase::Began)
             _onInterface[t.FingerId] = ui.IsOverUI(t.Position) || !battle || !battle->Shop;
         const auto at = _onInterface.find(t.FingerId);
@@ -121,6 +129,38 @@ void SceneSession::RoutePointers() {
     }
 }
 
+bool SceneSession::RouteToHud(const Engine::Touch& t) {
+    // The HUD's buttons act on the battle: none without it.
+    if (!_hud || !CurrentBattle()) {
+        _onHud.clear();
+        return false;
+    }
+    if (t.Phase == Engine::TouchPhase::Began)
+        _onHud[t.FingerId] = !_app->Canvas.IsOverUI(t.Position) && _hudCanvas.IsOverUI(t.Position);
+    const auto at = _onHud.find(t.FingerId);
+    if (at == _onHud.end() || !at->second)
+        return false;
+    switch (t.Phase) {
+    case Engine::TouchPhase::Began:
+        _hudCanvas.PointerDown(t.FingerId, t.Position);
+        break;
+    case Engine::TouchPhase::Moved:
+        _hudCanvas.PointerMove(t.FingerId, t.Position);
+        break;
+    case Engine::TouchPhase::Ended:
+        _hudCanvas.PointerUp(t.FingerId, t.Position);
+        _onHud.erase(at);
+        break;
+    case Engine::TouchPhase::Canceled:
+        _hudCanvas.PointerCancel(t.FingerId);
+        _onHud.erase(at);
+        break;
+    case Engine::TouchPhase::Stationary:
+        break;
+    }
+    return true;
+}
+
 void SceneSession::StepFrame() {
     _touches.BeginFrame();
     RoutePointers();
@@ -129,6 +169,9 @@ void SceneSession::StepFrame() {
         _player.reset();
         if (_battle) {
             _app->Canvas.SetWorldCamera(nullptr);
+            _hud.reset();
+            _onHud.clear();
+            _hudCanvas.SetWorldCamera(nullptr);
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
@@ -137,6 +180,7 @@ void SceneSession::StepFrame() {
         CurrentBattle()->ShopCamera = _rig->CameraComponent();
     }
     _app->StepFrame(1.0f / 120.0f);
+    _hudCanvas.CollectGarbage();
 }
 
 void SceneSession::PressKey(const std::string& key) {

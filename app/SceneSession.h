@@ -12,6 +12,7 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
+#include "game/ui/hud/BattleHud.h"
 
 #include <filesystem>
 #include <map>
@@ -53,10 +54,15 @@ public:
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
     const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
+    // The battle's HUD on its own root (drawn over the shop, under the app canvas); null outside a battle.
+    const Game::UI::BattleHud* Hud() const { return CurrentBattle() ? _hud.get() : nullptr; }
+    Engine::UIRoot& HudCanvas() { return _hudCanvas; }
 
 private:
     void OnBattleCreated(Game::Battle& battle);
     void RoutePointers();
+    // A touch that began on the HUD (and on no app screen) stays with it; false for other touches.
+    bool RouteToHud(const Engine::Touch& touch);
 
     Engine::Logger& _log;
     SceneSessionSetup _setup;
@@ -69,6 +75,9 @@ private:
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
+    Engine::UIRoot _hudCanvas;
+    std::unique_ptr<Game::UI::BattleHud> _hud;
+    std::map<int, bool> _onHud;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;

@@ -130,6 +130,13 @@ EnemyUI* BattleHud::PanelOf(const Enemy& enemy) const {
     return it == _enemyPanels.end() ? nullptr : it->second.Panel.get();
 }
 
+std::vector<const EnemyUI*> BattleHud::EnemyPanels() const {
+    std::vector<const EnemyUI*> panels;
+    for (const auto& [enemy, p] : _enemyPanels)
+        panels.push_back(p.Panel.get());
+    return panels;
+}
+
 void BattleHud::SyncEnemyPanels() {
     if (!_battle.Fight)
         return;

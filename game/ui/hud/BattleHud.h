@@ -63,6 +63,7 @@ public:
     // The panel over an enemy, or null when it has none.
     EnemyUI* PanelOf(const Enemy& enemy) const;
     std::size_t EnemyPanelCount() const { return _enemyPanels.size(); }
+    std::vector<const EnemyUI*> EnemyPanels() const;
     const HudSettings& Settings() const { return _settings; }
 
 private:
