@@ -52,8 +52,12 @@ BattleHud::BattleHud(BattleHudSetup setup)
         _settings.SkillSlotSize, _settings.SkillSlotSpacing, _settings.SkillsShowDuration);
     if (b.Skills) {
         _skillsUI->OnUpdateSkillsState(b.Skills->Skills());
-        _subscriptions.Add(_skillsUI->SkillSlotOnSkillClick.Subscribe(
-            [this](const SkillSettingsSO& config) { _battle.Skills->OnSkillButtonClick(config); }));
+        _subscriptions.Add(_skillsUI->SkillSlotOnSkillClick.Subscribe([this](const SkillSettingsSO& config) {
+            _battle.Skills->OnSkillButtonClick(config);
+            // The skills system tells of the new reload only on its next frame: until then a
+            // second tap would fire the skill again.
+            _skillsUI->OnUpdateSkillsState(_battle.Skills->Skills());
+        }));
     }
     if (b.Level) {
         _subscriptions.Add(b.Level->OnStartWave.Subscribe([this] { _skillsUI->Show(); }));
