@@ -88,8 +88,13 @@ void Counter(Renderer& r, const Engine::UIText& text, const Rect& rect, float al
     const float scale = text.WorldScale().X;
     if (scale <= 0.01f)
         return;
+    // A tower's health and attack gains land side by side: the health ends at its point, the attack
+    // starts at its own, so the two never run into each other.
+    const Vec2 anchor = text.Name == "AddHealthCounter"   ? Vec2{1.0f, 0.5f}
+                        : text.Name == "AddAttackCounter" ? Vec2{0.0f, 0.5f}
+                                                          : Vec2{0.5f, 0.5f};
     r.OutlinedText(text.Text(), rect.Center(), text.FontSize * scale,
-                   ToRgba(text.Colour, 1.0f).WithAlpha(alpha));
+                   ToRgba(text.Colour, 1.0f).WithAlpha(alpha), anchor);
 }
 
 void SkillButton(Renderer& r, const Game::UI::SkillSlot& slot, const Rect& rect, float alpha) {
@@ -104,11 +109,15 @@ void SkillButton(Renderer& r, const Game::UI::SkillSlot& slot, const Rect& rect,
     r.FillRect(rect, frame.WithAlpha(alpha));
     r.FillRect(Inset(rect, rect.Width() * 0.06f), Rgba{22, 24, 34, 235}.WithAlpha(alpha));
     if (open) {
+        // The charge rises from the bottom; its top edge is drawn bright while it still climbs.
         const Rect mask = slot.Mask().WorldRect();
         if (mask.Height() > 0.5f)
-            r.FillRect(mask, accent.Scaled(0.55f).WithAlpha(alpha * (ready ? 0.75f : 0.55f)));
+            r.FillRect(mask, accent.Scaled(0.6f).WithAlpha(alpha * 0.8f));
+        if (!ready && mask.Height() > 0.5f)
+            r.FillRect({{mask.Min.X, mask.Max.Y - 4.0f}, mask.Max}, accent.WithAlpha(alpha));
     }
-    const float iconAlpha = alpha * (open ? 1.0f : 0.35f);
+    // Closed skills fade most; a reloading one stays half lit.
+    const float iconAlpha = alpha * (ready ? 1.0f : open ? 0.55f : 0.35f);
     const Rect icon = slot.Icon().WorldRect();
     if (!r.Image(slot.Icon().Sprite, icon, White.WithAlpha(iconAlpha)))
         r.Circle(icon.Center(), icon.Width() * 0.4f, accent.WithAlpha(iconAlpha));
