@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
+#include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
 #include "app/Script.h"
@@ -242,10 +243,14 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
                 shopView = battle ? std::make_unique<ShopView>(*battle) : nullptr;
             }
             if (battle && world && session.Camera()) {
+                // The HUD's panels carry the enemies' numbers.
+                world->DrawEnemyNumbers = session.Hud() == nullptr;
                 world->Draw(renderer, *session.Camera());
                 effects->Draw(renderer, *session.Camera());
                 renderer.Flush();
                 shopView->Draw(renderer);
+                if (const auto* hud = session.Hud())
+                    DrawHud(renderer, session.HudCanvas(), *hud);
                 if (const auto* upgrades = session.UpgradeWindow())
                     DrawUpgradeWindow(renderer, *upgrades);
             }

@@ -73,6 +73,7 @@ SceneSession::~SceneSession() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
     _upgradeWindow.reset();
+    _hud.reset();
     _rig.reset();
     _tweens.reset();
     _app.reset();
@@ -83,6 +84,7 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _player.reset();
     _upgradeWindow.reset();
     _onUpgradeWindow.clear();
+    _hud.reset();
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -96,6 +98,10 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                        _content->Upgrades->Animations);
+    _hudCanvas.SetWorldCamera(&_rig->CameraComponent());
+    _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
+    _hud = std::make_unique<Game::UI::BattleHud>(
+        Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
     if (_setup.Autoplay)
         _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
                                                      _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
@@ -137,6 +143,8 @@ void SceneSession::RoutePointers() {
                 root->CollectGarbage();
             continue;
         }
+        if (RouteToHud(t))
+            continue;
         if (t.Phase == Engine::TouchPhase::Began)
             _onInterface[t.FingerId] = ui.IsOverUI(t.Position) || !battle || !battle->Shop;
         const auto at = _onInterface.find(t.FingerId);
@@ -162,6 +170,38 @@ void SceneSession::RoutePointers() {
     }
 }
 
+bool SceneSession::RouteToHud(const Engine::Touch& t) {
+    // The HUD's buttons act on the battle: none without it.
+    if (!_hud || !CurrentBattle()) {
+        _onHud.clear();
+        return false;
+    }
+    if (t.Phase == Engine::TouchPhase::Began)
+        _onHud[t.FingerId] = !_app->Canvas.IsOverUI(t.Position) && _hudCanvas.IsOverUI(t.Position);
+    const auto at = _onHud.find(t.FingerId);
+    if (at == _onHud.end() || !at->second)
+        return false;
+    switch (t.Phase) {
+    case Engine::TouchPhase::Began:
+        _hudCanvas.PointerDown(t.FingerId, t.Position);
+        break;
+    case Engine::TouchPhase::Moved:
+        _hudCanvas.PointerMove(t.FingerId, t.Position);
+        break;
+    case Engine::TouchPhase::Ended:
+        _hudCanvas.PointerUp(t.FingerId, t.Position);
+        _onHud.erase(at);
+        break;
+    case Engine::TouchPhase::Canceled:
+        _hudCanvas.PointerCancel(t.FingerId);
+        _onHud.erase(at);
+        break;
+    case Engine::TouchPhase::Stationary:
+        break;
+    }
+    return true;
+}
+
 void SceneSession::StepFrame() {
     _touches.BeginFrame();
     RoutePointers();
@@ -172,6 +212,9 @@ void SceneSession::StepFrame() {
         _onUpgradeWindow.clear();
         if (_battle) {
             _app->Canvas.SetWorldCamera(nullptr);
+            _hud.reset();
+            _onHud.clear();
+            _hudCanvas.SetWorldCamera(nullptr);
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
@@ -180,6 +223,7 @@ void SceneSession::StepFrame() {
         CurrentBattle()->ShopCamera = _rig->CameraComponent();
     }
     _app->StepFrame(1.0f / 120.0f);
+    _hudCanvas.CollectGarbage();
 }
 
 void SceneSession::PressKey(const std::string& key) {

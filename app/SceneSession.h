@@ -14,6 +14,7 @@
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
+#include "game/ui/hud/BattleHud.h"
 
 #include <filesystem>
 #include <map>
@@ -62,10 +63,15 @@ public:
         return _battle && CurrentBattle() == _battle && !IsPaused() ? _upgradeWindow.get() : nullptr;
     }
     bool IsPaused() const;
+    // The battle's HUD on its own root (drawn over the shop, under the app canvas); null outside a battle.
+    const Game::UI::BattleHud* Hud() const { return CurrentBattle() ? _hud.get() : nullptr; }
+    Engine::UIRoot& HudCanvas() { return _hudCanvas; }
 
 private:
     void OnBattleCreated(Game::Battle& battle);
     void RoutePointers();
+    // A touch that began on the HUD (and on no app screen) stays with it; false for other touches.
+    bool RouteToHud(const Engine::Touch& touch);
 
     Engine::Logger& _log;
     SceneSessionSetup _setup;
@@ -79,6 +85,9 @@ private:
     std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
     std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
+    Engine::UIRoot _hudCanvas;
+    std::unique_ptr<Game::UI::BattleHud> _hud;
+    std::map<int, bool> _onHud;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;

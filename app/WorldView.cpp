@@ -219,7 +219,7 @@ void WorldView::DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const
     const float lean = enemy.IsDead() ? (1.0f - alpha) * 0.9f : 0.0f;
     ShapePen pen(r, Xy(*foot), figure, lean, alpha);
     DrawEnemy(pen, enemy.Config().EnemyKey(), boss, side, flash);
-    if (!enemy.IsDead())
+    if (!enemy.IsDead() && DrawEnemyNumbers)
         _bars.push_back({{foot->X, foot->Y + EnemyHeight(enemy.Config().EnemyKey(), boss) * unit + 6},
                          unit,
                          enemy.Health(),

@@ -29,6 +29,9 @@ public:
 
     void Draw(Renderer& renderer, const Engine::Camera& camera);
 
+    // Off when another view shows the enemies' health and attack.
+    bool DrawEnemyNumbers = true;
+
     // Seconds a falling tower takes to topple and to fade into rubble.
     static constexpr float FallSeconds = 0.6f;
     static constexpr float FadeSeconds = 0.6f;

@@ -1,0 +1,181 @@
+#include "game/ui/hud/BattleHud.h"
+
+#include "game/battle/Battle.h"
+#include "game/battle/Enemy.h"
+#include "game/config/BattleSettings.h"
+#include "game/config/GameConfig.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace Game::UI {
+
+BattleHud::BattleHud(BattleHudSetup setup)
+    : _battle(setup.TheBattle), _tweens(setup.Tweens), _settings(std::move(setup.Settings)),
+      _root(&setup.Canvas.Add<Engine::UIElement>("BattleHud")) {
+    _root->Stretch();
+    Battle& b = _battle;
+    // Back to front: enemy panels, counters, top strip, skills, banner.
+    _enemyLayer = &_root->Add<Engine::UIElement>("EnemyPanels");
+    _enemyLayer->Stretch();
+    _counters = std::make_unique<UICounterCanvas>(
+        *_root, _tweens, setup.Pools, setup.Seed, _settings.Counters,
+        UICounterCanvasSources{b.Events.EnemyOnHit, b.Events.TowerOnHit, b.Events.TowerOnAddTokens,
+                               b.Events.TowerOnAddHealth, b.Events.TowerOnAddAttack});
+
+    auto& strip = _root->Add<Engine::UIElement>("TopStrip");
+    strip.Stretch();
+    auto& wave =
+        Place(strip.Add<Engine::UIElement>("WavePanel"), _settings.WaveTextCenter, _settings.WaveTextSize);
+    auto& lifes = Place(strip.Add<Engine::UIElement>("LifesPanel"), _settings.LifesCenter,
+                        {_settings.LifeIconSize * 5, _settings.LifeIconSize});
+    if (b.Level) {
+        _wavePanel = std::make_unique<WavePanel>(wave, b.Level->OnUpdateWaveNumber);
+        _lifesPanel = std::make_unique<LifesPanel>(lifes, b.Level->OnInitLifes, b.Level->OnUpdateLifes,
+                                                   _settings.LifeIconSize, _settings.LifeIconSpacing);
+        // A HUD made after the level's set-up starts from what the level shows now.
+        if (b.Level->CurrentLevel()) {
+            _wavePanel->OnUpdateWaveNumber(b.Level->CurrentWave(), b.Level->WavesCount());
+            _lifesPanel->OnInitLifes(b.Level->GetLifes());
+        }
+    }
+    BuildPhaseTimer();
+
+    std::vector<const SkillSettingsSO*> skills;
+    if (b.Skills)
+        for (const SkillState& s : b.Skills->Skills())
+            skills.push_back(s.Config);
+    auto& column = Place(_root->Add<Engine::UIElement>("SkillsColumn"), _settings.SkillsColumnCenter,
+                         {_settings.SkillSlotSize, _settings.SkillSlotSpacing * 5});
+    _skillsUI = std::make_unique<SkillsUI>(
+        column, _tweens, skills, b.Skills ? b.Skills->OnUpdateSkillsState : _noSkills,
+        _settings.SkillSlotSize, _settings.SkillSlotSpacing, _settings.SkillsShowDuration);
+    if (b.Skills) {
+        _skillsUI->OnUpdateSkillsState(b.Skills->Skills());
+        _subscriptions.Add(_skillsUI->SkillSlotOnSkillClick.Subscribe([this](const SkillSettingsSO& config) {
+            _battle.Skills->OnSkillButtonClick(config);
+            // The skills system tells of the new reload only on its next frame: until then a
+            // second tap would fire the skill again.
+            _skillsUI->OnUpdateSkillsState(_battle.Skills->Skills());
+        }));
+    }
+    if (b.Level) {
+        _subscriptions.Add(b.Level->OnStartWave.Subscribe([this] { _skillsUI->Show(); }));
+        _subscriptions.Add(b.Level->OnFinishWave.Subscribe([this](bool) { _skillsUI->Hide(); }));
+        _subscriptions.Add(b.Level->OnLevelFinished.Subscribe([this](GameOverType) {
+            _skillsUI->Hide();
+            // The results take the screen: the running counters stop.
+            _counters->SetActive(false);
+        }));
+    }
+
+    auto& banner =
+        Place(_root->Add<Engine::UIElement>("Banner"), _settings.BannerCenter, _settings.BannerSize);
+    _waveInfoPanel = std::make_unique<WaveInfoPanel>(
+        banner, _tweens, b.HeroUpgradeOnHide,
+        [this]() -> WaveBanner {
+            const LevelManager* level = _battle.Level.get();
+            return level ? WaveBanner{level->LevelIndex(), level->CurrentWave(), level->WavesCount()}
+                         : WaveBanner{};
+        },
+        _settings.BannerShowDuration);
+    _waveInfoPanel->Root().Stretch();
+
+    _subscriptions.Add(b.Driver.OnLateUpdate.Subscribe([this] { SyncEnemyPanels(); }));
+}
+
+BattleHud::~BattleHud() {
+    _subscriptions.Clear();
+    _enemyPanels.clear();
+    _waveInfoPanel.reset();
+    _skillsUI.reset();
+    _counters.reset();
+    _phaseTimer.reset();
+    _lifesPanel.reset();
+    _wavePanel.reset();
+    _root->Destroy();
+}
+
+Engine::UIElement& BattleHud::Place(Engine::UIElement& e, Engine::Vec2 center, Engine::Vec2 size) {
+    e.SetAnchors({0, 0}, {0, 0});
+    e.AnchoredPosition = center;
+    e.SizeDelta = size;
+    return e;
+}
+
+void BattleHud::BuildPhaseTimer() {
+    auto& back = static_cast<Engine::UIImage&>(Place(_root->Add<Engine::UIImage>("PhaseTimer"),
+                                                     _settings.PhaseTimerCenter, _settings.PhaseTimerSize));
+    back.Tint = {0.08f, 0.08f, 0.12f, 0.7f};
+    back.RaycastTarget = false;
+    back.SetActive(false);
+    auto& fill = back.Add<Engine::UIImage>("PhaseTimerFill");
+    fill.Stretch();
+    fill.Fill = Engine::FillMethod::Horizontal;
+    fill.RaycastTarget = false;
+    _phaseTimerBar = &back;
+    _phaseTimer = std::make_unique<SimpleColoredBarFill>(fill, _settings.PhaseTimerBorders,
+                                                         _settings.PhaseTimerColours);
+    if (!_battle.Timer)
+        return;
+    _subscriptions.Add(_battle.Timer->OnUpdateTimer.Subscribe([this](GameModeTypes, float left) {
+        _phaseTimerBar->SetActive(true);
+        _phaseTimer->SetFill(left);
+    }));
+    _subscriptions.Add(
+        _battle.Timer->OnPassTimer.Subscribe([this](GameModeTypes) { _phaseTimerBar->SetActive(false); }));
+    if (_battle.Level)
+        _subscriptions.Add(
+            _battle.Level->OnStartWave.Subscribe([this] { _phaseTimerBar->SetActive(false); }));
+}
+
+EnemyUI* BattleHud::PanelOf(const Enemy& enemy) const {
+    const auto it = _enemyPanels.find(&enemy);
+    return it == _enemyPanels.end() ? nullptr : it->second.Panel.get();
+}
+
+std::vector<const EnemyUI*> BattleHud::EnemyPanels() const {
+    std::vector<const EnemyUI*> panels;
+    for (const auto& [enemy, p] : _enemyPanels)
+        panels.push_back(p.Panel.get());
+    return panels;
+}
+
+void BattleHud::SyncEnemyPanels() {
+    if (!_battle.Fight)
+        return;
+    std::unordered_set<const Enemy*> seen;
+    const Engine::UIRoot* root = _root->Root();
+    for (const bool bot : {false, true})
+        for (const Enemy* enemy : _battle.Fight->SpawnedEnemies(bot)) {
+            seen.insert(enemy);
+            const EnemyViewState& view = enemy->View();
+            auto [it, made] = _enemyPanels.try_emplace(enemy);
+            EnemyPanel& p = it->second;
+            if (made)
+                p.Panel =
+                    std::make_unique<EnemyUI>(*_enemyLayer, _tweens, _battle.Config.FightSettings,
+                                              view.ShownHealth, view.ShownAttack, _settings.EnemyPanelSize);
+            if (view.ShownHealth != p.Panel->Health())
+                p.Panel->UpdateHealth(view.ShownHealth);
+            if (view.ShownAttack != p.Panel->Attack())
+                p.Panel->UpdateAttack(view.ShownAttack);
+            const bool shown = view.IsStatPanelShown && enemy->IsActive();
+            if (shown && !p.Shown)
+                p.Panel->Show();
+            else if (!shown && p.Shown)
+                p.Panel->Hide();
+            p.Shown = shown;
+            // Over the enemy's head: its foot and one world unit up give the scale there.
+            const auto foot = root ? root->WorldToLayout(enemy->Position()) : std::nullopt;
+            const auto up =
+                root ? root->WorldToLayout(enemy->Position() + Engine::Vec3{0, 1, 0}) : std::nullopt;
+            if (foot && up) {
+                const float unit = std::abs(up->Y - foot->Y) + std::abs(up->X - foot->X);
+                p.Panel->Root().AnchoredPosition = {foot->X, foot->Y + unit * _settings.EnemyPanelRise};
+            }
+        }
+    std::erase_if(_enemyPanels, [&](const auto& entry) { return !seen.contains(entry.first); });
+}
+
+} // namespace Game::UI
