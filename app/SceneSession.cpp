@@ -54,7 +54,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         // Demonstration mode plays a whole match, past the tutorial.
         save.TutorialCompleted = true;
         Game::BattleSetup b{*_content->Config, *_content->Layout,    save, app.Cash(), app.Events,
-                            app.Logger(),      app.BattleSeeds.NextUInt()};
+                            app.Logger(),      app.Random.NextUInt()};
         b.Screens = Game::BattleScreens::Models;
         b.Upgrades = _content->Upgrades.get();
         b.BotSettings = _content->Bot.get();

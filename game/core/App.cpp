@@ -15,8 +15,7 @@
 namespace Game::Core {
 
 App::App(AppSettings settings, Engine::Logger& log)
-    : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed),
-      BattleSeeds(settings.Seed ^ 0x9E3779B97F4A7C15ull), Log(log), Pools(Scheduler, log),
+    : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed), Log(log), Pools(Scheduler, log),
       _settings(std::move(settings)), _log(log), World(Driver, log) {
     World.SetContext<App>(this);
     _users = _settings.Users ? _settings.Users : Social::DefaultUsersConfig();

@@ -98,9 +98,6 @@ public:
     Engine::FrameDriver Driver;
     Engine::TweenRunner Tweens{Scheduler};
     Engine::Random Random;
-    // The battles' seeds, a stream of their own: what the menus draw from Random moves with the clock
-    // (simulated users), and a seed must not, or a scripted run or a replay would play another battle.
-    Engine::Random BattleSeeds;
     GlobalEventsManager Events;
     CanvasEvents UIEvents;
     CustomLog::Log Log;

@@ -16,7 +16,7 @@ void BattleScene::Awake() {
     } else if (app.Settings().Config && app.Settings().Layout) {
         _battle = std::make_unique<Battle>(BattleSetup{*app.Settings().Config, *app.Settings().Layout,
                                                        app.Save().Data(), app.Cash(), app.Events,
-                                                       app.Logger(), app.BattleSeeds.NextUInt()});
+                                                       app.Logger(), app.Random.NextUInt()});
     }
     if (!_battle) {
         app.Logger().Error("GameScene: no battle could be built (no content given)");

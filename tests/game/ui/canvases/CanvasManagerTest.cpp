@@ -339,25 +339,6 @@ TEST_F(GameCanvasTest, PlayButtonStartsTheSelectedLevelsBattle) {
     EXPECT_EQ(app->CurrentBattle()->Phase(), BattlePhase::Shop);
 }
 
-// The simulated users move with the clock and draw from the application's generator on the way to
-// the menu; the battle must not depend on that, or a replay or a scripted run plays another battle.
-TEST_F(GameCanvasTest, TheBattlesSeedDoesNotDependOnTheClock) {
-    std::vector<std::uint32_t> draws;
-    for (const std::int64_t ticks :
-         {638'686'079'980'000'000, 638'686'079'980'000'000 + 864'000'000'000 * 40}) {
-        auto s = Settings();
-        s.Save.Now = [ticks] { return Game::DateTime{ticks, Game::DateTimeKind::Local}; };
-        s.Seed = 77;
-        Make(std::move(s));
-        ToBattle();
-        ASSERT_NE(app->CurrentBattle(), nullptr);
-        draws.push_back(app->CurrentBattle()->Random.NextUInt());
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
-    EXPECT_EQ(draws[0], draws[1]);
-}
-
 TEST_F(GameCanvasTest, NewBiomeAnimationBlocksThePageUntilItEnds) {
     Make();
     app->Save().Data().CompletedLevels = {0};
