@@ -216,6 +216,11 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         setup.DataFolder = o.Data;
         setup.Seed = o.Seed;
         setup.Autoplay = o.Autoplay != 0;
+        // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
+        // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
+        if (scripted)
+            setup.FixedClockStart =
+                1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
         SceneSession session(log, setup);
         if (!session.IsReady()) {
             for (const auto& e : session.Errors())
