@@ -141,7 +141,8 @@ protected:
 };
 
 // Found by trying seeds with the strategy above (a scripted run's clock, and so its match, follows the
-// seed): the towers it buys hold level 1 with this one.
+// seed): the towers it buys hold level 1 with this one. scripts/shots/win.json plays the same
+// strategy, so another seed can be tried with crownline-game --script scripts/shots/win.json --seed N.
 constexpr std::uint64_t WinningSeed = 27;
 constexpr int WavesOfLevel1 = 5;
 
