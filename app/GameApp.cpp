@@ -223,6 +223,11 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         setup.DataFolder = o.Data;
         setup.Seed = o.Seed;
         setup.Autoplay = o.Autoplay != 0;
+        // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
+        // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
+        if (scripted)
+            setup.FixedClockStart =
+                1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
         SceneSession session(log, setup);
         if (!session.IsReady()) {
             for (const auto& e : session.Errors())
@@ -402,6 +407,8 @@ int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out
     long pictures = 0;
     const auto fps = [](float seconds) { return static_cast<long>(std::lround(seconds / FrameSeconds)); };
     auto& touches = session.Touches();
+    // Where a pressed finger is, for the steps that move and lift it.
+    Engine::Vec2 finger, moveFrom;
     for (;;) {
         bool frameDue = false;
         while (!frameDue && index < steps.size()) {
@@ -448,6 +455,32 @@ int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out
                 frameDue = true;
                 break;
             }
+            case StepKind::Press:
+                touches.Press(0, s.From);
+                finger = s.From;
+                frameDue = true;
+                next();
+                break;
+            case StepKind::Move: {
+                const long n = std::max(1L, fps(s.Seconds));
+                if (frame == 0)
+                    moveFrom = finger;
+                if (frame < n) {
+                    ++frame;
+                    const float t = static_cast<float>(frame) / static_cast<float>(n);
+                    finger = moveFrom + (s.To - moveFrom) * t;
+                    touches.Move(0, finger);
+                    frameDue = true;
+                } else {
+                    next();
+                }
+                break;
+            }
+            case StepKind::Release:
+                touches.Release(0, finger);
+                frameDue = true;
+                next();
+                break;
             case StepKind::Key:
                 session.PressKey(s.Text);
                 next();

@@ -45,6 +45,11 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     Game::Core::AppSettings settings;
     settings.Save.PathToFiles = data;
     settings.Save.Now = LocalNow;
+    if (_setup.FixedClockStart > 0)
+        settings.Save.Now = [this] {
+            return Game::DateTime::FromUnixMicroseconds(_setup.FixedClockStart + _frames * 1000000 / 120,
+                                                        Game::DateTimeKind::Local);
+        };
     settings.Config = _content->Config.get();
     settings.Layout = &*_content->Layout;
     settings.Seed = _setup.Seed;
@@ -224,6 +229,7 @@ void SceneSession::StepFrame() {
     }
     _app->StepFrame(1.0f / 120.0f);
     _hudCanvas.CollectGarbage();
+    ++_frames;
 }
 
 void SceneSession::PressKey(const std::string& key) {

@@ -31,6 +31,9 @@ struct SceneSessionSetup {
     std::filesystem::path DataFolder;
     std::uint64_t Seed = 1;
     bool Autoplay = true;
+    // Above 0: the clock starts at this instant (Unix microseconds, local) and advances only with the
+    // stepped frames, so a scripted run plays the same match every time; 0: the local clock.
+    std::int64_t FixedClockStart = 0;
 };
 
 class SceneSession {
@@ -90,6 +93,7 @@ private:
     std::map<int, bool> _onHud;
     Engine::SubscriptionSet _subscriptions;
 
+    long long _frames = 0;
     Engine::TouchScreen _touches;
     std::map<int, bool> _onInterface;
     // Pointers that went down over the open upgrade window stay with it until they end.

@@ -42,7 +42,8 @@ Engine::Vec2 Point(const json& v, const std::string& where) {
 ScriptStep ParseStep(const json& step, const std::string& where) {
     if (!step.is_object())
         throw Failure{where + ": expected a step object"};
-    static const char* actions[] = {"wait", "tap", "drag", "key", "until", "shot", "dump"};
+    static const char* actions[] = {"wait", "tap",  "drag",  "key",  "until",
+                                    "shot", "dump", "press", "move", "release"};
     std::string action;
     for (const char* a : actions)
         if (step.contains(a)) {
@@ -51,9 +52,10 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
             action = a;
         }
     if (action.empty())
-        throw Failure{where + ": no action (wait, tap, drag, key, until, shot or dump)"};
+        throw Failure{where +
+                      ": no action (wait, tap, drag, press, move, release, key, until, shot or dump)"};
     for (const auto& [key, value] : step.items())
-        if (key != action && !(action == "drag" && key == "seconds") &&
+        if (key != action && !((action == "drag" || action == "move") && key == "seconds") &&
             !(action == "until" && key == "timeout"))
             throw Failure{where + "/" + key + ": unknown field"};
 
@@ -74,6 +76,17 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
         s.From = Point(v[0], at + "/0");
         s.To = Point(v[1], at + "/1");
         s.Seconds = step.contains("seconds") ? Seconds(step["seconds"], where + "/seconds", false) : 0.25f;
+    } else if (action == "press") {
+        s.Kind = StepKind::Press;
+        s.From = Point(v, at);
+    } else if (action == "move") {
+        s.Kind = StepKind::Move;
+        s.To = Point(v, at);
+        s.Seconds = step.contains("seconds") ? Seconds(step["seconds"], where + "/seconds", false) : 0.25f;
+    } else if (action == "release") {
+        s.Kind = StepKind::Release;
+        if (!v.is_boolean() || !v.get<bool>())
+            throw Failure{at + ": expected true"};
     } else if (action == "key") {
         s.Kind = StepKind::Key;
         if (!v.is_string() || !IsScriptKey(v.get<std::string>()))
@@ -95,6 +108,27 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
         s.Text = v.get<std::string>();
     }
     return s;
+}
+
+// The finger a press leaves down is the one taps and drags use too.
+void CheckFinger(const ScriptStep& s, const std::string& where, bool& down) {
+    switch (s.Kind) {
+    case StepKind::Press:
+    case StepKind::Tap:
+    case StepKind::Drag:
+        if (down)
+            throw Failure{where + ": the finger is still down from a press (release it first)"};
+        down = s.Kind == StepKind::Press;
+        break;
+    case StepKind::Move:
+    case StepKind::Release:
+        if (!down)
+            throw Failure{where + ": no finger is down (press first)"};
+        down = s.Kind == StepKind::Move;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -133,8 +167,13 @@ ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName)
         }
         if (!steps->is_array())
             throw Failure{fileName + ": " + (base.empty() ? "/" : base) + ": expected an array of steps"};
-        for (std::size_t i = 0; i < steps->size(); ++i)
-            result.Steps.push_back(ParseStep((*steps)[i], fileName + ": " + base + "/" + std::to_string(i)));
+        bool fingerDown = false;
+        for (std::size_t i = 0; i < steps->size(); ++i) {
+            const std::string where = fileName + ": " + base + "/" + std::to_string(i);
+            ScriptStep step = ParseStep((*steps)[i], where);
+            CheckFinger(step, where, fingerDown);
+            result.Steps.push_back(std::move(step));
+        }
     } catch (const Failure& f) {
         result.Steps.clear();
         result.Error = f.Message;

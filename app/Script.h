@@ -4,6 +4,13 @@
 // {"drag": [[x1, y1], [x2, y2]], "seconds": s}, {"key": "Escape"}, {"until": "kind:NAME",
 // "timeout": s}, {"shot": "NAME"}, {"dump": "NAME"}. Positions are in the logical layout. Shot and
 // dump names become file names, so they are plain names (letters, digits, '-', '_', '.'), never paths.
+//
+// A drag can also be spelled out, so that other steps (waits, shots, dumps) run while the finger is
+// down: {"press": [x, y]} puts the finger down and leaves it there; {"move": [x, y], "seconds": s}
+// glides it from where it is to (x, y) over s seconds (default 0.25; 0 jumps in one frame);
+// {"release": true} lifts it where it is. Each takes at least one frame. The finger's state is checked
+// when the script is read: a move or release needs a pressed finger, and a press, tap or drag needs
+// it up, so a broken sequence fails with its step named instead of misbehaving halfway through a run.
 #include "engine/Geometry.h"
 
 #include <filesystem>
@@ -13,13 +20,13 @@
 
 namespace App {
 
-enum class StepKind { Wait, Tap, Drag, Key, Until, Shot, Dump };
+enum class StepKind { Wait, Tap, Drag, Key, Until, Shot, Dump, Press, Move, Release };
 
 struct ScriptStep {
     StepKind Kind = StepKind::Wait;
-    float Seconds = 0.0f; // wait, drag; the timeout of until
-    Engine::Vec2 From;    // tap, drag
-    Engine::Vec2 To;      // drag
+    float Seconds = 0.0f; // wait, drag, move; the timeout of until
+    Engine::Vec2 From;    // tap, drag, press
+    Engine::Vec2 To;      // drag, move
     std::string Text;     // key name, until condition, shot or dump name
     std::string Where;    // "file: /steps/3", for messages
 };

@@ -63,6 +63,48 @@ TEST(ScriptTest, MalformedScriptsNameTheFieldAndFailWhole) {
     }
 }
 
+TEST(ScriptTest, ASpelledOutDragKeepsTheFingerDownAcrossOtherSteps) {
+    const auto r = App::ParseScript(R"([
+        {"press": [128, 330]}, {"move": [400, 900], "seconds": 1.5}, {"wait": 1}, {"shot": "mid-drag"},
+        {"move": [500, 900]}, {"release": true}, {"tap": [880, 95]}])",
+                                    "s.json");
+    ASSERT_EQ(r.Error, "");
+    ASSERT_EQ(r.Steps.size(), 7u);
+    EXPECT_EQ(r.Steps[0].Kind, App::StepKind::Press);
+    EXPECT_EQ(r.Steps[0].From, (Engine::Vec2{128, 330}));
+    EXPECT_EQ(r.Steps[1].Kind, App::StepKind::Move);
+    EXPECT_EQ(r.Steps[1].To, (Engine::Vec2{400, 900}));
+    EXPECT_FLOAT_EQ(r.Steps[1].Seconds, 1.5f);
+    EXPECT_FLOAT_EQ(r.Steps[4].Seconds, 0.25f);
+    EXPECT_EQ(r.Steps[5].Kind, App::StepKind::Release);
+
+    struct Case {
+        const char* Text;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {R"([{"move": [1, 2]}])", "s.json: /0: no finger is down (press first)"},
+        {R"([{"release": true}])", "s.json: /0: no finger is down (press first)"},
+        {R"([{"press": [1, 2]}, {"release": true}, {"release": true}])",
+         "s.json: /2: no finger is down (press first)"},
+        {R"([{"press": [1, 2]}, {"press": [3, 4]}])", "s.json: /1: the finger is still down from a press"},
+        {R"([{"press": [1, 2]}, {"wait": 1}, {"tap": [3, 4]}])",
+         "s.json: /2: the finger is still down from a press"},
+        {R"([{"press": [1, 2]}, {"drag": [[1, 2], [3, 4]]}])",
+         "s.json: /1: the finger is still down from a press"},
+        {R"([{"press": [1]}])", "s.json: /0/press: expected a position [x, y]"},
+        {R"([{"press": [1, 2]}, {"move": [3, 4], "seconds": -1}])",
+         "s.json: /1/seconds: expected seconds of 0"},
+        {R"([{"press": [1, 2]}, {"release": false}])", "s.json: /1/release: expected true"},
+        {R"([{"press": [1, 2], "seconds": 1}])", "s.json: /0/seconds: unknown field"},
+    };
+    for (const Case& c : cases) {
+        const auto bad = App::ParseScript(c.Text, "s.json");
+        EXPECT_EQ(bad.Error.rfind(c.Error, 0), 0u) << c.Text << " gave: " << bad.Error;
+        EXPECT_TRUE(bad.Steps.empty()) << c.Text;
+    }
+}
+
 TEST(ScriptTest, AMissingFileIsNamed) {
     const auto r = App::LoadScript("/nonexistent/crownline/script.json");
     EXPECT_EQ(r.Error, "/nonexistent/crownline/script.json: cannot read the file");
