@@ -35,6 +35,11 @@ std::shared_ptr<Game::SaveData> DeepCopy(const Game::SaveData& save) {
     return Game::SaveDataFromJson(Game::SaveDataToJson(save));
 }
 
+std::string PhaseName(Game::BattlePhase phase) {
+    static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
+    return phases[static_cast<int>(phase)];
+}
+
 // The pointer id of the taps that keys make; apart from the mouse and the fingers.
 constexpr int KeyPointerId = 90;
 
@@ -341,7 +346,7 @@ bool SceneSession::Holds(const std::string& condition) const {
     if (kind == "state")
         return canvas && canvas->ActiveState() && NameOf(canvas->ActiveState()) == name;
     if (kind == "phase")
-        return CurrentBattle() && Dump()["phase"] == name;
+        return CurrentBattle() && PhaseName(CurrentBattle()->Phase()) == name;
     if (condition == "replay:done")
         return _setup.Playback && (_battle || _battleFrame > 0) &&
                (_battleFrame >= _setup.Playback->Frames ||
@@ -356,10 +361,8 @@ nlohmann::json SceneSession::Dump() const {
     j["scene"] = _app->ActiveSceneName();
     j["canvas"] = NameOf(canvas);
     j["state"] = canvas ? NameOf(canvas->ActiveState()) : std::string();
-    if (Game::Battle* b = CurrentBattle()) {
-        static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
-        j["phase"] = phases[static_cast<int>(b->Phase())];
-    }
+    if (Game::Battle* b = CurrentBattle())
+        j["phase"] = PhaseName(b->Phase());
     if (auto* game = dynamic_cast<Game::UI::GameCanvas*>(ui ? ui->ActiveCanvas() : nullptr))
         j["speed"] = game->Speed();
     j["battleFrame"] = _battleFrame;
