@@ -2,6 +2,7 @@
 // and the desktop shortcuts. The session runs headless (no SDL), through the loader and the menu.
 #include "app/SceneSession.h"
 #include "game/battle/Battle.h"
+#include "game/config/TowerSettingsSO.h"
 #include "game/core/UIManager.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
@@ -72,11 +73,13 @@ protected:
             n += slot->GetTower() != nullptr;
         return n;
     }
-    // Drags the first affordable card onto the first free board slot, as a finger would.
+    // Drags the first affordable tower card onto the first free board slot, as a finger would.
     void PlaceTower() {
         Game::UI::ShopUI& shop = *Battle().Shop;
         int card = 0;
-        while (card < shop.ShopSlotCount() && !shop.CanBuy(card))
+        // The Selling card only sells what it is dropped on.
+        while (card < shop.ShopSlotCount() &&
+               (!shop.CanBuy(card) || shop.CardAt(card)->GetItem().Config->Type == Game::TowerTypes::Selling))
             ++card;
         ASSERT_LT(card, shop.ShopSlotCount());
         int slot = 0;
@@ -194,6 +197,10 @@ struct ShortcutCase {
     bool Paused;
     bool TakesEffect;
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 constexpr Game::SkillTypes FirstSkill = Game::SkillTypes::GrowingHead;
 

@@ -71,13 +71,14 @@ protected:
     std::string _out, _errors;
 };
 
-// Into the shop, two cards dragged towards the board, the speed at x4, Space to fight, a while of
+// Into the shop, three cards dragged towards the board, the speed at x4, Space to fight, a while of
 // the round; the replay then runs on its own to the recording's last frame.
 constexpr const char* DragsAndAFight = R"([
     {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
     {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
     {"drag": [[126, 330], [430, 900]], "seconds": 0.5}, {"wait": 0.5},
     {"drag": [[332, 330], [440, 1100]], "seconds": 0.5}, {"wait": 0.5},
+    {"drag": [[538, 330], [450, 1250]], "seconds": 0.5}, {"wait": 0.5},
     {"tap": [970, 1655]}, {"tap": [970, 1655]},
     {"key": "Space"}, {"wait": 3}, {"key": "1"}, {"wait": 4}, {"dump": "end"}
 ])";

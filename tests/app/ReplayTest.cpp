@@ -51,6 +51,10 @@ struct BadReplay {
     const char* Error;
 };
 
+void PrintTo(const BadReplay& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const BadReplay BadReplays[] = {
     {"NoSeed", [](nlohmann::json& j) { j.erase("seed"); }, "r.json: /seed: missing"},
     {"NegativeSeed", [](nlohmann::json& j) { j["seed"] = -1; }, "r.json: /seed: expected a whole number"},

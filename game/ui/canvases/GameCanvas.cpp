@@ -178,7 +178,6 @@ void GameCanvas::PauseGame(bool active, float fadeDuration) {
         _pauseState->EnableCanvas(false, fadeDuration);
         Context().Timing().UnfreezeTime(false);
         _activeState = nullptr;
-        ApplySpeed();
     }
 }
 
@@ -195,7 +194,7 @@ void GameCanvas::SetSpeed(int speed) {
 
 void GameCanvas::ApplySpeed() {
     Core::TimeManager& timing = Context().Timing();
-    // While frozen the choice waits for the unfreeze (PauseGame applies it).
+    // While frozen the time manager keeps the scale to return to; the pause covers this button.
     if (Context().Time.TimeScale() > 0.0f && Context().Time.TimeScale() != static_cast<float>(_speed))
         timing.SetTimeScale(static_cast<float>(_speed));
 }

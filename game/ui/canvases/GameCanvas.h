@@ -103,7 +103,7 @@ public:
     bool IsPaused() const { return _pauseState && _activeState == _pauseState; }
 
     // The battle speed the player chose (1, 2 or 4) on the time manager's scale. A new match starts
-    // at 1; a pause or a freeze keeps the choice and returns to it afterwards.
+    // at 1; a pause returns to the scale it found, the choice included.
     int Speed() const { return _speed; }
     void CycleSpeed();
     void SetSpeed(int speed);
