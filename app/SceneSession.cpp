@@ -5,7 +5,6 @@
 #include "game/battle/Battle.h"
 #include "game/core/AppStart.h"
 #include "game/core/SceneSystem.h"
-#include "game/core/TimeManager.h"
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/meta/DateTime.h"
@@ -15,8 +14,8 @@
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
-#include <chrono>
 #include <cmath>
+#include <random>
 
 namespace App {
 
@@ -60,11 +59,21 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     if (_setup.Playback) {
         // A playback must leave the person's save alone: its state is the recording's, in a folder
         // of its own that goes with the session.
-        _playbackData = std::filesystem::temp_directory_path() /
-                        ("crownline-replay-" +
-                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        // A fresh folder: a name that already exists (a file, a link) is never taken over.
+        std::random_device entropy;
         std::error_code ec;
-        std::filesystem::create_directories(_playbackData, ec);
+        const auto temp = std::filesystem::temp_directory_path(ec);
+        for (int attempt = 0; attempt < 100 && !ec && _playbackData.empty(); ++attempt) {
+            const auto candidate = temp / ("crownline-replay-" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate, ec))
+                _playbackData = candidate;
+            else
+                ec.clear();
+        }
+        if (_playbackData.empty()) {
+            _errors.push_back("cannot make a temporary folder for the replay's saved state");
+            return;
+        }
         saveFolder = _playbackData;
     } else if (data.empty()) {
         _errors.push_back("no per-user data folder for the save (pass --data FOLDER)");
