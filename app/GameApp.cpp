@@ -2,13 +2,14 @@
 
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
+#include "app/EffectsView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
+#include "app/Replay.h"
 #include "app/SceneSession.h"
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
-#include "app/EffectsView.h"
 #include "app/UpgradeView.h"
 #include "app/WorldView.h"
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 namespace App {
@@ -94,6 +96,25 @@ private:
     std::array<SDL_FingerID, 4> _ids{};
 };
 
+// The game's name of a desktop key, or empty for a key the game does not use.
+std::string KeyName(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+        return "Escape";
+    case SDLK_SPACE:
+        return "Space";
+    case SDLK_r:
+        return "R";
+    default:
+        break;
+    }
+    if (key >= SDLK_1 && key <= SDLK_5)
+        return std::string(1, static_cast<char>('1' + (key - SDLK_1)));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_5)
+        return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    return {};
+}
+
 } // namespace
 
 bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error) {
@@ -117,13 +138,50 @@ bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::
 
 // The loop over events, fixed frames, drawing and the script, for either session.
 template <class S, class Draw>
-int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out, Renderer& renderer,
-         S& session, const Draw& draw, std::ostream& errors);
+int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
+         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors);
 
 int RunGame(const GameOptions& o, std::ostream& errors) {
-    const bool scripted = !o.Script.empty();
+    return RunGame(o, std::cout, errors);
+}
+
+int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
+    std::shared_ptr<const Replay> replay;
+    if (!o.Replay.empty()) {
+        if (!o.Script.empty()) {
+            errors << "--replay: plays a recorded match by itself; it takes no --script\n";
+            return 2;
+        }
+        if (o.Scenes == 0) {
+            errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
+            return 2;
+        }
+        auto loaded = LoadReplay(o.Replay);
+        if (!loaded.Value) {
+            errors << loaded.Error << "\n";
+            return 2;
+        }
+        replay = std::move(loaded.Value);
+    }
+    // Off screen a replay runs as fast as it can, as a script does; in a window at the real pace.
+    const bool scripted = !o.Script.empty() || (replay && o.Video == "dummy");
     std::vector<ScriptStep> steps;
-    if (scripted) {
+    if (replay && scripted) {
+        ScriptStep until;
+        until.Kind = StepKind::Until;
+        until.Text = "replay:done";
+        // The recorded frames, and time for the loader and the load screens before them.
+        until.Seconds = static_cast<float>(replay->Frames) / 120.0f + 120.0f;
+        until.Where = o.Replay.string();
+        steps.push_back(until);
+        if (!o.Shots.empty()) {
+            ScriptStep dump;
+            dump.Kind = StepKind::Dump;
+            dump.Text = "replay";
+            dump.Where = o.Replay.string();
+            steps.push_back(dump);
+        }
+    } else if (scripted) {
         auto loaded = LoadScript(o.Script);
         if (!loaded.Error.empty()) {
             errors << loaded.Error << "\n";
@@ -137,7 +195,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
     }
     const bool offscreen = o.Video == "dummy";
     if (offscreen && !scripted) {
-        errors << "--video dummy draws off screen: it needs a --script to drive the run\n";
+        errors << "--video dummy draws off screen: it needs a --script or a --replay to drive the run\n";
         return 2;
     }
     if (o.Width < 0 || o.Height < 0 || o.Width > 8192 || o.Height > 8192) {
@@ -217,12 +275,13 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
         return 1;
     }
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
-    if (o.Scenes > 0 || (o.Scenes < 0 && !scripted)) {
+    if (o.Scenes > 0 || (o.Scenes < 0 && (!scripted || replay))) {
         SceneSessionSetup setup;
         setup.Content = content;
         setup.DataFolder = o.Data;
         setup.Seed = o.Seed;
-        setup.Autoplay = o.Autoplay != 0;
+        setup.Autoplay = o.Autoplay > 0;
+        setup.Playback = replay;
         // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
         // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
         if (scripted)
@@ -262,7 +321,19 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();
         };
-        return Loop(o, steps, out, renderer, session, draw, errors);
+        const int code = Loop(o, scripted, steps, out, renderer, session, draw, errors);
+        session.Finish();
+        if (!replay || code != 0 || !scripted)
+            return code;
+        result << session.PlaybackResultLine() << "\n";
+        std::string difference;
+        if (!session.PlaybackMatches(difference)) {
+            errors << o.Replay.string()
+                   << ": the playback ended differently from the recording (first at /end" << difference
+                   << ")\n";
+            return 1;
+        }
+        return 0;
     }
     SessionSetup setup;
     setup.Content = content;
@@ -278,14 +349,13 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
     WorldView world(session.Battle());
     EffectsView effects(session.Battle());
     return Loop(
-        o, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world, effects); }, errors);
+        o, scripted, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world, effects); },
+        errors);
 }
 
 template <class S, class Draw>
-int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out, Renderer& renderer,
-         S& session, const Draw& draw, std::ostream& errors) {
-    const bool scripted = !o.Script.empty();
-
+int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
+         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors) {
     const std::filesystem::path shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
     if (scripted) {
         std::error_code ec;
@@ -324,8 +394,11 @@ int Loop(const GameOptions& o, const std::vector<ScriptStep>& steps, Output& out
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE)
-                    session.PressKey("Escape");
+                if (e.key.repeat == 0) {
+                    const std::string key = KeyName(e.key.keysym.sym);
+                    if (!key.empty())
+                        session.PressKey(key);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

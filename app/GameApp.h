@@ -4,7 +4,8 @@
 // runs the loop: SDL events to touches, keys, focus and quit; logic in fixed frames of 1/120 s
 // (from the wall clock, or exactly one per frame in a scripted run); drawing the world and the
 // interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG) and
-// dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script.
+// dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay
+// plays the recorded match again (off screen in fixed frames, printing its result line).
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -21,14 +22,19 @@ struct GameOptions {
     std::string Video;             // "dummy": off screen
     int Width = 0, Height = 0;     // window or surface size; 0: chosen
     std::uint64_t Seed = 1;
-    // The stand-in player presses fight and adds towers; default: on unless a script drives the run.
+    // The player's side plays itself (demonstration mode, `--demo`). Through the scenes the default is
+    // off (a person plays); straight into one battle it is on unless a script drives the run.
     int Autoplay = -1;
+    // A replay to play back (through the scenes); empty: none.
+    std::filesystem::path Replay;
     bool Verbose = false;
     // Through the scenes (loader, menu, battle): default on unless a script drives the run.
     int Scenes = -1;
 };
 
-// Runs the game; messages go to `errors`. Answers the process's exit code.
+// Runs the game; messages go to `errors`, a replay's result line to `out`. Answers the process's
+// exit code.
+int RunGame(const GameOptions& options, std::ostream& out, std::ostream& errors);
 int RunGame(const GameOptions& options, std::ostream& errors);
 
 // One frame's pixels saved as a PNG; false with SDL's message on failure.

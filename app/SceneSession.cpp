@@ -3,15 +3,20 @@
 #include "app/AppInfo.h"
 #include "engine/SystemClock.h"
 #include "game/battle/Battle.h"
+#include "game/core/AppStart.h"
 #include "game/core/SceneSystem.h"
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/meta/DateTime.h"
+#include "game/meta/SaveJSONSerializer.h"
+#include "game/shop/CashManager.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <cmath>
+#include <random>
 
 namespace App {
 
@@ -24,6 +29,19 @@ Game::DateTime LocalNow() {
 std::string NameOf(const Game::Core::UICanvasController* c) {
     return c ? c->Object().Name : std::string();
 }
+
+// A copy that shares nothing with the original (the saved state's records are shared pointers).
+std::shared_ptr<Game::SaveData> DeepCopy(const Game::SaveData& save) {
+    return Game::SaveDataFromJson(Game::SaveDataToJson(save));
+}
+
+std::string PhaseName(Game::BattlePhase phase) {
+    static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
+    return phases[static_cast<int>(phase)];
+}
+
+// The pointer id of the taps that keys make; apart from the mouse and the fingers.
+constexpr int KeyPointerId = 90;
 
 } // namespace
 
@@ -38,12 +56,33 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     }
     _content = std::move(loaded.Content);
     const auto data = _setup.DataFolder.empty() ? UserDataDirectory() : _setup.DataFolder;
-    if (data.empty()) {
+    auto saveFolder = data;
+    if (_setup.Playback) {
+        // A playback must leave the person's save alone: its state is the recording's, in a folder
+        // of its own that goes with the session.
+        // A fresh folder: a name that already exists (a file, a link) is never taken over.
+        std::random_device entropy;
+        std::error_code ec;
+        const auto temp = std::filesystem::temp_directory_path(ec);
+        for (int attempt = 0; attempt < 100 && !ec && _playbackData.empty(); ++attempt) {
+            const auto candidate = temp / ("crownline-replay-" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate, ec))
+                _playbackData = candidate;
+            else
+                ec.clear();
+        }
+        if (_playbackData.empty()) {
+            _errors.push_back("cannot make a temporary folder for the replay's saved state");
+            return;
+        }
+        saveFolder = _playbackData;
+    } else if (data.empty()) {
         _errors.push_back("no per-user data folder for the save (pass --data FOLDER)");
         return;
     }
+    _replayFile = _setup.ReplayFile.empty() ? data / LastReplayFileName : _setup.ReplayFile;
     Game::Core::AppSettings settings;
-    settings.Save.PathToFiles = data;
+    settings.Save.PathToFiles = saveFolder;
     settings.Save.Now = LocalNow;
     if (_setup.FixedClockStart > 0)
         settings.Save.Now = [this] {
@@ -56,10 +95,25 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();
+        std::uint64_t seed = app.Random.NextUInt();
+        if (const Replay* replay = _setup.Playback.get()) {
+            save = *DeepCopy(*replay->Save);
+            save.LastPlayedLevelIndex = replay->Level;
+            seed = replay->Seed;
+        }
         // Demonstration mode plays a whole match, past the tutorial.
         save.TutorialCompleted = true;
-        Game::BattleSetup b{*_content->Config, *_content->Layout,    save, app.Cash(), app.Events,
-                            app.Logger(),      app.Random.NextUInt()};
+        if (!_setup.Playback) {
+            FinishRecording();
+            _recording = std::make_unique<Replay>();
+            _recording->Seed = seed;
+            _recording->Level = save.LastPlayedLevelIndex;
+            _recording->Demo = _setup.Autoplay;
+            _recording->DemoSeed = _setup.Seed * 0x9E3779B97F4A7C15ull + 1;
+            _recording->Save = DeepCopy(save);
+        }
+        Game::BattleSetup b{*_content->Config, *_content->Layout, save, app.Cash(),
+                            app.Events,        app.Logger(),      seed};
         b.Screens = Game::BattleScreens::Models;
         b.Upgrades = _content->Upgrades.get();
         b.BotSettings = _content->Bot.get();
@@ -72,6 +126,11 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
             _player->Update();
     }));
     _app->Start();
+    if (_setup.Playback)
+        if (auto* start = _app->World.FindObjectOfType<Game::Core::AppStart>()) {
+            start->SceneNameToLoad = Game::Core::SceneSystem::GAME_SCENE;
+            start->SceneTypeToLoad = Game::Core::SceneTypes::LevelScene;
+        }
 }
 
 SceneSession::~SceneSession() {
@@ -82,14 +141,25 @@ SceneSession::~SceneSession() {
     _rig.reset();
     _tweens.reset();
     _app.reset();
+    if (!_playbackData.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_playbackData, ec);
+    }
 }
 
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
+    _battleFrame = 0;
+    _playbackNext = 0;
+    _onInterface.clear();
+    // The camera's shake draws from its own generator: each battle starts it afresh, so a replay
+    // sees the camera the recording saw.
+    _cameraRandom.Seed(7);
     _player.reset();
     _upgradeWindow.reset();
     _onUpgradeWindow.clear();
     _hud.reset();
+    _onHud.clear();
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -107,16 +177,18 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
-    if (_setup.Autoplay)
-        _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
-                                                     _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
+    const bool demo = _setup.Playback ? _setup.Playback->Demo : _setup.Autoplay;
+    if (demo)
+        _player = std::make_unique<Game::AutoPlayer>(
+            battle, Game::PlayerStrength::Smart,
+            _setup.Playback ? _setup.Playback->DemoSeed : _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
 }
 
-void SceneSession::RoutePointers() {
+void SceneSession::RoutePointers(const std::vector<Engine::Touch>& touches) {
     Engine::UIRoot& ui = _app->Canvas;
     Game::Battle* battle = CurrentBattle();
     Game::UI::HeroUpgradeWindow* window = UpgradeWindow();
-    for (const Engine::Touch& t : _touches.Touches()) {
+    for (const Engine::Touch& t : touches) {
         // Over the open window a pointer is the window's (the canvas above it, the pause, keeps its own).
         if (t.Phase == Engine::TouchPhase::Began && window && window->IsShown() && !ui.IsOverUI(t.Position))
             _onUpgradeWindow.insert(t.FingerId);
@@ -207,19 +279,66 @@ bool SceneSession::RouteToHud(const Engine::Touch& t) {
     return true;
 }
 
+void SceneSession::RecordTouches() {
+    if (!_recording)
+        return;
+    for (const Engine::Touch& t : _touches.Touches()) {
+        ReplayInputKind kind = ReplayInputKind::Down;
+        switch (t.Phase) {
+        case Engine::TouchPhase::Began:
+            break;
+        case Engine::TouchPhase::Moved:
+            kind = ReplayInputKind::Move;
+            break;
+        case Engine::TouchPhase::Ended:
+            kind = ReplayInputKind::Up;
+            break;
+        case Engine::TouchPhase::Canceled:
+            kind = ReplayInputKind::Cancel;
+            break;
+        case Engine::TouchPhase::Stationary:
+            continue;
+        }
+        _recording->Inputs.push_back({_battleFrame, kind, t.FingerId, t.Position, {}});
+    }
+}
+
+void SceneSession::PlayInputs() {
+    std::vector<Engine::Touch> touches;
+    const auto& inputs = _setup.Playback->Inputs;
+    while (_battle && _playbackNext < inputs.size() && inputs[_playbackNext].Frame <= _battleFrame) {
+        const ReplayInput& in = inputs[_playbackNext++];
+        static constexpr Engine::TouchPhase phases[] = {Engine::TouchPhase::Began, Engine::TouchPhase::Moved,
+                                                        Engine::TouchPhase::Ended,
+                                                        Engine::TouchPhase::Canceled};
+        if (in.Kind == ReplayInputKind::Key)
+            ApplyKey(in.Key);
+        else
+            touches.push_back({in.Finger, in.Position, {}, phases[static_cast<int>(in.Kind)]});
+    }
+    RoutePointers(touches);
+}
+
 void SceneSession::StepFrame() {
     _touches.BeginFrame();
-    RoutePointers();
+    if (_setup.Playback) {
+        PlayInputs();
+    } else {
+        RecordTouches();
+        RoutePointers(_touches.Touches());
+    }
     if (!CurrentBattle()) {
         // The battle went with its scene: so do the things that followed it.
         _player.reset();
         _upgradeWindow.reset();
         _onUpgradeWindow.clear();
         if (_battle) {
-            _app->Canvas.SetWorldCamera(nullptr);
             _hud.reset();
             _onHud.clear();
             _hudCanvas.SetWorldCamera(nullptr);
+            // The match was left: its replay ends here.
+            FinishRecording();
+            _app->Canvas.SetWorldCamera(nullptr);
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
@@ -230,16 +349,79 @@ void SceneSession::StepFrame() {
     _app->StepFrame(1.0f / 120.0f);
     _hudCanvas.CollectGarbage();
     ++_frames;
+    if (_battle)
+        ++_battleFrame;
+    if (_recording && CurrentBattle() && CurrentBattle()->IsGameOver())
+        FinishRecording();
 }
 
 void SceneSession::PressKey(const std::string& key) {
-    if (key != "Escape" || !CurrentBattle())
+    // A playback plays the recorded keys only.
+    if (_setup.Playback)
+        return;
+    if (_recording && IsReplayKey(key))
+        _recording->Inputs.push_back({_battleFrame, ReplayInputKind::Key, 0, {}, key});
+    ApplyKey(key);
+}
+
+bool SceneSession::TapShopButton(Engine::Vec2 position, bool takesInput) {
+    Game::Battle* battle = CurrentBattle();
+    // What covers the shop (the pause, a load screen) takes a finger's tap there first.
+    if (!takesInput || !battle || !battle->Shop || _app->Canvas.IsOverUI(position))
+        return false;
+    battle->Shop->PointerDown(position, KeyPointerId);
+    battle->Shop->PointerUp(position, KeyPointerId);
+    return true;
+}
+
+void SceneSession::ApplyKey(const std::string& key) {
+    Game::Battle* battle = CurrentBattle();
+    if (!battle)
         return;
     auto* canvas = dynamic_cast<Game::UI::GameCanvas*>(_app->UI().ActiveCanvas());
-    // The results take no pause.
-    if (canvas && (canvas->IsPaused() || canvas->ActiveState() == canvas->MainState ||
-                   canvas->ActiveState() == nullptr))
-        canvas->TogglePause(canvas->PauseFadeDuration);
+    if (!canvas)
+        return;
+    const bool playing = !canvas->IsPaused() &&
+                         (canvas->ActiveState() == canvas->MainState || canvas->ActiveState() == nullptr);
+    if (key == "Escape") {
+        // The results take no pause.
+        if (canvas->IsPaused() || playing)
+            canvas->TogglePause(canvas->PauseFadeDuration);
+        return;
+    }
+    if (!playing || (battle->HeroUpgrades && battle->HeroUpgrades->IsOpened()))
+        return;
+    if (key == "Space" && battle->Shop) {
+        const Game::UI::FightButton& fight = battle->Shop->GetFightButton();
+        TapShopButton(fight.Position(), battle->Shop->IsShown() && fight.IsShown() && fight.TakesInput());
+    } else if (key == "R" && battle->Shop) {
+        const Game::UI::RerollButton& reroll = battle->Shop->GetRerollButton();
+        TapShopButton(reroll.Button().WorldRect().Center(), battle->Shop->IsShown() && reroll.TakesInput());
+    } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '5' && battle->Skills) {
+        // The skill buttons, in the order of the battle's skills.
+        const auto& skills = battle->Skills->Skills();
+        const auto index = static_cast<std::size_t>(key[0] - '1');
+        if (index < skills.size()) {
+            const Game::SkillTypes type = skills[index].Config->Type;
+            if (battle->Skills->IsOpen(type) && battle->Skills->IsReady(type))
+                battle->Skills->OnSkillButtonClick(type);
+        }
+    }
+}
+
+void SceneSession::FinishRecording() {
+    if (!_recording)
+        return;
+    std::unique_ptr<Replay> replay = std::move(_recording);
+    replay->Frames = _battleFrame;
+    replay->End = MatchSummary();
+    std::string error;
+    if (!WriteReplay(*replay, _replayFile, error))
+        _log.Warning(error);
+}
+
+void SceneSession::Finish() {
+    FinishRecording();
 }
 
 bool SceneSession::IsPaused() const {
@@ -255,6 +437,7 @@ void SceneSession::OnFocus(bool hasFocus) {
 }
 
 void SceneSession::OnQuit() {
+    FinishRecording();
     _app->OnApplicationFocus(false);
 }
 
@@ -273,7 +456,11 @@ bool SceneSession::Holds(const std::string& condition) const {
     if (kind == "state")
         return canvas && canvas->ActiveState() && NameOf(canvas->ActiveState()) == name;
     if (kind == "phase")
-        return CurrentBattle() && Dump()["phase"] == name;
+        return CurrentBattle() && PhaseName(CurrentBattle()->Phase()) == name;
+    if (condition == "replay:done")
+        return _setup.Playback && (_battle || _battleFrame > 0) &&
+               (_battleFrame >= _setup.Playback->Frames ||
+                (CurrentBattle() && CurrentBattle()->IsGameOver()));
     return false;
 }
 
@@ -285,8 +472,7 @@ nlohmann::json SceneSession::Dump() const {
     j["canvas"] = NameOf(canvas);
     j["state"] = canvas ? NameOf(canvas->ActiveState()) : std::string();
     if (Game::Battle* b = CurrentBattle()) {
-        static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
-        j["phase"] = phases[static_cast<int>(b->Phase())];
+        j["phase"] = PhaseName(b->Phase());
         if (b->PlayerUpgradesManager) {
             // The player's picks by card key, and where the open window's cards lie for scripted taps.
             nlohmann::json upgrades;
@@ -307,7 +493,66 @@ nlohmann::json SceneSession::Dump() const {
             j["heroUpgrades"] = upgrades;
         }
     }
+    if (auto* game = dynamic_cast<Game::UI::GameCanvas*>(ui ? ui->ActiveCanvas() : nullptr))
+        j["speed"] = game->Speed();
+    j["battleFrame"] = _battleFrame;
+    j["match"] = MatchSummary();
     return j;
+}
+
+nlohmann::json SceneSession::MatchSummary() const {
+    using nlohmann::json;
+    const Game::Battle* b = CurrentBattle();
+    if (!b)
+        return {{"left", true}};
+    const auto tower = [](const Game::Tower* t) -> json {
+        if (!t)
+            return nullptr;
+        return {{"type", std::string(Game::TowerTypesTable.Name(t->Type()))},
+                {"level", t->Level()},
+                {"health", t->Health()},
+                {"attack", t->Attack()}};
+    };
+    json board;
+    for (const bool bot : {false, true}) {
+        json row = json::array();
+        for (const Game::LevelSlot* slot : b->Board->GetActualTowers(bot))
+            row.push_back(tower(slot->GetTower()));
+        board[bot ? "bot" : "player"] = row;
+    }
+    board["royal"] = tower(b->Board->RoyalTower());
+    json result = nullptr;
+    if (b->IsGameOver())
+        result = b->Result() == Game::GameOverType::Win ? "Win" : "Lose";
+    return {{"result", result},
+            {"wave", b->Level->CurrentWave()},
+            {"waves", b->Level->WavesCount()},
+            {"lives", b->Level->GetLifes()},
+            {"tokens", std::lround(b->Cash.GetAmountInGame(Game::Core::Currencies::Tokens))},
+            {"board", board}};
+}
+
+std::string SceneSession::PlaybackResultLine() const {
+    const nlohmann::json m = MatchSummary();
+    if (m.contains("left"))
+        return "replay: the match was left before its end";
+    const int wave = m["wave"].get<int>(), waves = m["waves"].get<int>();
+    if (m["result"] == "Win")
+        return "replay: Win after " + std::to_string(waves) + " waves";
+    if (m["result"] == "Lose")
+        return "replay: Lose at wave " + std::to_string(wave + 1) + " of " + std::to_string(waves);
+    return "replay: stopped at wave " + std::to_string(wave + 1) + " of " + std::to_string(waves) +
+           " (the recording ended before the match did)";
+}
+
+bool SceneSession::PlaybackMatches(std::string& difference) const {
+    if (!_setup.Playback || _setup.Playback->End.empty())
+        return true;
+    const nlohmann::json patch = nlohmann::json::diff(_setup.Playback->End, MatchSummary());
+    if (patch.empty())
+        return true;
+    difference = patch[0].value("path", std::string("/"));
+    return false;
 }
 
 } // namespace App

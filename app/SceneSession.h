@@ -1,10 +1,19 @@
 #pragma once
 // SceneSession: the window's game through the application framework. It owns the application context
 // (loader with its splash, main menu, battle scene), the content the scenes build from, and, while a
-// battle scene is loaded, the camera rig that follows its board, the hero upgrade window over it and
-// the smart auto-player that plays the player's side through the screen models (demonstration mode).
-// Touches go to the interface tree, else to the open upgrade window, else to the shop's board. Owned
-// by the application loop.
+// battle scene is loaded, the camera rig that follows its board, the HUD and the hero upgrade window
+// over it, and the smart auto-player that plays the player's side through the screen models
+// (demonstration mode). Touches go to the interface tree, else to the open upgrade window, else to the
+// HUD, else to the shop's board. Keys reach the buttons they stand for
+// (Space fight, R reroll, 1 to 5 the skills, Escape pause) only when a tap there would.
+//
+// Each match is recorded as a replay (the battle's seed, its saved state, the person's touches and
+// keys by frame since the battle scene was built) and written to the data folder's last replay when
+// the match ends, is left or the session finishes. With a replay to play, the session goes from the
+// loader straight into the battle scene with the recorded seed and state, feeds the recorded inputs
+// at their frames and ignores the live ones; it then saves nothing to the person's data folder.
+// Owned by the application loop.
+#include "app/Replay.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
@@ -13,8 +22,8 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
-#include "game/ui/upgrades/HeroUpgradeWindow.h"
 #include "game/ui/hud/BattleHud.h"
+#include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
 #include <map>
@@ -30,7 +39,12 @@ struct SceneSessionSetup {
     std::filesystem::path Content;
     std::filesystem::path DataFolder;
     std::uint64_t Seed = 1;
-    bool Autoplay = true;
+    // Demonstration mode: the smart auto-player plays the player's side.
+    bool Autoplay = false;
+    // A replay to play back instead of a match for a person; null: play and record.
+    std::shared_ptr<const Replay> Playback;
+    // Where the last match's replay goes; empty: the data folder's LastReplayFileName.
+    std::filesystem::path ReplayFile;
     // Above 0: the clock starts at this instant (Unix microseconds, local) and advances only with the
     // stepped frames, so a scripted run plays the same match every time; 0: the local clock.
     std::int64_t FixedClockStart = 0;
@@ -51,10 +65,20 @@ public:
     void PressKey(const std::string& key);
     void OnFocus(bool hasFocus);
     void OnQuit();
-    // "scene:NAME", "canvas:NAME", "state:NAME" (and "phase:NAME" in a battle).
+    // The host stops: a match in progress keeps its replay.
+    void Finish();
+    // "scene:NAME", "canvas:NAME", "state:NAME" (and "phase:NAME" in a battle); "replay:done" once a
+    // playback reached the recording's last frame or the match's end.
     bool Holds(const std::string& condition) const;
     nlohmann::json Dump() const;
 
+    // Frames since the battle scene was built (the replay's clock).
+    long BattleFrame() const { return _battleFrame; }
+    const std::filesystem::path& ReplayFile() const { return _replayFile; }
+    // After a playback: the result line, and whether it ended as the recording did (else the first
+    // JSON path that differs goes to `difference`).
+    std::string PlaybackResultLine() const;
+    bool PlaybackMatches(std::string& difference) const;
     Game::Core::App& Context() { return *_app; }
     Engine::TouchScreen& Touches() { return _touches; }
     // The battle of the battle scene and the camera that sees it; null outside a battle.
@@ -72,9 +96,17 @@ public:
 
 private:
     void OnBattleCreated(Game::Battle& battle);
-    void RoutePointers();
+    void RoutePointers(const std::vector<Engine::Touch>& touches);
     // A touch that began on the HUD (and on no app screen) stays with it; false for other touches.
     bool RouteToHud(const Engine::Touch& touch);
+    void RecordTouches();
+    void PlayInputs();
+    void ApplyKey(const std::string& key);
+    // Taps a shop button the way a finger would, when a tap there would reach it.
+    bool TapShopButton(Engine::Vec2 position, bool takesInput);
+    // The match as a replay compares it: result, wave, lives, tokens and the board.
+    nlohmann::json MatchSummary() const;
+    void FinishRecording();
 
     Engine::Logger& _log;
     SceneSessionSetup _setup;
@@ -93,11 +125,19 @@ private:
     std::map<int, bool> _onHud;
     Engine::SubscriptionSet _subscriptions;
 
-    long long _frames = 0;
     Engine::TouchScreen _touches;
     std::map<int, bool> _onInterface;
     // Pointers that went down over the open upgrade window stay with it until they end.
     std::set<int> _onUpgradeWindow;
+    long long _frames = 0;
+
+    long _battleFrame = 0;
+    std::filesystem::path _replayFile;
+    std::filesystem::path _playbackData; // the throwaway data folder of a playback
+    std::unique_ptr<Replay> _recording;  // the match being recorded; null once written
+    nlohmann::json _lastSummary;         // the recorded match as last seen
+    std::size_t _playbackNext = 0;
+    nlohmann::json _playbackEnd;
 };
 
 } // namespace App

@@ -90,7 +90,7 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
     } else if (action == "key") {
         s.Kind = StepKind::Key;
         if (!v.is_string() || !IsScriptKey(v.get<std::string>()))
-            throw Failure{at + ": expected a key name (Escape, Space, Return or Backspace)"};
+            throw Failure{at + ": expected a key name (Escape, Space, R, 1 to 5, Return or Backspace)"};
         s.Text = v.get<std::string>();
     } else if (action == "until") {
         s.Kind = StepKind::Until;
@@ -134,7 +134,9 @@ void CheckFinger(const ScriptStep& s, const std::string& where, bool& down) {
 } // namespace
 
 bool IsScriptKey(std::string_view name) {
-    return name == "Escape" || name == "Space" || name == "Return" || name == "Backspace";
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '5')
+        return true;
+    return name == "Escape" || name == "Space" || name == "R" || name == "Return" || name == "Backspace";
 }
 
 bool IsScriptCondition(std::string_view c) {

@@ -18,6 +18,7 @@ int RunCli(int argc, char** argv) {
     app.set_version_flag("--version", CROWNLINE_VERSION);
     app.require_subcommand(1);
     CliOptions options;
+    options.Program = argc > 0 ? argv[0] : "";
     app.add_option("--log", options.LogLevel, "log level: quiet, info or debug")
         ->check(CLI::IsMember({"quiet", "info", "debug"}));
 
@@ -28,6 +29,7 @@ int RunCli(int argc, char** argv) {
     RegisterSaveCommands(cli);
     RegisterSandboxCommand(cli);
     RegisterSimCommand(cli);
+    RegisterPlayCommand(cli);
 
     try {
         app.parse(argc, argv);

@@ -5,7 +5,6 @@
 #include "engine/Log.h"
 
 #include <CLI/CLI.hpp>
-
 #include <functional>
 #include <string>
 
@@ -14,6 +13,7 @@ namespace Tools {
 // Shared options every command may read after parsing.
 struct CliOptions {
     std::string LogLevel = "info"; // "quiet", "info" or "debug"
+    std::string Program;           // argv[0]
 };
 
 // Set by a command's registration: runs after a successful parse and returns the exit code.
@@ -30,6 +30,7 @@ void RegisterSaveCommands(CliContext& cli);
 void RegisterDemoCommand(CliContext& cli);
 void RegisterSandboxCommand(CliContext& cli);
 void RegisterSimCommand(CliContext& cli);
+void RegisterPlayCommand(CliContext& cli);
 
 // A logger for a command: stderr, with the debug channel on for `--log debug`, silent for quiet.
 Engine::Logger MakeLogger(const CliOptions& options);

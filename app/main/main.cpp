@@ -1,5 +1,6 @@
-// crownline-game: the game's window. `--script FILE.json` plays a scripted run (with `--video dummy`
-// off screen), writing its shots and dumps to `--shots DIR`.
+// crownline-game: the game's window, for a person to play. `--demo` lets the smart auto-player play
+// the player's side. `--script FILE.json` plays a scripted run (with `--video dummy` off screen),
+// writing its shots and dumps to `--shots DIR`; `--replay FILE` plays a recorded match again.
 #include "app/AppInfo.h"
 #include "app/GameApp.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
     App::GameOptions options;
     CLI::App cli{App::ProductLine() + " - the game window"};
     cli.set_version_flag("--version", App::ProductLine());
-    std::string script, shots, content, assets, data;
+    std::string script, shots, content, assets, data, replay;
     std::vector<int> size;
     bool autoplay = false, noAutoplay = false;
     cli.add_option("--script", script, "play a scripted run from this JSON file");
@@ -22,8 +23,11 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "assets folder (default: the repository's assets/)");
     cli.add_option("--data", data, "folder of the save (default: the per-user data folder)");
     cli.add_option("--seed", options.Seed, "random seed of the battle");
-    cli.add_flag("--autoplay", autoplay, "the stand-in player fights by itself (default without a script)");
+    cli.add_flag("--demo,--autoplay", autoplay,
+                 "demonstration: the smart auto-player plays the player's side");
     cli.add_flag("--no-autoplay", noAutoplay, "wait for the fight button");
+    cli.add_option("--replay", replay,
+                   "play a recorded match again (the data folder keeps the last one as last_replay.json)");
     bool scenes = false, noScenes = false;
     cli.add_flag("--scenes", scenes,
                  "through the loader, the menu and the battle scene (default without a script)");
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
     options.Content = content;
     options.Assets = assets;
     options.Data = data;
+    options.Replay = replay;
     if (size.size() == 2) {
         if (size[0] <= 0 || size[1] <= 0) {
             std::cerr << "--size: expected a width and height above 0\n";
@@ -50,5 +55,5 @@ int main(int argc, char** argv) {
     }
     options.Autoplay = autoplay ? 1 : noAutoplay ? 0 : -1;
     options.Scenes = scenes ? 1 : noScenes ? 0 : -1;
-    return App::RunGame(options, std::cerr);
+    return App::RunGame(options, std::cout, std::cerr);
 }

@@ -37,16 +37,23 @@ void BattleScene::Update() {
     const Engine::Time& time = GetWorld().GetTime();
     App& app = App::Of(*this);
     const float step = _battle->Driver.FrameDelta();
-    _accumulator += static_cast<double>(time.UnscaledDeltaTime()) * time.TimeScale();
+    const float speed = time.TimeScale();
+    _accumulator += static_cast<double>(time.UnscaledDeltaTime()) * speed;
+    // A speed-up runs more battle frames of the same game length, each over a shorter stretch of real
+    // time: the fight plays as at normal speed, only sooner, and the battle's real-time waits (phase
+    // timers, shop fills) keep real seconds. A frozen battle clock (the upgrade window) stays frozen
+    // and returns to the speed it found.
+    if (speed > 0.0f && _battle->Time.TimeScale() > 0.0f)
+        _battle->Time.SetTimeScale(speed);
     // No spiral after a stall: at most a quarter second of catch-up per frame.
     for (int frames = 0; _accumulator >= step; ++frames) {
-        if (frames * step >= 0.25f) {
+        if (frames * step >= 0.25f * speed) {
             _accumulator = 0.0;
             break;
         }
         _accumulator -= step;
         app.OnBeforeBattleStep.Raise(*_battle);
-        _battle->StepFrame();
+        _battle->Driver.Step(step / speed);
     }
 }
 

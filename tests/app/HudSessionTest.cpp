@@ -21,6 +21,8 @@ protected:
         setup.Content = fs::path(CROWNLINE_SOURCE_DIR) / "content";
         setup.DataFolder = _dir;
         setup.Seed = 3;
+        // The auto-player takes the match to a fight.
+        setup.Autoplay = true;
         Session = std::make_unique<App::SceneSession>(Log, setup);
     }
     ~HudSession() override {

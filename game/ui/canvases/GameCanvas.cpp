@@ -5,6 +5,8 @@
 #include "game/core/TimeManager.h"
 #include "game/shop/CashManager.h"
 
+#include <string>
+
 namespace Game::UI {
 
 namespace {
@@ -44,10 +46,24 @@ Engine::UIImage& Dim(Engine::UIElement& parent) {
 MainState::MainState() : UICanvasController("MainState") {
     _pauseButton =
         &MakeButton(Content(), "PauseButton", "II", {1.0f, 1.0f}, {-110.0f, -110.0f}, {140.0f, 140.0f});
-    _pauseClick = _pauseButton->OnClick.Subscribe([this] {
+    _clicks.Add(_pauseButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
             canvas->TogglePause(canvas->PauseFadeDuration);
-    });
+    }));
+    // Below the pause button, clear of the shop's cards and buttons at the foot of the screen.
+    _speedButton =
+        &MakeButton(Content(), "SpeedButton", "", {1.0f, 1.0f}, {-110.0f, -265.0f}, {140.0f, 110.0f});
+    _speedText = static_cast<Engine::UIText*>(_speedButton->Find("Label"));
+    _speedText->FontSize = 52.0f;
+    ShowSpeed(1);
+    _clicks.Add(_speedButton->OnClick.Subscribe([this] {
+        if (auto* canvas = Parent<GameCanvas>())
+            canvas->CycleSpeed();
+    }));
+}
+
+void MainState::ShowSpeed(int speed) {
+    _speedText->SetText("x" + std::to_string(speed));
 }
 
 ResultState::ResultState(std::string name, std::string title) : UICanvasController(std::move(name)) {
@@ -132,6 +148,9 @@ void PauseState::OnMenuButton() {
 
 void GameCanvas::InitReferences() {
     UICanvasController::InitReferences();
+    // The scale may still hold the last match's speed.
+    if (!_gameOver.IsActive())
+        SetSpeed(1);
     if (!_gameOver.IsActive())
         _gameOver =
             Context().Events.OnGameOver.Subscribe([this](const Core::GameOverEvent& e) { OnGameOver(e); });
@@ -160,6 +179,24 @@ void GameCanvas::PauseGame(bool active, float fadeDuration) {
         Context().Timing().UnfreezeTime(false);
         _activeState = nullptr;
     }
+}
+
+void GameCanvas::CycleSpeed() {
+    SetSpeed(_speed == 1 ? 2 : _speed == 2 ? 4 : 1);
+}
+
+void GameCanvas::SetSpeed(int speed) {
+    _speed = speed == 2 || speed == 4 ? speed : 1;
+    if (MainState)
+        MainState->ShowSpeed(_speed);
+    ApplySpeed();
+}
+
+void GameCanvas::ApplySpeed() {
+    Core::TimeManager& timing = Context().Timing();
+    // While frozen the time manager keeps the scale to return to; the pause covers this button.
+    if (Context().Time.TimeScale() > 0.0f && Context().Time.TimeScale() != static_cast<float>(_speed))
+        timing.SetTimeScale(static_cast<float>(_speed));
 }
 
 GameCanvas& BuildGameCanvas(Engine::GameObject& parent) {

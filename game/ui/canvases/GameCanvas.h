@@ -1,9 +1,10 @@
 #pragma once
 // GameCanvas: the battle scene's canvas and its states. MainState is the play screen with the pause
-// button; PauseState freezes time and offers resume, the vibration switch and the way back to the
-// menu (which drops the match's progress); WinState and LoseState are the results, each with a
-// Continue button back to the menu. The canvas shows the result state when the match ends. The
-// battle scene's set-up hands it to the canvas manager; BuildGameCanvas makes the whole tree.
+// button and the battle speed button (x1, x2, x4; a tap cycles); PauseState freezes time and offers resume,
+// the vibration switch and the way back to the menu (which drops the match's progress); WinState and
+// LoseState are the results, each with a Continue button back to the menu. The canvas shows the result state
+// when the match ends. The battle scene's set-up hands it to the canvas manager; BuildGameCanvas makes the
+// whole tree.
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GlobalEventsManager.h"
@@ -17,10 +18,15 @@ class MainState : public Core::UICanvasController {
 public:
     MainState();
     Engine::UIButton& PauseButton() const { return *_pauseButton; }
+    Engine::UIButton& SpeedButton() const { return *_speedButton; }
+    // Shows the chosen battle speed on the speed button.
+    void ShowSpeed(int speed);
 
 private:
     Engine::UIButton* _pauseButton;
-    Engine::Subscription _pauseClick;
+    Engine::UIButton* _speedButton;
+    Engine::UIText* _speedText;
+    Engine::SubscriptionSet _clicks;
 };
 
 // A results state: its title and the Continue button back to the menu.
@@ -96,11 +102,19 @@ public:
     void PauseGame(bool active, float fadeDuration);
     bool IsPaused() const { return _pauseState && _activeState == _pauseState; }
 
+    // The battle speed the player chose (1, 2 or 4) on the time manager's scale. A new match starts
+    // at 1; a pause returns to the scale it found, the choice included.
+    int Speed() const { return _speed; }
+    void CycleSpeed();
+    void SetSpeed(int speed);
+
     void InitReferences() override;
 
 private:
     void OnGameOver(const Core::GameOverEvent& data);
+    void ApplySpeed();
     Engine::Subscription _gameOver;
+    int _speed = 1;
 };
 
 // The battle scene's canvas with its four states, under `parent`; the play state is preset.

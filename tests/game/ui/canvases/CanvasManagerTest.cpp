@@ -250,8 +250,11 @@ TEST_F(GameCanvasTest, PauseFreezesAndResumeRestoresThePreviousScale) {
     EXPECT_EQ(app->Time.TimeScale(), 2.0f);
     int steps = 0;
     auto counted = app->OnBeforeBattleStep.Subscribe([&](Battle&) { ++steps; });
+    const double gameTime = app->CurrentBattle()->Time.GameTime();
     Step(60);
-    EXPECT_NEAR(app->CurrentBattle()->Time.RealTime() - battleTime, 1.0, 0.02) << "twice the speed";
+    // The battle's real clock keeps real seconds (its phase timers run on it); its game clock doubles.
+    EXPECT_NEAR(app->CurrentBattle()->Time.GameTime() - gameTime, 1.0, 0.02) << "twice the speed";
+    EXPECT_NEAR(app->CurrentBattle()->Time.RealTime() - battleTime, 0.5, 0.02);
     EXPECT_EQ(steps, 120) << "in the battle's own fixed frames";
 }
 

@@ -1,0 +1,269 @@
+// The player's controls in the battle scene: the speed button and its reach into the battle's clocks,
+// and the desktop shortcuts. The session runs headless (no SDL), through the loader and the menu.
+#include "app/SceneSession.h"
+#include "game/battle/Battle.h"
+#include "game/config/TowerSettingsSO.h"
+#include "game/core/UIManager.h"
+#include "game/shop/CashManager.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/canvases/GameCanvas.h"
+#include "game/ui/shop/ShopUI.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("crownline_controls_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        App::SceneSessionSetup setup;
+        setup.Content = CROWNLINE_SOURCE_DIR "/content";
+        setup.DataFolder = _dir / "data";
+        _session = std::make_unique<App::SceneSession>(_log, setup);
+        ASSERT_TRUE(_session->IsReady());
+    }
+    void TearDown() override {
+        _session.reset();
+        fs::remove_all(_dir);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            _session->StepFrame();
+    }
+    bool Until(const std::function<bool()>& done, int maxFrames = 12000) {
+        for (int i = 0; i < maxFrames && !done(); ++i)
+            _session->StepFrame();
+        return done();
+    }
+    void Tap(Engine::Vec2 at) {
+        _session->Touches().Press(0, at);
+        _session->StepFrame();
+        _session->Touches().Release(0, at);
+        _session->StepFrame();
+    }
+    // Through the menu's play button into the battle's shop.
+    void ToShop() {
+        ASSERT_TRUE(Until([&] { return _session->Holds("canvas:MainMenuCanvas"); }));
+        Frames(360);
+        Tap({540, 320});
+        ASSERT_TRUE(Until([&] { return _session->Holds("state:MainState"); }));
+        Frames(180);
+        ASSERT_EQ(Battle().Phase(), Game::BattlePhase::Shop);
+    }
+    Game::Battle& Battle() { return *_session->CurrentBattle(); }
+    Game::UI::GameCanvas& Canvas() {
+        return dynamic_cast<Game::UI::GameCanvas&>(*_session->Context().UI().ActiveCanvas());
+    }
+    float AppScale() { return _session->Context().Time.TimeScale(); }
+    void TapSpeed() { Tap(Canvas().MainState->SpeedButton().WorldRect().Center()); }
+    int PlayerTowers() {
+        int n = 0;
+        for (const Game::LevelSlot* slot : Battle().Board->GetActualTowers(false))
+            n += slot->GetTower() != nullptr;
+        return n;
+    }
+    // Drags the first affordable tower card onto the first free board slot, as a finger would.
+    void PlaceTower() {
+        Game::UI::ShopUI& shop = *Battle().Shop;
+        int card = 0;
+        // The Selling card only sells what it is dropped on.
+        while (card < shop.ShopSlotCount() &&
+               (!shop.CanBuy(card) || shop.CardAt(card)->GetItem().Config->Type == Game::TowerTypes::Selling))
+            ++card;
+        ASSERT_LT(card, shop.ShopSlotCount());
+        int slot = 0;
+        while (slot < shop.BoardSlotCount() && shop.BoardSlot(slot)->GetTower())
+            ++slot;
+        const auto target = shop.BoardSlotScreenPosition(slot);
+        ASSERT_TRUE(target);
+        const int before = PlayerTowers();
+        _session->Touches().Press(0, shop.CardAt(card)->Position());
+        Frames(6);
+        _session->Touches().Move(0, shop.PointerTargetForCard({target->X, target->Y}));
+        Frames(90);
+        _session->Touches().Release(0, shop.PointerTargetForCard({target->X, target->Y}));
+        Frames(60);
+        ASSERT_EQ(PlayerTowers(), before + 1);
+    }
+
+    Engine::Logger _log;
+    fs::path _dir;
+    std::unique_ptr<App::SceneSession> _session;
+};
+
+TEST_F(ControlsTest, TheSpeedButtonCyclesAndAnewMatchStartsAtNormalSpeed) {
+    ToShop();
+    EXPECT_EQ(Canvas().Speed(), 1);
+    for (const int expected : {2, 4, 1, 2}) {
+        TapSpeed();
+        EXPECT_EQ(Canvas().Speed(), expected);
+        EXPECT_FLOAT_EQ(AppScale(), static_cast<float>(expected));
+    }
+    // Leaving through the pause menu and playing again: back at x1.
+    _session->PressKey("Escape");
+    Frames(60);
+    Tap({540, 710});
+    ASSERT_TRUE(Until([&] { return _session->Holds("canvas:MainMenuCanvas"); }));
+    Frames(360);
+    Tap({540, 320});
+    ASSERT_TRUE(Until([&] { return _session->Holds("state:MainState"); }));
+    EXPECT_EQ(Canvas().Speed(), 1);
+    EXPECT_FLOAT_EQ(AppScale(), 1.0f);
+}
+
+// N real seconds take the same off a phase timer at any speed, while the battle's game clock runs
+// at the chosen speed.
+TEST_F(ControlsTest, PhaseTimersKeepRealSecondsWhileGameTimeRunsAtTheChosenSpeed) {
+    ToShop();
+    const auto measure = [&](int frames) {
+        const float timer = Battle().Timer->CurrentTimer();
+        const double game = Battle().Time.GameTime();
+        Frames(frames);
+        return std::pair{timer - Battle().Timer->CurrentTimer(), Battle().Time.GameTime() - game};
+    };
+    ASSERT_TRUE(Battle().Timer->IsCountdownRunning());
+    const auto [shopAt1, gameAt1] = measure(120);
+    TapSpeed();
+    TapSpeed();
+    ASSERT_EQ(Canvas().Speed(), 4);
+    const auto [shopAt4, gameAt4] = measure(120);
+    EXPECT_NEAR(shopAt1, 1.0f, 1e-3f);
+    EXPECT_NEAR(shopAt4, 1.0f, 1e-3f);
+    EXPECT_NEAR(gameAt1, 1.0, 1e-3);
+    EXPECT_NEAR(gameAt4, 4.0, 1e-3);
+
+    // The hero upgrade window freezes the battle's game time; its timer still counts real seconds,
+    // and its close brings the chosen speed back.
+    PlaceTower();
+    _session->PressKey("Space");
+    ASSERT_TRUE(Until(
+        [&] {
+            return Battle().HeroUpgrades->IsOpened() &&
+                   Battle().Timer->CurrentType() == Game::GameModeTypes::Ability;
+        },
+        2400));
+    const auto [abilityAt4, frozen] = measure(120);
+    EXPECT_NEAR(abilityAt4, 1.0f, 1e-3f);
+    EXPECT_EQ(frozen, 0.0);
+    ASSERT_TRUE(Battle().HeroUpgrades->ClickCard(0));
+    ASSERT_TRUE(Until([&] { return Battle().Phase() == Game::BattlePhase::Fight; }, 600));
+    Frames(2);
+    EXPECT_EQ(Canvas().Speed(), 4);
+    EXPECT_NEAR(measure(30).second, 1.0, 1e-3);
+}
+
+TEST_F(ControlsTest, PauseAtX4ResumesAtX4) {
+    ToShop();
+    TapSpeed();
+    TapSpeed();
+    _session->PressKey("Escape");
+    Frames(30);
+    ASSERT_TRUE(Canvas().IsPaused());
+    EXPECT_EQ(AppScale(), 0.0f);
+    const double game = Battle().Time.GameTime();
+    const float timer = Battle().Timer->CurrentTimer();
+    Frames(120);
+    // The pause stops the battle, the phase timer with it.
+    EXPECT_EQ(Battle().Time.GameTime(), game);
+    EXPECT_EQ(Battle().Timer->CurrentTimer(), timer);
+    _session->PressKey("Escape");
+    Frames(1);
+    EXPECT_FALSE(Canvas().IsPaused());
+    EXPECT_EQ(Canvas().Speed(), 4);
+    EXPECT_FLOAT_EQ(AppScale(), 4.0f);
+    const double resumed = Battle().Time.GameTime();
+    Frames(30);
+    EXPECT_NEAR(Battle().Time.GameTime() - resumed, 1.0, 1e-3);
+}
+
+// A key does what a tap on its button would, and nothing when the button would not take the tap.
+struct ShortcutCase {
+    const char* Name;
+    const char* Key;
+    bool Tower; // a tower on the player's board first
+    // Brings the battle to the case's situation (in the shop); may be null.
+    void (*Arrange)(Game::Battle&);
+    bool Paused;
+    bool TakesEffect;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+constexpr Game::SkillTypes FirstSkill = Game::SkillTypes::GrowingHead;
+
+void EmptyPurse(Game::Battle& b) {
+    b.Cash.SpendInGame(b.Cash.GetAmountInGame(Game::Core::Currencies::Tokens),
+                       Game::Core::Currencies::Tokens);
+}
+void OpenSkill(Game::Battle& b) {
+    b.Skills->OpenSkill(FirstSkill);
+}
+void FireSkill(Game::Battle& b) {
+    b.Skills->OpenSkill(FirstSkill);
+    b.Skills->OnSkillButtonClick(FirstSkill);
+}
+
+const ShortcutCase ShortcutCases[] = {
+    {"SpaceFightsWithATowerOnTheBoard", "Space", true, nullptr, false, true},
+    {"SpaceDoesNothingWithAnEmptyBoard", "Space", false, nullptr, false, false},
+    {"SpaceDoesNothingWhilePaused", "Space", true, nullptr, true, false},
+    {"RRerolls", "R", false, nullptr, false, true},
+    {"RDoesNothingWhilePaused", "R", false, nullptr, true, false},
+    {"RDoesNothingWithAnEmptyPurse", "R", false, EmptyPurse, false, false},
+    {"OneFiresAnOpenReadySkill", "1", false, OpenSkill, false, true},
+    {"OneDoesNothingForAClosedSkill", "1", false, nullptr, false, false},
+    {"OneDoesNothingWhileTheSkillReloads", "1", false, FireSkill, false, false},
+    {"OneDoesNothingWhilePaused", "1", false, OpenSkill, true, false},
+};
+
+class ShortcutTest : public ControlsTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(ShortcutTest, TheKeyActsExactlyWhenItsButtonWould) {
+    const ShortcutCase& c = GetParam();
+    ToShop();
+    if (c.Tower)
+        PlaceTower();
+    Game::Battle& battle = Battle();
+    ASSERT_EQ(battle.Skills->Skills()[0].Config->Type, FirstSkill);
+    if (c.Arrange)
+        c.Arrange(battle);
+    if (c.Paused) {
+        _session->PressKey("Escape");
+        Frames(30);
+        ASSERT_TRUE(Canvas().IsPaused());
+    }
+    const float tokens = battle.Cash.GetAmountInGame(Game::Core::Currencies::Tokens);
+    int uses = 0;
+    const auto used = battle.Events.SkillsSystemOnUseSkill.Subscribe([&](Game::SkillTypes) { ++uses; });
+
+    _session->PressKey(c.Key);
+    Frames(2);
+
+    const std::string key = c.Key;
+    bool effect = false;
+    if (key == "Space")
+        effect = battle.Phase() != Game::BattlePhase::Shop;
+    else if (key == "R")
+        effect = battle.Cash.GetAmountInGame(Game::Core::Currencies::Tokens) < tokens;
+    else
+        effect = uses > 0;
+    EXPECT_EQ(effect, c.TakesEffect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShortcutTest, ::testing::ValuesIn(ShortcutCases),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+} // namespace

@@ -1,0 +1,152 @@
+// Replays through the window off screen: a recorded match played again reaches the same board and
+// result; a malformed replay stops with the file and the field; a playback leaves the data alone.
+#include "app/GameApp.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("crownline_replay_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    App::GameOptions Options() const {
+        App::GameOptions o;
+        o.Data = _dir / "data";
+        o.Video = "dummy";
+        o.Width = 270;
+        o.Height = 480;
+        return o;
+    }
+    int Record(const std::string& script, bool demo) {
+        std::ofstream(_dir / "script.json") << script;
+        App::GameOptions o = Options();
+        o.Script = _dir / "script.json";
+        o.Shots = _dir / "recorded";
+        o.Scenes = 1;
+        o.Autoplay = demo ? 1 : -1;
+        std::ostringstream out, err;
+        const int code = App::RunGame(o, out, err);
+        _errors = err.str();
+        return code;
+    }
+    int Play(const fs::path& replay) {
+        App::GameOptions o = Options();
+        o.Replay = replay;
+        o.Shots = _dir / "played";
+        std::ostringstream out, err;
+        const int code = App::RunGame(o, out, err);
+        _out = out.str();
+        _errors = err.str();
+        return code;
+    }
+    nlohmann::json Dump(const std::string& folder, const std::string& name) const {
+        std::ifstream in(_dir / folder / (name + ".json"));
+        return in ? nlohmann::json::parse(in) : nlohmann::json();
+    }
+    fs::path LastReplay() const { return _dir / "data" / "last_replay.json"; }
+
+    fs::path _dir;
+    std::string _out, _errors;
+};
+
+// Into the shop, three cards dragged towards the board, the speed at x4, Space to fight, a while of
+// the round; the replay then runs on its own to the recording's last frame.
+constexpr const char* DragsAndAFight = R"([
+    {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
+    {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
+    {"drag": [[126, 330], [430, 900]], "seconds": 0.5}, {"wait": 0.5},
+    {"drag": [[332, 330], [440, 1100]], "seconds": 0.5}, {"wait": 0.5},
+    {"drag": [[538, 330], [450, 1250]], "seconds": 0.5}, {"wait": 0.5},
+    {"tap": [970, 1655]}, {"tap": [970, 1655]},
+    {"key": "Space"}, {"wait": 3}, {"key": "1"}, {"wait": 4}, {"dump": "end"}
+])";
+
+TEST_F(ReplayRunTest, RecordedDragsAndAFightReplayToTheSameBoard) {
+    ASSERT_EQ(Record(DragsAndAFight, false), 0) << _errors;
+    const nlohmann::json recorded = Dump("recorded", "end");
+    // The recording did what it meant to: a tower stands, the fight was pressed, at x4.
+    ASSERT_NE(recorded["phase"], "Shop");
+    EXPECT_EQ(recorded["speed"], 4);
+    int towers = 0;
+    for (const auto& t : recorded["match"]["board"]["player"])
+        towers += !t.is_null();
+    ASSERT_GE(towers, 1);
+    ASSERT_TRUE(fs::exists(LastReplay()));
+
+    const std::string replayText = Read(LastReplay());
+    const std::string saveText = Read(_dir / "data" / "savedata.kvx");
+    ASSERT_EQ(Play(LastReplay()), 0) << _errors;
+    EXPECT_EQ(_out, "replay: stopped at wave 1 of 5 (the recording ended before the match did)\n");
+    const nlohmann::json played = Dump("played", "replay");
+    EXPECT_EQ(played["battleFrame"], recorded["battleFrame"]);
+    EXPECT_EQ(played["match"], recorded["match"]);
+    EXPECT_EQ(played["phase"], recorded["phase"]);
+    EXPECT_EQ(played["speed"], 4);
+    // A playback records nothing and saves nothing in the person's folder.
+    EXPECT_EQ(Read(LastReplay()), replayText);
+    EXPECT_EQ(Read(_dir / "data" / "savedata.kvx"), saveText);
+}
+
+TEST_F(ReplayRunTest, ADemoMatchReplaysToItsResult) {
+    ASSERT_EQ(Record(R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
+        {"until": "phase:GameOver", "timeout": 1500}, {"dump": "over"}
+    ])",
+                     true),
+              0)
+        << _errors;
+    const nlohmann::json recorded = Dump("recorded", "over");
+    const std::string result = recorded["match"]["result"];
+    ASSERT_EQ(Play(LastReplay()), 0) << _errors;
+    if (result == "Win")
+        EXPECT_EQ(_out, "replay: Win after 5 waves\n");
+    else
+        EXPECT_EQ(_out.rfind("replay: Lose at wave ", 0), 0u) << _out;
+    EXPECT_EQ(Dump("played", "replay")["match"], recorded["match"]);
+}
+
+TEST_F(ReplayRunTest, APlaybackThatEndsOtherwiseIsReported) {
+    ASSERT_EQ(Record(DragsAndAFight, false), 0) << _errors;
+    auto replay = nlohmann::json::parse(Read(LastReplay()));
+    replay["end"]["tokens"] = 999;
+    std::ofstream(_dir / "changed.json") << replay.dump();
+    EXPECT_EQ(Play(_dir / "changed.json"), 1);
+    EXPECT_NE(_errors.find("changed.json: the playback ended differently from the recording (first at "
+                           "/end/tokens)"),
+              std::string::npos)
+        << _errors;
+}
+
+TEST_F(ReplayRunTest, AMalformedReplayExitsWith2NamingTheFileAndTheField) {
+    std::ofstream(_dir / "bad.json") << R"({"version": 1, "seed": 5, "level": 0, "save": {},
+        "inputs": [{"frame": "x", "touch": "down", "finger": 0, "at": [1, 2]}], "frames": 10})";
+    EXPECT_EQ(Play(_dir / "bad.json"), 2);
+    EXPECT_NE(_errors.find((_dir / "bad.json").string() + ": /inputs/0/frame: "), std::string::npos)
+        << _errors;
+    EXPECT_EQ(Play(_dir / "missing.json"), 2);
+    EXPECT_NE(_errors.find("missing.json: cannot read the replay"), std::string::npos) << _errors;
+}
+
+} // namespace
