@@ -31,11 +31,14 @@ Rgba Rgba::Scaled(float k) const {
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const Engine::Logger& log)
     : _renderer(renderer), _assets(std::move(assets)), _log(log) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_AddEventWatch(&Renderer::OnRenderEvent, this);
     if (!Font(24, FontWeight::Regular) || !Font(24, FontWeight::Bold))
         _error = "cannot open the fonts in " + (_assets / "fonts").string() + ": " + TTF_GetError();
 }
 
 Renderer::~Renderer() {
+    SDL_DelEventWatch(&Renderer::OnRenderEvent, this);
+    DropStaticLayer();
     for (auto& [key, t] : _texts)
         SDL_DestroyTexture(t.Texture);
     for (auto& [key, i] : _images)
@@ -46,6 +49,15 @@ Renderer::~Renderer() {
             TTF_CloseFont(f);
 }
 
+int Renderer::OnRenderEvent(void* self, SDL_Event* event) {
+    auto& lost = static_cast<Renderer*>(self)->_targetsLost;
+    if (event->type == SDL_RENDER_DEVICE_RESET)
+        lost = 2;
+    else if (event->type == SDL_RENDER_TARGETS_RESET && lost == 0)
+        lost = 1;
+    return 0;
+}
+
 void Renderer::BeginFrame(Rgba background) {
     ++_frame;
     _geometryCalls = 0;
@@ -53,23 +65,115 @@ void Renderer::BeginFrame(Rgba background) {
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     _output = {static_cast<float>(w), static_cast<float>(h)};
     _mapping = Engine::LayoutMapping(_output);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const Engine::Vec2 o = _mapping.Offset();
     const float s = _mapping.Scale();
-    SDL_Rect clip{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
-                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
-                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
-    SDL_RenderSetClipRect(_renderer, &clip);
-    SDL_SetRenderDrawColor(_renderer, background.R, background.G, background.B, background.A);
-    SDL_RenderFillRect(_renderer, &clip);
+    _clip = SDL_Rect{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
+                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
+                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
+    // Only the bars are cleared here: each pixel of a full-screen pass costs the software renderer.
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    const SDL_Rect bars[] = {{0, 0, _clip.x, h},
+                             {_clip.x + _clip.w, 0, w - _clip.x - _clip.w, h},
+                             {0, 0, w, _clip.y},
+                             {0, _clip.y + _clip.h, w, h - _clip.y - _clip.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(_renderer, &bar);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    _background = background;
+    _backgroundPending = true;
+    _layerStarted = false;
+}
+
+void Renderer::FillBackground() {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
+    SDL_RenderFillRect(_renderer, &_clip);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::EndFrame() {
     Flush();
+    if (_backgroundPending) {
+        FillBackground();
+        _backgroundPending = false;
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     DropUnusedTexts();
+}
+
+void Renderer::DropStaticLayer() {
+    if (_layer)
+        SDL_DestroyTexture(_layer);
+    _layer = nullptr;
+    _layerValid = false;
+}
+
+bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
+    Flush();
+    _layerStarted = true;
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (const int lost = _targetsLost.exchange(0); lost == 2)
+        DropStaticLayer();
+    else if (lost == 1)
+        _layerValid = false;
+    if (_layer && (w != _layerWidth || h != _layerHeight))
+        DropStaticLayer();
+    if (!_layer && !_layerUnsupported) {
+        if (SDL_RenderTargetSupported(_renderer)) {
+            SDL_Window* window = SDL_RenderGetWindow(_renderer);
+            Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+            if (format == SDL_PIXELFORMAT_UNKNOWN)
+                format = SDL_PIXELFORMAT_ARGB8888;
+            _layer = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        }
+        if (!_layer) {
+            _layerUnsupported = true;
+            _log.Warning(std::string("the ground is drawn every frame: no render target (") + SDL_GetError() +
+                         ")");
+        } else {
+            _layerWidth = w;
+            _layerHeight = h;
+            SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+        }
+    }
+    if (!_layer)
+        return true;
+    if (_layerValid && key == _layerKey && _background == _layerBackground)
+        return false;
+    if (SDL_SetRenderTarget(_renderer, _layer) != 0) {
+        DropStaticLayer();
+        _layerUnsupported = true;
+        return true;
+    }
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    FillBackground();
+    _drawingLayer = true;
+    _layerKey = key;
+    _layerBackground = _background;
+    _layerValid = true;
+    ++_layerBuilds;
+    return true;
+}
+
+void Renderer::EndStaticLayer() {
+    if (!_layerStarted)
+        return;
+    _layerStarted = false;
+    Flush();
+    if (!_layer)
+        return;
+    if (_drawingLayer) {
+        _drawingLayer = false;
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, &_clip);
+    }
+    // The layer covers the layout, background included.
+    _backgroundPending = false;
+    SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
 }
 
 SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const {
@@ -89,6 +193,11 @@ void Renderer::UseTexture(SDL_Texture* texture, bool opaque) {
 
 void Renderer::Flush() {
     if (!_vertices.empty()) {
+        // Drawn straight into the frame (not into the layer): the background goes first.
+        if (_backgroundPending && !_drawingLayer) {
+            FillBackground();
+            _backgroundPending = false;
+        }
         SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            nullptr, 0);
         ++_geometryCalls;
