@@ -260,13 +260,16 @@ TTF_Font* Renderer::Font(int pixels, FontWeight weight) {
     return font;
 }
 
-const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pixels, FontWeight weight) {
+const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pixels, FontWeight weight,
+                                                  Rgba colour) {
     if (text.empty())
         return nullptr;
     std::string key(text);
     key += '\x1f';
     key += std::to_string(pixels);
     key += weight == FontWeight::Bold ? 'b' : 'r';
+    for (const std::uint8_t channel : {colour.R, colour.G, colour.B, colour.A})
+        key += static_cast<char>(channel);
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         return &it->second;
@@ -275,7 +278,8 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
     if (!font)
         return nullptr;
     const std::string s(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{colour.R, colour.G, colour.B, colour.A});
     if (!surface)
         return nullptr;
     TextTexture t;
@@ -325,27 +329,38 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
 
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                     Engine::Vec2 anchor, FontWeight weight) {
-    if (colour.A == 0)
+    DrawText(text, position, size, colour, anchor, weight, 255);
+}
+
+void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                        Engine::Vec2 anchor, FontWeight weight, std::uint8_t baked) {
+    if (colour.A == 0 || baked == 0)
         return;
     const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
-    const TextTexture* t = RenderText(text, pixels, weight);
+    const TextTexture* t = RenderText(text, pixels, weight, Rgba{colour.R, colour.G, colour.B, baked});
     if (!t)
         return;
     const Engine::Vec2 p = _mapping.LayoutToWindow(position);
     const float w = static_cast<float>(t->Width), h = static_cast<float>(t->Height);
+    // The colour is in the texture; only a fade (alpha below the baked one) modulates it.
+    const auto alpha = static_cast<std::uint8_t>(
+        std::min(255, (static_cast<int>(colour.A) * 255 + baked / 2) / static_cast<int>(baked)));
     // Window y grows downwards: a bottom anchor puts the box above the point.
     TexturedRect(t->Texture,
                  SDL_FRect{std::round(p.X - w * anchor.X), std::round(p.Y - h * (1.0f - anchor.Y)), w, h},
-                 colour);
+                 Rgba{255, 255, 255, alpha});
 }
 
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                             Engine::Vec2 anchor, FontWeight weight) {
     const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
+    // The shadow's alpha is baked into its texture at 0.8 of opaque, so an opaque text's shadow needs
+    // no modulation.
+    constexpr std::uint8_t shadowAlpha = 204;
     const Rgba shadow{0, 0, 0, static_cast<std::uint8_t>(colour.A * 0.8f)};
     for (const Engine::Vec2 off :
          {Engine::Vec2{d, -d}, Engine::Vec2{-d, d}, Engine::Vec2{d, d}, Engine::Vec2{-d, -d}})
-        Text(text, position + off, size, shadow, anchor, weight);
+        DrawText(text, position + off, size, shadow, anchor, weight, shadowAlpha);
     Text(text, position, size, colour, anchor, weight);
 }
 

@@ -101,7 +101,12 @@ private:
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);
-    const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight);
+    // The text in `colour` (its alpha multiplies the glyphs' coverage): the software renderer blits a
+    // texture fast only when it needs no colour or alpha modulation.
+    const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight, Rgba colour);
+    // `baked`: the alpha the texture is rendered with; the rest of colour.A modulates it.
+    void DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
+                  FontWeight weight, std::uint8_t baked);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
     void DropUnusedTexts();
     void FillBackground();
