@@ -14,6 +14,8 @@ std::uint8_t Channel(float v) {
 
 // Text textures not drawn for this many frames are freed (counters and timers change every frame).
 constexpr std::int64_t TextKeepFrames = 90;
+// The side of a see-through rectangle's tile, in pixels.
+constexpr int TileSize = 128;
 
 } // namespace
 
@@ -32,6 +34,8 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const E
     : _renderer(renderer), _assets(std::move(assets)), _log(log) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_AddEventWatch(&Renderer::OnRenderEvent, this);
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!Font(24, FontWeight::Regular) || !Font(24, FontWeight::Bold))
         _error = "cannot open the fonts in " + (_assets / "fonts").string() + ": " + TTF_GetError();
 }
@@ -40,6 +44,8 @@ Renderer::~Renderer() {
     SDL_DelEventWatch(&Renderer::OnRenderEvent, this);
     DropStaticLayer();
     for (auto& [key, t] : _texts)
+        SDL_DestroyTexture(t.Texture);
+    for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
     for (auto& [key, i] : _images)
         if (i.Texture)
@@ -225,7 +231,49 @@ void Renderer::Polygon(const std::vector<Engine::Vec2>& points, Rgba colour) {
 }
 
 void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
+    if (colour.A == 0)
+        return;
+    if (colour.A < 255 && _software && TiledRect(r, colour))
+        return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
+}
+
+bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
+    const Engine::Vec2 a = _mapping.LayoutToWindow({std::min(r.Min.X, r.Max.X), std::max(r.Min.Y, r.Max.Y)});
+    const Engine::Vec2 b = _mapping.LayoutToWindow({std::max(r.Min.X, r.Max.X), std::min(r.Min.Y, r.Max.Y)});
+    // Cut to pixels where SDL cuts a filled shape (both edges floored), so the edges stay where they
+    // were; only the part inside the layout is drawn.
+    const auto px = [](float v) { return static_cast<int>(std::floor(v)); };
+    const int x0 = std::max(px(a.X), _clip.x), y0 = std::max(px(a.Y), _clip.y);
+    const int x1 = std::min(px(b.X), _clip.x + _clip.w), y1 = std::min(px(b.Y), _clip.y + _clip.h);
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    const std::uint32_t key = (std::uint32_t{colour.A} << 24) | (std::uint32_t{colour.R} << 16) |
+                              (std::uint32_t{colour.G} << 8) | colour.B;
+    auto it = _tiles.find(key);
+    if (it == _tiles.end()) {
+        SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STATIC, TileSize, TileSize);
+        if (!texture)
+            return false;
+        const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(TileSize * TileSize), key);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), TileSize * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = _tiles.emplace(key, Tile{texture, 0}).first;
+    }
+    it->second.LastUsed = _frame;
+    Flush();
+    if (_backgroundPending && !_drawingLayer) {
+        FillBackground();
+        _backgroundPending = false;
+    }
+    for (int y = y0; y < y1; y += TileSize)
+        for (int x = x0; x < x1; x += TileSize) {
+            const SDL_Rect src{0, 0, std::min(TileSize, x1 - x), std::min(TileSize, y1 - y)};
+            const SDL_Rect dst{x, y, src.w, src.h};
+            SDL_RenderCopy(_renderer, it->second.Texture, &src, &dst);
+        }
+    return true;
 }
 
 void Renderer::Circle(Engine::Vec2 centre, float radius, Rgba colour, int segments) {
@@ -295,6 +343,14 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
 }
 
 void Renderer::DropUnusedTexts() {
+    for (auto it = _tiles.begin(); it != _tiles.end();) {
+        if (_frame - it->second.LastUsed > TextKeepFrames) {
+            SDL_DestroyTexture(it->second.Texture);
+            it = _tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);

@@ -109,6 +109,9 @@ private:
                   FontWeight weight, std::uint8_t baked);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
     void DropUnusedTexts();
+    // A see-through rectangle as copies of a tile of its colour: the software renderer blits
+    // per-pixel alpha several times faster than it blends a filled rectangle.
+    bool TiledRect(const Engine::Rect& rect, Rgba colour);
     void FillBackground();
     void DropStaticLayer();
     static int OnRenderEvent(void* self, SDL_Event* event);
@@ -144,6 +147,12 @@ private:
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
     std::unordered_map<std::string, TextTexture> _texts;
     std::unordered_map<std::string, ImageTexture> _images;
+    struct Tile {
+        SDL_Texture* Texture = nullptr;
+        std::int64_t LastUsed = 0;
+    };
+    bool _software = false;
+    std::unordered_map<std::uint32_t, Tile> _tiles;
 };
 
 } // namespace App

@@ -166,6 +166,37 @@ std::vector<std::uint32_t> ReadBack(SDL_Renderer* sdl) {
     return pixels;
 }
 
+TEST_F(RendererTest, SeeThroughRectanglesBlendAsFilledShapesDo) {
+    // Tall output: bars above and below the layout; a rectangle past the layout's edge stays inside.
+    SDL_Renderer* sdl = Open(300, 900);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    const Engine::Rect rects[] = {
+        {{100.3f, 200.6f}, {241.7f, 236.2f}}, // fractional edges
+        {{50, 100}, {1030, 1800}},            // many tiles wide and high
+        {{-300, 1700}, {500, 2400}},          // past the layout's corner
+        {{600, 600}, {500, 500}},             // corners given the other way round
+    };
+    for (const Engine::Rect& rect : rects) {
+        const App::Rgba colour{230, 120, 40, 140};
+        const auto frame = [&](bool asRect) {
+            r.BeginFrame({20, 60, 200, 255});
+            if (asRect)
+                r.FillRect(rect, colour);
+            else
+                r.Quad(rect.Min, {rect.Max.X, rect.Min.Y}, rect.Max, {rect.Min.X, rect.Max.Y}, colour);
+            r.EndFrame();
+            return ReadBack(sdl);
+        };
+        const auto shape = frame(false);
+        const auto filled = frame(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            differing += shape[i] != filled[i];
+        EXPECT_EQ(differing, 0) << rect.Min.X << "," << rect.Min.Y;
+    }
+}
+
 TEST_F(RendererTest, StaticLayerIsKeptUntilItsKeyOrTheOutputSizeChanges) {
     // A window on the dummy driver, so the output can change size under the same renderer.
     SDL_Window* window = SDL_CreateWindow("layer", 0, 0, 270, 480, SDL_WINDOW_HIDDEN);
