@@ -110,7 +110,9 @@ void StepUntil(App::SceneSession& session, const std::string& condition, int max
 // board's slots, the fight pressed and a hero upgrade taken, then a few seconds into the wave.
 class FullBattle {
 public:
-    FullBattle() : _content("crownline_bench_content"), _data("crownline_bench_data") {
+    // `intoTheWave` false: stays in the shop (the cards on offer, no enemies yet).
+    explicit FullBattle(bool intoTheWave = true)
+        : _content("crownline_bench_content"), _data("crownline_bench_data") {
         WriteBenchContent(_content.Path);
         App::SceneSessionSetup setup;
         setup.Content = _content.Path;
@@ -126,6 +128,11 @@ public:
         StepUntil(*Session, "state:MainState", 120 * 20);
         Game::Battle& b = Battle();
         FillRows(b);
+        if (!intoTheWave) {
+            for (int i = 0; i < 120; ++i)
+                Session->StepFrame();
+            return;
+        }
         b.PressFight();
         for (int i = 0; i < 120 * 60 && b.Phase() != Game::BattlePhase::Fight; ++i) {
             if (b.HeroUpgrades && b.HeroUpgrades->IsOpened() && !b.HeroUpgrades->IsInputBlocked() &&
@@ -215,14 +222,14 @@ BENCHMARK(BM_FrameLogic)->Unit(benchmark::kMicrosecond);
 
 // The world, the shop and the interface drawn, and the software renderer's queued commands carried
 // out (SDL_RenderFlush); the present is left out: on a surface there is nothing to show.
-void BM_FrameDraw(benchmark::State& state) {
+void DrawFrames(benchmark::State& state, bool intoTheWave) {
     Offscreen out(1080, 1920);
     App::Renderer renderer(out.Sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
     if (!renderer.IsReady()) {
         state.SkipWithError(renderer.Error().c_str());
         return;
     }
-    FullBattle battle;
+    FullBattle battle(intoTheWave);
     App::WorldView world(battle.Battle());
     // The texts' and images' first drawing is a start-up cost, not a frame's.
     DrawFrame(renderer, *battle.Session, world);
@@ -233,15 +240,27 @@ void BM_FrameDraw(benchmark::State& state) {
         if (!App::SaveRendererPng(out.Sdl, shot, error))
             state.SkipWithError(error.c_str());
     }
+    const int builds = renderer.StaticLayerBuilds();
     for (auto _ : state) {
         DrawFrame(renderer, *battle.Session, world);
         SDL_RenderFlush(out.Sdl);
     }
     state.counters["geometry_calls"] = renderer.GeometryCalls();
+    state.counters["ground_redrawn"] =
+        static_cast<double>(renderer.StaticLayerBuilds() - builds) / static_cast<double>(state.iterations());
     state.counters["towers"] = battle.Towers();
     state.counters["enemies"] = battle.Enemies();
 }
+void BM_FrameDraw(benchmark::State& state) {
+    DrawFrames(state, true);
+}
 BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMillisecond);
+
+// The same board in the shop phase: the cards on offer and the shop's buttons drawn, no enemies.
+void BM_FrameDrawShop(benchmark::State& state) {
+    DrawFrames(state, false);
+}
+BENCHMARK(BM_FrameDrawShop)->Unit(benchmark::kMillisecond);
 
 // From building the application context (content read, renderer's fonts opened, App made and started)
 // to the main menu canvas active and drawn once. The splash's wait is set to zero, so what remains is
