@@ -14,6 +14,8 @@ std::uint8_t Channel(float v) {
 
 // Text textures not drawn for this many frames are freed (counters and timers change every frame).
 constexpr std::int64_t TextKeepFrames = 90;
+// The side of a see-through rectangle's tile, in pixels.
+constexpr int TileSize = 128;
 
 } // namespace
 
@@ -31,12 +33,19 @@ Rgba Rgba::Scaled(float k) const {
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const Engine::Logger& log)
     : _renderer(renderer), _assets(std::move(assets)), _log(log) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_AddEventWatch(&Renderer::OnRenderEvent, this);
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!Font(24, FontWeight::Regular) || !Font(24, FontWeight::Bold))
         _error = "cannot open the fonts in " + (_assets / "fonts").string() + ": " + TTF_GetError();
 }
 
 Renderer::~Renderer() {
+    SDL_DelEventWatch(&Renderer::OnRenderEvent, this);
+    DropStaticLayer();
     for (auto& [key, t] : _texts)
+        SDL_DestroyTexture(t.Texture);
+    for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
     for (auto& [key, i] : _images)
         if (i.Texture)
@@ -46,6 +55,15 @@ Renderer::~Renderer() {
             TTF_CloseFont(f);
 }
 
+int Renderer::OnRenderEvent(void* self, SDL_Event* event) {
+    auto& lost = static_cast<Renderer*>(self)->_targetsLost;
+    if (event->type == SDL_RENDER_DEVICE_RESET)
+        lost = 2;
+    else if (event->type == SDL_RENDER_TARGETS_RESET && lost == 0)
+        lost = 1;
+    return 0;
+}
+
 void Renderer::BeginFrame(Rgba background) {
     ++_frame;
     _geometryCalls = 0;
@@ -53,23 +71,115 @@ void Renderer::BeginFrame(Rgba background) {
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     _output = {static_cast<float>(w), static_cast<float>(h)};
     _mapping = Engine::LayoutMapping(_output);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     const Engine::Vec2 o = _mapping.Offset();
     const float s = _mapping.Scale();
-    SDL_Rect clip{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
-                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
-                  static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
-    SDL_RenderSetClipRect(_renderer, &clip);
-    SDL_SetRenderDrawColor(_renderer, background.R, background.G, background.B, background.A);
-    SDL_RenderFillRect(_renderer, &clip);
+    _clip = SDL_Rect{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
+                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
+                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
+    // Only the bars are cleared here: each pixel of a full-screen pass costs the software renderer.
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    const SDL_Rect bars[] = {{0, 0, _clip.x, h},
+                             {_clip.x + _clip.w, 0, w - _clip.x - _clip.w, h},
+                             {0, 0, w, _clip.y},
+                             {0, _clip.y + _clip.h, w, h - _clip.y - _clip.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(_renderer, &bar);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    _background = background;
+    _backgroundPending = true;
+    _layerStarted = false;
+}
+
+void Renderer::FillBackground() {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
+    SDL_RenderFillRect(_renderer, &_clip);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::EndFrame() {
     Flush();
+    if (_backgroundPending) {
+        FillBackground();
+        _backgroundPending = false;
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     DropUnusedTexts();
+}
+
+void Renderer::DropStaticLayer() {
+    if (_layer)
+        SDL_DestroyTexture(_layer);
+    _layer = nullptr;
+    _layerValid = false;
+}
+
+bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
+    Flush();
+    _layerStarted = true;
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (const int lost = _targetsLost.exchange(0); lost == 2)
+        DropStaticLayer();
+    else if (lost == 1)
+        _layerValid = false;
+    if (_layer && (w != _layerWidth || h != _layerHeight))
+        DropStaticLayer();
+    if (!_layer && !_layerUnsupported) {
+        if (SDL_RenderTargetSupported(_renderer)) {
+            SDL_Window* window = SDL_RenderGetWindow(_renderer);
+            Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+            if (format == SDL_PIXELFORMAT_UNKNOWN)
+                format = SDL_PIXELFORMAT_ARGB8888;
+            _layer = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        }
+        if (!_layer) {
+            _layerUnsupported = true;
+            _log.Warning(std::string("the ground is drawn every frame: no render target (") + SDL_GetError() +
+                         ")");
+        } else {
+            _layerWidth = w;
+            _layerHeight = h;
+            SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+        }
+    }
+    if (!_layer)
+        return true;
+    if (_layerValid && key == _layerKey && _background == _layerBackground)
+        return false;
+    if (SDL_SetRenderTarget(_renderer, _layer) != 0) {
+        DropStaticLayer();
+        _layerUnsupported = true;
+        return true;
+    }
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    FillBackground();
+    _drawingLayer = true;
+    _layerKey = key;
+    _layerBackground = _background;
+    _layerValid = true;
+    ++_layerBuilds;
+    return true;
+}
+
+void Renderer::EndStaticLayer() {
+    if (!_layerStarted)
+        return;
+    _layerStarted = false;
+    Flush();
+    if (!_layer)
+        return;
+    if (_drawingLayer) {
+        _drawingLayer = false;
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, &_clip);
+    }
+    // The layer covers the layout, background included.
+    _backgroundPending = false;
+    SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
 }
 
 SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const {
@@ -89,6 +199,11 @@ void Renderer::UseTexture(SDL_Texture* texture, bool opaque) {
 
 void Renderer::Flush() {
     if (!_vertices.empty()) {
+        // Drawn straight into the frame (not into the layer): the background goes first.
+        if (_backgroundPending && !_drawingLayer) {
+            FillBackground();
+            _backgroundPending = false;
+        }
         SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            nullptr, 0);
         ++_geometryCalls;
@@ -116,7 +231,49 @@ void Renderer::Polygon(const std::vector<Engine::Vec2>& points, Rgba colour) {
 }
 
 void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
+    if (colour.A == 0)
+        return;
+    if (colour.A < 255 && _software && TiledRect(r, colour))
+        return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
+}
+
+bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
+    const Engine::Vec2 a = _mapping.LayoutToWindow({std::min(r.Min.X, r.Max.X), std::max(r.Min.Y, r.Max.Y)});
+    const Engine::Vec2 b = _mapping.LayoutToWindow({std::max(r.Min.X, r.Max.X), std::min(r.Min.Y, r.Max.Y)});
+    // Cut to pixels where SDL cuts a filled shape (both edges floored), so the edges stay where they
+    // were; only the part inside the layout is drawn.
+    const auto px = [](float v) { return static_cast<int>(std::floor(v)); };
+    const int x0 = std::max(px(a.X), _clip.x), y0 = std::max(px(a.Y), _clip.y);
+    const int x1 = std::min(px(b.X), _clip.x + _clip.w), y1 = std::min(px(b.Y), _clip.y + _clip.h);
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    const std::uint32_t key = (std::uint32_t{colour.A} << 24) | (std::uint32_t{colour.R} << 16) |
+                              (std::uint32_t{colour.G} << 8) | colour.B;
+    auto it = _tiles.find(key);
+    if (it == _tiles.end()) {
+        SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STATIC, TileSize, TileSize);
+        if (!texture)
+            return false;
+        const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(TileSize * TileSize), key);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), TileSize * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = _tiles.emplace(key, Tile{texture, 0}).first;
+    }
+    it->second.LastUsed = _frame;
+    Flush();
+    if (_backgroundPending && !_drawingLayer) {
+        FillBackground();
+        _backgroundPending = false;
+    }
+    for (int y = y0; y < y1; y += TileSize)
+        for (int x = x0; x < x1; x += TileSize) {
+            const SDL_Rect src{0, 0, std::min(TileSize, x1 - x), std::min(TileSize, y1 - y)};
+            const SDL_Rect dst{x, y, src.w, src.h};
+            SDL_RenderCopy(_renderer, it->second.Texture, &src, &dst);
+        }
+    return true;
 }
 
 void Renderer::Circle(Engine::Vec2 centre, float radius, Rgba colour, int segments) {
@@ -151,13 +308,16 @@ TTF_Font* Renderer::Font(int pixels, FontWeight weight) {
     return font;
 }
 
-const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pixels, FontWeight weight) {
+const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pixels, FontWeight weight,
+                                                  Rgba colour) {
     if (text.empty())
         return nullptr;
     std::string key(text);
     key += '\x1f';
     key += std::to_string(pixels);
     key += weight == FontWeight::Bold ? 'b' : 'r';
+    for (const std::uint8_t channel : {colour.R, colour.G, colour.B, colour.A})
+        key += static_cast<char>(channel);
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         return &it->second;
@@ -166,7 +326,8 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
     if (!font)
         return nullptr;
     const std::string s(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{colour.R, colour.G, colour.B, colour.A});
     if (!surface)
         return nullptr;
     TextTexture t;
@@ -182,6 +343,14 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
 }
 
 void Renderer::DropUnusedTexts() {
+    for (auto it = _tiles.begin(); it != _tiles.end();) {
+        if (_frame - it->second.LastUsed > TextKeepFrames) {
+            SDL_DestroyTexture(it->second.Texture);
+            it = _tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
@@ -216,27 +385,38 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
 
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                     Engine::Vec2 anchor, FontWeight weight) {
-    if (colour.A == 0)
+    DrawText(text, position, size, colour, anchor, weight, 255);
+}
+
+void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                        Engine::Vec2 anchor, FontWeight weight, std::uint8_t baked) {
+    if (colour.A == 0 || baked == 0)
         return;
     const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
-    const TextTexture* t = RenderText(text, pixels, weight);
+    const TextTexture* t = RenderText(text, pixels, weight, Rgba{colour.R, colour.G, colour.B, baked});
     if (!t)
         return;
     const Engine::Vec2 p = _mapping.LayoutToWindow(position);
     const float w = static_cast<float>(t->Width), h = static_cast<float>(t->Height);
+    // The colour is in the texture; only a fade (alpha below the baked one) modulates it.
+    const auto alpha = static_cast<std::uint8_t>(
+        std::min(255, (static_cast<int>(colour.A) * 255 + baked / 2) / static_cast<int>(baked)));
     // Window y grows downwards: a bottom anchor puts the box above the point.
     TexturedRect(t->Texture,
                  SDL_FRect{std::round(p.X - w * anchor.X), std::round(p.Y - h * (1.0f - anchor.Y)), w, h},
-                 colour);
+                 Rgba{255, 255, 255, alpha});
 }
 
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                             Engine::Vec2 anchor, FontWeight weight) {
     const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
+    // The shadow's alpha is baked into its texture at 0.8 of opaque, so an opaque text's shadow needs
+    // no modulation.
+    constexpr std::uint8_t shadowAlpha = 204;
     const Rgba shadow{0, 0, 0, static_cast<std::uint8_t>(colour.A * 0.8f)};
     for (const Engine::Vec2 off :
          {Engine::Vec2{d, -d}, Engine::Vec2{-d, d}, Engine::Vec2{d, d}, Engine::Vec2{-d, -d}})
-        Text(text, position + off, size, shadow, anchor, weight);
+        DrawText(text, position + off, size, shadow, anchor, weight, shadowAlpha);
     Text(text, position, size, colour, anchor, weight);
 }
 

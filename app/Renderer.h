@@ -3,8 +3,9 @@
 // origin bottom-left, y up). It letterboxes the layout into the renderer's output (pixels, so a
 // high-DPI screen gets its full resolution), batches coloured and textured triangles into as few
 // SDL_RenderGeometry calls as the texture changes allow, renders texts with SDL2_ttf at the output's
-// pixel size (cached per text) and loads PNG and SVG images with SDL2_image. Owned by the
-// application's window; the SDL renderer outlives it.
+// pixel size (cached per text) and loads PNG and SVG images with SDL2_image. Drawing that rarely
+// changes (the world's ground) can be kept in a static layer, an output-sized texture copied opaque
+// each frame instead of drawn again. Owned by the application's window; the SDL renderer outlives it.
 #include "engine/Geometry.h"
 #include "engine/Log.h"
 #include "engine/ui/LayoutMapping.h"
@@ -12,6 +13,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -74,6 +76,17 @@ public:
 
     void Flush();
 
+    // The static layer. BeginStaticLayer answers true when the layer must be drawn: `key` (every
+    // value the layer's drawing depends on) differs from the kept layer's, the output size or the
+    // background changed, or the GPU dropped its targets; what is drawn until EndStaticLayer then
+    // goes into the layer. EndStaticLayer copies the layer opaque over the whole layout, so it must
+    // come first in a frame: it covers whatever was drawn before it. Without render targets the
+    // layer is drawn straight into the frame every time.
+    bool BeginStaticLayer(const std::vector<float>& key);
+    void EndStaticLayer();
+    // How many times the layer was drawn into its texture.
+    int StaticLayerBuilds() const { return _layerBuilds; }
+
 private:
     struct TextTexture {
         SDL_Texture* Texture = nullptr;
@@ -88,9 +101,20 @@ private:
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);
-    const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight);
+    // The text in `colour` (its alpha multiplies the glyphs' coverage): the software renderer blits a
+    // texture fast only when it needs no colour or alpha modulation.
+    const TextTexture* RenderText(std::string_view text, int pixels, FontWeight weight, Rgba colour);
+    // `baked`: the alpha the texture is rendered with; the rest of colour.A modulates it.
+    void DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
+                  FontWeight weight, std::uint8_t baked);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
     void DropUnusedTexts();
+    // A see-through rectangle as copies of a tile of its colour: the software renderer blits
+    // per-pixel alpha several times faster than it blends a filled rectangle.
+    bool TiledRect(const Engine::Rect& rect, Rgba colour);
+    void FillBackground();
+    void DropStaticLayer();
+    static int OnRenderEvent(void* self, SDL_Event* event);
 
     SDL_Renderer* _renderer;
     std::filesystem::path _assets;
@@ -103,10 +127,32 @@ private:
     // Opaque shapes skip blending, which the software renderer pays for per pixel.
     bool _batchOpaque = false;
     int _geometryCalls = 0;
+    // The frame's background, filled when the first thing is drawn unless the static layer covers it.
+    Rgba _background;
+    bool _backgroundPending = false;
+    SDL_Rect _clip{};
+    SDL_Texture* _layer = nullptr;
+    int _layerWidth = 0, _layerHeight = 0;
+    bool _layerValid = false;
+    // Set from SDL's event watch: 1 when the GPU lost the targets' contents, 2 when it lost the
+    // textures themselves.
+    std::atomic<int> _targetsLost{0};
+    bool _layerUnsupported = false;
+    bool _drawingLayer = false;
+    bool _layerStarted = false;
+    Rgba _layerBackground;
+    std::vector<float> _layerKey;
+    int _layerBuilds = 0;
     std::int64_t _frame = 0;
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
     std::unordered_map<std::string, TextTexture> _texts;
     std::unordered_map<std::string, ImageTexture> _images;
+    struct Tile {
+        SDL_Texture* Texture = nullptr;
+        std::int64_t LastUsed = 0;
+    };
+    bool _software = false;
+    std::unordered_map<std::uint32_t, Tile> _tiles;
 };
 
 } // namespace App

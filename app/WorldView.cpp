@@ -73,6 +73,31 @@ void WorldView::GroundDisc(Renderer& r, const Engine::Camera& camera, Vec3 c, fl
     }
 }
 
+void WorldView::GroundKey(const Engine::Camera& camera) {
+    _groundKey.clear();
+    const Engine::Pose& pose = camera.WorldPose;
+    _groundKey.insert(_groundKey.end(),
+                      {pose.Position.X, pose.Position.Y, pose.Position.Z, pose.Rotation.X, pose.Rotation.Y,
+                       pose.Rotation.Z, pose.Rotation.W, camera.FieldOfView,
+                       camera.Orthographic ? 1.0f : 0.0f, camera.OrthographicSize, camera.NearClip,
+                       camera.FarClip, camera.ScreenSize.X, camera.ScreenSize.Y});
+    for (const bool bot : {false, true}) {
+        const Engine::Path& path = _battle.Board->GetPath(bot);
+        // A few points along the path stand for its shape (another board of the same slots).
+        for (int i = 0; i <= 8; ++i) {
+            const Vec3 p = path.PointAt(path.Length() * static_cast<float>(i) / 8.0f);
+            _groundKey.insert(_groundKey.end(), {p.X, p.Y, p.Z});
+        }
+        for (const Game::LevelSlot* slot : _battle.Board->GetActualTowers(bot)) {
+            const Vec3 at = slot->Position();
+            _groundKey.insert(_groundKey.end(), {at.X, at.Y, at.Z, slot->IsOpen() ? 1.0f : 0.0f,
+                                                 slot->Scale(), slot->DefaultScale(), slot->MarkerAlpha()});
+        }
+    }
+    const Vec3 royal = _battle.Board->GetRoyalTowerSlot().Position();
+    _groundKey.insert(_groundKey.end(), {royal.X, royal.Y, royal.Z});
+}
+
 void WorldView::DrawGround(Renderer& r, const Engine::Camera& camera) {
     // Bands across the board, each cut into a few pieces so the perspective stays right and the
     // pieces behind the camera drop out; alternate bands are shaded like mown grass.
@@ -231,10 +256,14 @@ void WorldView::DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const
 void WorldView::Draw(Renderer& r, const Engine::Camera& camera) {
     if (!_battle.Board)
         return;
-    DrawGround(r, camera);
-    DrawPath(r, camera, false);
-    DrawPath(r, camera, true);
-    DrawSlots(r, camera);
+    GroundKey(camera);
+    if (r.BeginStaticLayer(_groundKey)) {
+        DrawGround(r, camera);
+        DrawPath(r, camera, false);
+        DrawPath(r, camera, true);
+        DrawSlots(r, camera);
+    }
+    r.EndStaticLayer();
 
     struct Figure {
         float Depth;

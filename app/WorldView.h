@@ -1,8 +1,9 @@
 #pragma once
 // WorldView: draws a running battle's world through the camera: the ground, both paths, the slots of
 // both rows (the closed extra slot as a locked plate), the Royal tower, the towers on their slots,
-// the enemies walking and fighting, and the fall of a tower or of the Royal tower. The
-// ground is drawn first, then every upright figure from the farthest to the nearest. It reads the
+// the enemies walking and fighting, and the fall of a tower or of the Royal tower. The ground is drawn
+// first (kept in the renderer's static layer while the camera and the slots stay as they are), then
+// every upright figure from the farthest to the nearest. It reads the
 // battle and only listens to its events to time the falls; the battle outlives it.
 #include "app/Renderer.h"
 #include "engine/Event.h"
@@ -37,6 +38,8 @@ public:
     static constexpr float FadeSeconds = 0.6f;
 
 private:
+    // What the static ground (ground, paths, slot plates, plaza) depends on, into _groundKey.
+    void GroundKey(const Engine::Camera& camera);
     void DrawGround(Renderer& r, const Engine::Camera& camera);
     void DrawPath(Renderer& r, const Engine::Camera& camera, bool bot);
     void DrawSlots(Renderer& r, const Engine::Camera& camera);
@@ -61,6 +64,7 @@ private:
     std::vector<Bar> _bars;
     std::unordered_map<const Game::Tower*, double> _fallen;
     std::unordered_map<const Game::Enemy*, double> _enemyDeaths;
+    std::vector<float> _groundKey;
     Engine::SubscriptionSet _subscriptions;
 };
 

@@ -3,12 +3,17 @@
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/Art.h"
+#include "app/BattleSession.h"
 #include "app/UIView.h"
+#include "app/WorldView.h"
 #include "engine/Log.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIText.h"
+#include "game/battle/Battle.h"
+#include "game/battle/board/LevelSlot.h"
 
 #include <SDL_image.h>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -150,6 +155,168 @@ TEST_F(RendererTest, ImagesComeFromPngAndSvgFilesByName) {
     EXPECT_GT(gold, 500);
     EXPECT_EQ(Pixel(470, 900) & 0xFFFFFF, 0u);
     fs::remove_all(assets);
+}
+
+// The pixels of a renderer's output, read back.
+std::vector<std::uint32_t> ReadBack(SDL_Renderer* sdl) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    return pixels;
+}
+
+TEST_F(RendererTest, SeeThroughRectanglesBlendAsFilledShapesDo) {
+    // Tall output: bars above and below the layout; a rectangle past the layout's edge stays inside.
+    SDL_Renderer* sdl = Open(300, 900);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    const Engine::Rect rects[] = {
+        {{100.3f, 200.6f}, {241.7f, 236.2f}}, // fractional edges
+        {{50, 100}, {1030, 1800}},            // many tiles wide and high
+        {{-300, 1700}, {500, 2400}},          // past the layout's corner
+        {{600, 600}, {500, 500}},             // corners given the other way round
+    };
+    for (const Engine::Rect& rect : rects) {
+        const App::Rgba colour{230, 120, 40, 140};
+        const auto frame = [&](bool asRect) {
+            r.BeginFrame({20, 60, 200, 255});
+            if (asRect)
+                r.FillRect(rect, colour);
+            else
+                r.Quad(rect.Min, {rect.Max.X, rect.Min.Y}, rect.Max, {rect.Min.X, rect.Max.Y}, colour);
+            r.EndFrame();
+            return ReadBack(sdl);
+        };
+        const auto shape = frame(false);
+        const auto filled = frame(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            differing += shape[i] != filled[i];
+        EXPECT_EQ(differing, 0) << rect.Min.X << "," << rect.Min.Y;
+    }
+}
+
+TEST_F(RendererTest, StaticLayerIsKeptUntilItsKeyOrTheOutputSizeChanges) {
+    // A window on the dummy driver, so the output can change size under the same renderer.
+    SDL_Window* window = SDL_CreateWindow("layer", 0, 0, 270, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    {
+        App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        struct Step {
+            float Key;
+            int Width; // the window's width (height 16/9 of it)
+            bool Rebuilt;
+        };
+        const Step steps[] = {{1, 270, true},  {1, 270, false}, {2, 270, true},
+                              {2, 270, false}, {2, 360, true},  {2, 360, false}};
+        for (const Step& step : steps) {
+            SDL_SetWindowSize(window, step.Width, step.Width * 16 / 9);
+            SDL_PumpEvents();
+            const int before = r.StaticLayerBuilds();
+            r.BeginFrame({0, 0, 0, 255});
+            // The layer's colour follows its key; a stale layer would show the old one.
+            const std::uint8_t red = step.Key == 1 ? 200 : 90;
+            if (r.BeginStaticLayer({step.Key}))
+                r.FillRect({{0, 0}, {1080, 960}}, {red, 10, 10, 255});
+            r.EndStaticLayer();
+            // Drawn over the layer in this frame only: the next frame's layer covers it again.
+            r.FillRect({{0, 0}, {200, 200}}, {0, 0, 255, 255});
+            r.EndFrame();
+            EXPECT_EQ(r.StaticLayerBuilds() - before, step.Rebuilt ? 1 : 0) << step.Key << " " << step.Width;
+            const auto pixels = ReadBack(sdl);
+            const auto at = [&](Engine::Vec2 layout) {
+                const auto p = r.Mapping().LayoutToWindow(layout);
+                return pixels[static_cast<std::size_t>(static_cast<int>(p.Y) * step.Width +
+                                                       static_cast<int>(p.X))];
+            };
+            EXPECT_EQ(at({540, 480}) & 0xFFFFFF, (std::uint32_t{red} << 16) | 0x0A0A) << step.Key;
+            EXPECT_EQ(at({100, 100}) & 0xFFFFFF, 0x0000FFu);
+            EXPECT_EQ(at({540, 1500}) & 0xFFFFFF, 0u) << "the frame's background under the layer";
+            EXPECT_EQ(at({1000, 100}) & 0xFFFFFF, (std::uint32_t{red} << 16) | 0x0A0A)
+                << "last frame's square is gone at " << step.Key << " " << step.Width;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+}
+
+// The window's world view of a battle, with the camera its rig sees.
+class WorldLayerTest : public AppTests::OffscreenTest {
+protected:
+    void SetUp() override {
+        OffscreenTest::SetUp();
+        namespace fs = std::filesystem;
+        _data = fs::temp_directory_path() / ("crownline_world_layer_" + std::to_string(SDL_GetTicks64()));
+        App::SessionSetup setup;
+        setup.Content = App::DefaultContentDirectory();
+        setup.DataFolder = _data;
+        Session = std::make_unique<App::BattleSession>(Engine::NullLogger(), setup);
+        ASSERT_TRUE(Session->IsReady());
+    }
+    void TearDown() override {
+        Session.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(_data, ec);
+        OffscreenTest::TearDown();
+    }
+    std::unique_ptr<App::BattleSession> Session;
+
+private:
+    std::filesystem::path _data;
+};
+
+TEST_F(WorldLayerTest, KeptGroundIsRedrawnWhenTheCameraMovesOrASlotChanges) {
+    Engine::Camera camera = Session->Camera();
+    App::WorldView world(Session->Battle());
+    SDL_Renderer* sdl = Open(270, 480);
+    ASSERT_TRUE(sdl);
+    auto renderer = std::make_unique<App::Renderer>(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    const auto draw = [&](App::Renderer& r) {
+        r.BeginFrame({58, 84, 60, 255});
+        world.Draw(r, camera);
+        r.EndFrame();
+    };
+    // What a renderer that never drew before shows for the same state.
+    const auto fresh = [&] {
+        const auto kept = ReadBack(sdl);
+        App::Renderer other(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        draw(other);
+        EXPECT_EQ(other.StaticLayerBuilds(), 1);
+        const auto pixels = ReadBack(sdl);
+        SDL_ConvertPixels(270, 480, SDL_PIXELFORMAT_ARGB8888, kept.data(), 270 * 4, SDL_PIXELFORMAT_ARGB8888,
+                          Surface()->pixels, Surface()->pitch);
+        return pixels;
+    };
+
+    draw(*renderer);
+    draw(*renderer);
+    EXPECT_EQ(renderer->StaticLayerBuilds(), 1) << "the camera stood still";
+
+    const Game::LevelSlot* closed = nullptr;
+    for (const Game::LevelSlot* slot : Session->Battle().Board->GetActualTowers(false))
+        if (!slot->IsOpen())
+            closed = slot;
+    const std::function<void()> changes[] = {
+        [&] { camera.WorldPose.Position.X += 0.5f; },
+        [&] { camera.FieldOfView += 4.0f; },
+        [&] {
+            ASSERT_TRUE(closed) << "the extra slot starts closed";
+            const_cast<Game::LevelSlot*>(closed)->Open();
+        },
+    };
+    int builds = 1;
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const auto before = ReadBack(sdl);
+        changes[i]();
+        draw(*renderer);
+        EXPECT_EQ(renderer->StaticLayerBuilds(), ++builds) << "change " << i;
+        const auto after = ReadBack(sdl);
+        EXPECT_NE(before, after) << "change " << i << " shows";
+        EXPECT_EQ(after, fresh()) << "change " << i << " drawn as from scratch";
+    }
 }
 
 // Which pixels a figure covers, drawn alone on a plain background.
