@@ -69,6 +69,8 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
 SceneSession::~SceneSession() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
+    _logView.reset();
+    _battleLog.reset();
     _rig.reset();
     _tweens.reset();
     _app.reset();
@@ -77,6 +79,10 @@ SceneSession::~SceneSession() {
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
     _player.reset();
+    _logView.reset();
+    _battleLog = std::make_unique<Game::UI::BattleLog>(battle);
+    _logView = std::make_unique<BattleLogView>(*_battleLog, _app->Canvas,
+                                               [this] { return Holds("state:MainState"); });
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -129,6 +135,8 @@ void SceneSession::StepFrame() {
         _player.reset();
         if (_battle) {
             _app->Canvas.SetWorldCamera(nullptr);
+            _logView.reset();
+            _battleLog.reset();
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
@@ -137,6 +145,8 @@ void SceneSession::StepFrame() {
         CurrentBattle()->ShopCamera = _rig->CameraComponent();
     }
     _app->StepFrame(1.0f / 120.0f);
+    if (_logView)
+        _logView->Update(1.0f / 120.0f);
 }
 
 void SceneSession::PressKey(const std::string& key) {

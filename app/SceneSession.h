@@ -4,6 +4,7 @@
 // battle scene is loaded, the camera rig that follows its board and the smart auto-player that plays
 // the player's side through the screen models (demonstration mode). Touches go to the interface tree,
 // or to the shop's board when they start off the interface. Owned by the application loop.
+#include "app/BattleLogView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/camera/CameraFollower.h"
@@ -12,6 +13,7 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
+#include "game/ui/log/BattleLog.h"
 
 #include <filesystem>
 #include <map>
@@ -53,6 +55,9 @@ public:
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
     const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
+    // The battle's log and its button and panel; null outside a battle.
+    const Game::UI::BattleLog* Log() const { return _battleLog.get(); }
+    BattleLogView* LogView() const { return _logView.get(); }
 
 private:
     void OnBattleCreated(Game::Battle& battle);
@@ -69,6 +74,8 @@ private:
     Engine::Random _cameraRandom{7};
     std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
+    std::unique_ptr<Game::UI::BattleLog> _battleLog;
+    std::unique_ptr<BattleLogView> _logView;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;

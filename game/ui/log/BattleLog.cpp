@@ -136,6 +136,7 @@ void BattleLog::StartWave() {
     _playerGiver = _botGiver = nullptr;
     _summary = WaveSummary{};
     _summary.Wave = _battle.Save.WaveIndex + 1;
+    _summary.Started = true;
     _summaryTowers.clear();
     for (const LevelSlot* slot : _battle.Board->GetActualTowers(false))
         if (const Tower* t = slot->GetTower()) {
@@ -301,14 +302,17 @@ void BattleLog::OnEnemyHit(Engine::Vec3 at, int amount) {
             return; // struck again after it fell
         }
         const int landed = foe.Health() > 0 ? amount : std::min(amount, before);
+        // A blow back before the tower was hit is its shield's; the counter-blow follows it.
+        const bool blocks = !_scope.DefenderHit && !_scope.Blocked;
+        _scope.Blocked = _scope.Blocked || blocks;
         const Who w = Find(*_scope.Defender);
         if (IsPlayers(w) || _scope.FoeIsPlayers) {
             const std::string n = std::to_string(landed);
-            Add(LogLineKind::Blow, _scope.DefenderHit
-                                       ? NameOf(w) + " hits " + NameOf(foe) + " for " + n
-                                       : NameOf(w) + " blocks " + NameOf(foe) + " and strikes back for " + n);
+            Add(LogLineKind::Blow, blocks
+                                       ? NameOf(w) + " blocks " + NameOf(foe) + " and strikes back for " + n
+                                       : NameOf(w) + " hits " + NameOf(foe) + " for " + n);
         }
-        if (_scope.DefenderHit)
+        if (!blocks)
             FlushFall();
         if (TowerWaveSummary* s = SummaryOf(_scope.Defender))
             s->Dealt += landed;
@@ -332,12 +336,14 @@ void BattleLog::OnEnemyHit(Engine::Vec3 at, int amount) {
 
 void BattleLog::OnEnemyDeath(Enemy& enemy) {
     const bool struck = IsCurrent(_scope) && _scope.Foe == &enemy && _scope.Defender;
-    if (_recording && IsPlayersEnemy(enemy)) {
+    // The killing blow of a wave may reopen the shop before its death is told.
+    const bool telling = _recording || _dying == &enemy;
+    if (telling && IsPlayersEnemy(enemy)) {
         if (struck)
             Add(LogLineKind::Fall, NameOf(Find(*_scope.Defender)) + " defeats " + NameOf(enemy));
         else
             Add(LogLineKind::Fall, NameOf(enemy) + " falls");
-    } else if (_recording && struck && _scope.Defender == _battle.Board->RoyalTower()) {
+    } else if (telling && struck && _scope.Defender == _battle.Board->RoyalTower()) {
         // A rival's enemy at the shared Royal tower.
         Add(LogLineKind::Fall, NameOf(Find(*_scope.Defender)) + " defeats " + NameOf(enemy));
     }

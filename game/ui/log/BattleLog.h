@@ -43,6 +43,7 @@ struct TowerWaveSummary {
 
 struct WaveSummary {
     int Wave = 0;          // from 1
+    bool Started = false;  // its fight began (before: the start-wave effects run)
     bool Finished = false; // the wave has ended (else it is being fought)
     bool Won = false;
     bool LevelOver = false;
@@ -80,6 +81,7 @@ private:
         Tower* Defender = nullptr;
         bool FoeIsPlayers = false;
         bool DefenderHit = false;
+        bool Blocked = false; // a Paladin's shield turned the blow back
         int FoeHealth = 0;
         int DefenderHealth = 0;
         std::string Skill;                                    // set for a skill's hits

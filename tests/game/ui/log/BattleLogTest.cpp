@@ -5,9 +5,12 @@
 #include "game/battle/board/LevelSlot.h"
 #include "game/config/GameConfig.h"
 #include "game/core/GlobalEventsManager.h"
+#include "game/match/MatchContent.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "game/ui/shop/ShopUI.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -47,7 +50,8 @@ struct TowerSpec {
 // the battle log the window would build next to it.
 class LogBattle : public ::testing::Test {
 protected:
-    void Build(const std::vector<std::vector<EnemySpec>>& waves) {
+    // models: the window's battle, with the real shop, hero upgrade window and bot.
+    void Build(const std::vector<std::vector<EnemySpec>>& waves, bool models = false) {
         nlohmann::json levels = ReadJson(ContentDir / "levels.json");
         nlohmann::json& list = levels["Levels"][0]["Waves"];
         list = nlohmann::json::array();
@@ -57,18 +61,26 @@ protected:
                 enemies.push_back({{"Config", e.Key}, {"Health", e.Health}, {"Attack", e.Attack}});
             list.push_back({{"Enemies", enemies}});
         }
-        auto loaded = LoadGameConfig(ContentDir, {{"levels.json", levels}});
-        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
-        Config = std::move(loaded.Config);
-        auto layout = LoadBoardLayout(ContentDir);
-        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
-        Layout = std::make_unique<BoardLayout>(*layout.Layout);
+        auto loaded = LoadMatchContent(ContentDir, {{"levels.json", levels}});
+        ASSERT_TRUE(loaded.Content) << loaded.Errors.front();
+        Match = std::move(loaded.Content);
+        Config = Match->Config.get();
+        // The window's battles are past the tutorial.
+        Save.TutorialCompleted = models;
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3};
-        setup.BotEnabled = false;
+        BattleSetup setup{*Config, *Match->Layout, Save, *Cash, Global, Engine::NullLogger(), 3};
+        setup.BotEnabled = models;
+        if (models) {
+            setup.Screens = BattleScreens::Models;
+            setup.Upgrades = Match->Upgrades.get();
+            setup.BotSettings = Match->Bot.get();
+        }
         BattlePtr = std::make_unique<Battle>(setup);
         Log = std::make_unique<UI::BattleLog>(*BattlePtr);
         BattlePtr->Start();
+        if (models) {
+            ASSERT_TRUE(BattlePtr->RunUntil([&] { return BattlePtr->Shop->IsShown(); }, 120L * 5));
+        }
     }
 
     void Place(const TowerSpec& t) {
@@ -101,22 +113,28 @@ protected:
         return s;
     }
 
-    // Every expected line, in this order, each the whole of a line or, ending in "*", its start.
-    static bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    // Every expected line, in this order, each the whole of a line or, ending in "*", its start;
+    // adjacent: one after the other with nothing between.
+    static bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected,
+                        bool adjacent = false) {
+        const auto matches = [](const std::string& line, const std::string& e) {
+            const bool prefix = !e.empty() && e.back() == '*';
+            return prefix ? line.rfind(e.substr(0, e.size() - 1), 0) == 0 : line == e;
+        };
         std::size_t at = 0;
         for (const std::string& line : lines) {
             if (at == expected.size())
                 break;
-            const std::string& e = expected[at];
-            const bool prefix = !e.empty() && e.back() == '*';
-            if (prefix ? line.rfind(e.substr(0, e.size() - 1), 0) == 0 : line == e)
+            if (matches(line, expected[at]))
                 ++at;
+            else if (adjacent && at > 0)
+                at = matches(line, expected[0]) ? 1 : 0;
         }
         return at == expected.size();
     }
 
-    std::unique_ptr<const GameConfig> Config;
-    std::unique_ptr<BoardLayout> Layout;
+    std::unique_ptr<const MatchContent> Match;
+    const GameConfig* Config = nullptr;
     SaveData Save;
     Core::GlobalEventsManager Global;
     std::unique_ptr<Core::CashManager> Cash;
@@ -130,6 +148,7 @@ struct LinesCase {
     std::vector<EnemySpec> Enemies;
     bool WholeLog; // the expected lines are the whole log, else a subsequence of it
     std::vector<std::string> Expected;
+    bool Adjacent = false; // the subsequence is a run of consecutive lines
 };
 
 class WaveLines : public LogBattle, public ::testing::WithParamInterface<LinesCase> {};
@@ -144,7 +163,7 @@ TEST_P(WaveLines, TellWhatHappenedInOrder) {
     if (c.WholeLog)
         EXPECT_EQ(lines, c.Expected) << Joined(lines);
     else
-        EXPECT_TRUE(InOrder(lines, c.Expected)) << Joined(lines);
+        EXPECT_TRUE(InOrder(lines, c.Expected, c.Adjacent)) << Joined(lines);
 }
 
 // The Royal tower's start-wave effect with the shipped values: 6 tokens, +2 attack and +1 health at
@@ -185,6 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 {"Royal Tower brings 6 tokens", "Chest (slot 1) brings *",
                                  "Wave 1 starts: 1 enemy", "Chest (slot 1) defeats Goblin"}},
+                      LinesCase{"TheRoyalTowerStrikesLast",
+                                {},
+                                {{"goblin", 3, 1}},
+                                false,
+                                {"Goblin hits Royal Tower for 1", "Royal Tower hits Goblin for 3",
+                                 "Royal Tower defeats Goblin", "Wave 1 won: 3 lives left"}},
+                      LinesCase{"APaladinsShieldTurnsTheFirstBlowBack",
+                                {{0, TowerTypes::Paladin, 40, 2}},
+                                {{"wolf", 30, 3}},
+                                false,
+                                {"Paladin (slot 1) blocks Wolf and strikes back for *",
+                                 "Paladin (slot 1) hits Wolf for *"},
+                                true},
                       LinesCase{"TheRoyalTowerFallsAndTheWaveIsLost",
                                 {},
                                 {{"troll", 5000, 5000}},
@@ -290,6 +322,23 @@ TEST_F(LogBattle, TheNextFightClearsTheLastWave) {
     for (const auto& l : lines)
         EXPECT_EQ(l.find("Wave 1"), std::string::npos) << l;
     EXPECT_EQ(Log->Summary().Wave, 2);
+}
+
+// In the window the shop opens inside the killing blow of a wave; the kill is still told before the
+// wave's end.
+TEST_F(LogBattle, WithTheScreenModelsTheKillComesBeforeTheWavesEnd) {
+    Build({{{"goblin", 19, 6}}, {{"goblin", 19, 6}}}, true);
+    Place({0, TowerTypes::Ladder, 8, 1});
+    Place({4, TowerTypes::Paladin, 12, 3});
+    PlayRound();
+    ASSERT_EQ(BattlePtr->Phase(), BattlePhase::Shop);
+    const auto lines = Texts();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Wave 1 won: 3 lives left") << Joined(lines);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.ends_with(" defeats Goblin"); }),
+              1)
+        << Joined(lines);
 }
 
 TEST_F(LogBattle, TheLastWaveEndsTheLevelAfterTheKillingBlow) {
