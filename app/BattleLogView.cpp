@@ -14,7 +14,10 @@ using Game::UI::LogLineKind;
 constexpr Engine::Vec2 ButtonCentre{95.0f, 1290.0f};
 constexpr Engine::Vec2 ButtonSize{150.0f, 96.0f};
 constexpr float PopupWidth = 700.0f;
-constexpr Engine::Vec2 PanelSize{1000.0f, 1600.0f};
+// Right of the button, so a tap on the button still reaches the dim and closes the panel.
+constexpr Engine::Vec2 PanelSize{870.0f, 1600.0f};
+constexpr float PanelCentreX = 625.0f;
+constexpr float PanelInner = 800.0f;
 constexpr float PopupCentreY = 1160.0f;
 constexpr float RowHeight = 44.0f;
 constexpr float TextSize = 32.0f;
@@ -126,7 +129,9 @@ BattleLogView::BattleLogView(Game::UI::BattleLog& log, Engine::UIRoot& root,
     _panel = &_blocker->Add<Engine::UIButton>("LogPanel");
     _panel->Tint = Color{0.09f, 0.1f, 0.14f, 0.97f};
     _panel->SizeDelta = PanelSize;
-    auto& title = TopText(*_panel, "Title", -460.0f, 24.0f, 600.0f, Engine::TextAlign::Left, 46.0f);
+    _panel->AnchoredPosition = {PanelCentreX - 540.0f, 0.0f};
+    auto& title =
+        TopText(*_panel, "Title", -PanelInner / 2.0f, 24.0f, 600.0f, Engine::TextAlign::Left, 46.0f);
     title.SetText("Battle log");
     title.SizeDelta.Y = 60.0f;
     title.Colour = Gold;
@@ -136,7 +141,7 @@ BattleLogView::BattleLogView(Game::UI::BattleLog& log, Engine::UIRoot& root,
     close.SizeDelta = {84.0f, 84.0f};
     _subscriptions.Add(close.OnClick.Subscribe([this] { Close(); }));
 
-    _panelTable = MakeTable(*_panel, 110.0f, 920.0f);
+    _panelTable = MakeTable(*_panel, 110.0f, PanelInner);
     const float linesTop = 110.0f + RowHeight * (TableRows + 2) + 30.0f;
     auto& rule = _panel->Add<Engine::UIImage>("Rule");
     rule.RaycastTarget = false;
@@ -144,21 +149,21 @@ BattleLogView::BattleLogView(Game::UI::BattleLog& log, Engine::UIRoot& root,
     rule.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rule.Pivot = {0.5f, 1.0f};
     rule.AnchoredPosition = {0.0f, -(linesTop - 16.0f)};
-    rule.SizeDelta = {920.0f, 3.0f};
+    rule.SizeDelta = {PanelInner, 3.0f};
     for (int i = 0; i < VisibleLines; ++i)
-        _lineTexts.push_back(&TopText(*_panel, "Line" + std::to_string(i), -460.0f,
-                                      linesTop + RowHeight * static_cast<float>(i), 920.0f,
+        _lineTexts.push_back(&TopText(*_panel, "Line" + std::to_string(i), -PanelInner / 2.0f,
+                                      linesTop + RowHeight * static_cast<float>(i), PanelInner,
                                       Engine::TextAlign::Left));
-    _empty = &TopText(*_panel, "Empty", -460.0f, linesTop, 920.0f, Engine::TextAlign::Left);
+    _empty = &TopText(*_panel, "Empty", -PanelInner / 2.0f, linesTop, PanelInner, Engine::TextAlign::Left);
     _empty->SetText("Nothing yet: the log fills while a wave is fought.");
     _empty->Colour = Muted;
 
     _older = &MakeButton(*_panel, "LogOlder", "Older", Color{0.22f, 0.27f, 0.38f, 1.0f});
     _newer = &MakeButton(*_panel, "LogNewer", "Newer", Color{0.22f, 0.27f, 0.38f, 1.0f});
-    for (auto [button, x] : {std::pair{_older, -240.0f}, std::pair{_newer, 240.0f}}) {
+    for (auto [button, x] : {std::pair{_older, -200.0f}, std::pair{_newer, 200.0f}}) {
         button->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
         button->AnchoredPosition = {x, 80.0f};
-        button->SizeDelta = {300.0f, 96.0f};
+        button->SizeDelta = {280.0f, 96.0f};
     }
     const int page = VisibleLines - 2;
     _subscriptions.Add(_older->OnClick.Subscribe([this, page] {

@@ -56,6 +56,7 @@ BattleLog::BattleLog(Battle& battle) : _battle(battle) {
         _recording = false;
         _playerGiver = _botGiver = _dyingGiver = _giverBeforeDeath = _absorbed = nullptr;
     }));
+    _subscriptions.Add(battle.HeroUpgradeOnShow.Subscribe([this] { _upgradeWindow = true; }));
     _subscriptions.Add(battle.LevelOnStartWave.Subscribe([this] { StartWave(); }));
     _subscriptions.Add(battle.LevelOnFinishWave.Subscribe([this](bool won) { FinishWave(won, false); }));
     _subscriptions.Add(battle.Level->OnLevelFinished.Subscribe(
@@ -121,6 +122,7 @@ void BattleLog::FlushFall() {
 void BattleLog::StartRound() {
     _lines.clear();
     _pendingFall.clear();
+    _upgradeWindow = false;
     _recording = true;
     _summary = WaveSummary{};
     _summary.Wave = _battle.Save.WaveIndex + 1;
@@ -132,6 +134,7 @@ void BattleLog::StartRound() {
 
 void BattleLog::StartWave() {
     _recording = true;
+    _upgradeWindow = false;
     _waveRunning = true;
     _playerGiver = _botGiver = nullptr;
     _summary = WaveSummary{};
@@ -402,7 +405,9 @@ void BattleLog::OnGift(Engine::Vec3 at, int attack, int health) {
     const std::string what = Amounts(_lastGift.Attack, _lastGift.Health);
     if (what.empty())
         return;
-    if (!giver || giver == to.T)
+    if (!giver && _upgradeWindow)
+        Add(LogLineKind::Effect, NameOf(to) + " gains " + what + " from a hero upgrade");
+    else if (!giver || giver == to.T)
         Add(LogLineKind::Effect, NameOf(to) + " gains " + what);
     else
         Add(LogLineKind::Effect, NameOf(from) + " gives " + what + " to " + NameOf(to));

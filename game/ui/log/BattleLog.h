@@ -142,6 +142,8 @@ private:
     std::string _absorbedName;
     std::string _pendingFall;
     bool _recording = false;
+    // Between the hero upgrade window's show and the wave: gifts without a tower come from upgrades.
+    bool _upgradeWindow = false;
     bool _waveRunning = false;
     // A wave's end raised inside an enemy's death is written after that death's own line.
     const Enemy* _dying = nullptr;
