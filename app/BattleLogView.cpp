@@ -182,7 +182,7 @@ BattleLogView::BattleLogView(Game::UI::BattleLog& log, Engine::UIRoot& root,
         Fill(_popupTable, s);
         // As tall as its rows.
         const auto rows = static_cast<float>(std::min<std::size_t>(s.Towers.size(), TableRows));
-        _popup->SizeDelta.Y = 50.0f + RowHeight * (rows + 1.0f) + 8.0f;
+        _popup->SizeDelta.Y = 44.0f + RowHeight * (rows + 2.0f);
         _layer->SetAsLastSibling();
     }));
 }
