@@ -353,6 +353,18 @@ TEST_F(LogBattle, TheLastWaveEndsTheLevelAfterTheKillingBlow) {
     EXPECT_TRUE(Log->Summary().LevelOver);
 }
 
+TEST_F(LogBattle, ALongWaveKeepsItsNewestLines) {
+    Build({{{"goblin", 150, 1}}, {{"goblin", 5, 1}}});
+    Place({0, TowerTypes::Ladder, 1000, 1});
+    PlayRound();
+    const auto lines = Texts();
+    ASSERT_EQ(lines.size(), UI::BattleLog::MaxLines);
+    EXPECT_EQ(lines.back(), "Wave 1 won: 3 lives left");
+    EXPECT_EQ(lines[lines.size() - 2], "Ladder (slot 1) defeats Goblin");
+    // The oldest went: the start of the round is no longer there.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Wave 1 starts: 1 enemy"), 0);
+}
+
 // The log only watches: the same seed plays to the same state with and without it.
 TEST(BattleLogWatching, ChangesNothingInTheBattle) {
     struct Outcome {
