@@ -4,7 +4,6 @@
 #include "game/battle/Enemy.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
-#include "game/config/GameConfig.h"
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/meta/SaveData.h"
@@ -72,13 +71,9 @@ BattleLog::BattleLog(Battle& battle) : _battle(battle) {
     _subscriptions.Add(e.TowerOnAddHealth.Subscribe([this](Engine::Vec3 at, int h) { OnGift(at, 0, h); }));
     _subscriptions.Add(e.TowerOnAddTokens.Subscribe([this](Engine::Vec3 at, int n) { OnTokens(at, n); }));
     _subscriptions.Add(e.TowerOnTowerIncreaseLevel.Subscribe([this](Tower& t, int l) { OnLevelUp(t, l); }));
-    _subscriptions.Add(e.SkillsSystemOnUseSkill.Subscribe([this](SkillTypes type) {
-        std::string name = "a skill";
-        for (const SkillSettingsSO* s : _battle.Config.Skills)
-            if (s && s->Type == type)
-                name = s->Name;
-        OnSkill(name);
-    }));
+    // The skill's own announcement comes after its effects; this one comes before them.
+    _subscriptions.Add(battle.Skills->OnBeforeUseSkill.Subscribe(
+        [this](const SkillSettingsSO& skill) { OnSkill(skill.Name); }));
     _subscriptions.Add(e.BossEnemyOnBossDecreasesTowersLevel.Subscribe([this] {
         if (_recording)
             Add(LogLineKind::Effect, "A boss takes a level from every tower");
@@ -405,7 +400,9 @@ void BattleLog::OnGift(Engine::Vec3 at, int attack, int health) {
     const std::string what = Amounts(_lastGift.Attack, _lastGift.Health);
     if (what.empty())
         return;
-    if (!giver && _upgradeWindow)
+    if (!giver && IsCurrent(_scope) && !_scope.Skill.empty())
+        Add(LogLineKind::Effect, NameOf(to) + " gains " + what + " from " + _scope.Skill);
+    else if (!giver && _upgradeWindow)
         Add(LogLineKind::Effect, NameOf(to) + " gains " + what + " from a hero upgrade");
     else if (!giver || giver == to.T)
         Add(LogLineKind::Effect, NameOf(to) + " gains " + what);

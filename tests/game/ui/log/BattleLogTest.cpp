@@ -302,6 +302,42 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"TheRoyalTowerFalls", {{0, TowerTypes::Ladder, 6, 2}}, {{"troll", 400, 60}}, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
+struct SkillCase {
+    const char* Name;
+    std::vector<TowerSpec> Towers;
+    SkillTypes Skill;
+    std::vector<std::string> Expected; // consecutive lines
+};
+
+class SkillLines : public LogBattle, public ::testing::WithParamInterface<SkillCase> {};
+
+TEST_P(SkillLines, ASkillAndWhatItDidFollowEachOther) {
+    const SkillCase& c = GetParam();
+    Build({{{"goblin", 30, 1}, {"goblin", 30, 1}}, {{"goblin", 5, 1}}});
+    for (const TowerSpec& t : c.Towers)
+        Place(t);
+    Battle& b = *BattlePtr;
+    ASSERT_TRUE(b.PressFight());
+    ASSERT_TRUE(b.RunUntil([&] { return b.Phase() == BattlePhase::Fight; }, 120L * 30));
+    b.RunUntil([] { return false; }, 120);
+    ASSERT_TRUE(b.Skills->OnSkillButtonClick(c.Skill));
+    ASSERT_TRUE(b.RunUntil([&] { return b.Phase() == BattlePhase::Shop; }, 120L * 300));
+    EXPECT_TRUE(InOrder(Texts(), c.Expected, true)) << Joined(Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BattleLog, SkillLines,
+    ::testing::Values(SkillCase{"ExplosionStrikesEveryEnemyOfThePath",
+                                {{0, TowerTypes::Dynamite, 50, 10}, {3, TowerTypes::Ladder, 500, 3}},
+                                SkillTypes::Explosion,
+                                {"You use Explosion", "Explosion hits Goblin for *",
+                                 "Explosion hits Goblin for *"}},
+                      SkillCase{"PrayerStrengthensTheTowersRightOfTheMonk",
+                                {{0, TowerTypes::Monk, 50, 1}, {1, TowerTypes::Ladder, 500, 5}},
+                                SkillTypes::Prayer,
+                                {"You use Prayer", "Ladder (slot 2) gains +1 health from Prayer"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.Name); });
+
 TEST_F(LogBattle, TheNextFightClearsTheLastWave) {
     Build({{{"goblin", 6, 2}}, {{"wolf", 6, 2}}, {{"goblin", 6, 2}}});
     Place({0, TowerTypes::Ladder, 30, 3});
