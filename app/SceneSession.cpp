@@ -7,6 +7,7 @@
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/meta/DateTime.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
@@ -81,8 +82,11 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _player.reset();
     _logView.reset();
     _battleLog = std::make_unique<Game::UI::BattleLog>(battle);
-    _logView = std::make_unique<BattleLogView>(*_battleLog, _app->Canvas,
-                                               [this] { return Holds("state:MainState"); });
+    // The log's button is for the play screen, not over the pause, the results or the upgrade window.
+    _logView = std::make_unique<BattleLogView>(*_battleLog, _app->Canvas, [this] {
+        const Game::Battle* b = CurrentBattle();
+        return Holds("state:MainState") && !(b && b->HeroUpgrades && b->HeroUpgrades->IsOpened());
+    });
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,

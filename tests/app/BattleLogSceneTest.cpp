@@ -1,5 +1,7 @@
 // The battle log in the window's session: built with the battle, its button reached by a touch.
 #include "app/SceneSession.h"
+#include "game/battle/Battle.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
 #include <filesystem>
 #include <functional>
@@ -63,7 +65,15 @@ TEST_F(BattleLogScene, AfterAWaveTheButtonOpensTheWavesLinesAndATapOutsideCloses
     Tap(PlayTap);
     ASSERT_TRUE(StepUntil("state:MainState", 20.0f));
     ASSERT_NE(Session->LogView(), nullptr);
+    EXPECT_TRUE(Session->LogView()->Button().IsActiveInHierarchy());
+    // Not over the hero upgrade window.
+    const auto upgrades = [&] { return Session->CurrentBattle()->HeroUpgrades->IsOpened(); };
+    ASSERT_TRUE(StepUntil(upgrades, 60.0f));
+    Session->StepFrame();
+    ASSERT_TRUE(upgrades());
+    EXPECT_FALSE(Session->LogView()->Button().IsActiveInHierarchy());
     ASSERT_TRUE(StepUntil("phase:Fight", 60.0f));
+    EXPECT_TRUE(Session->LogView()->Button().IsActiveInHierarchy());
     ASSERT_TRUE(StepUntil("phase:Shop", 120.0f));
     App::BattleLogView& view = *Session->LogView();
     EXPECT_TRUE(view.IsSummaryShown());
