@@ -9,14 +9,14 @@ namespace {
 using Engine::Color;
 using Game::UI::LogLineKind;
 
-// Where the button sits: the grass left of the player's path, clear of the shop's cards and buttons,
-// the board and the pause button.
-constexpr Engine::Vec2 ButtonCentre{95.0f, 1290.0f};
+// Where the button sits: the grass right of the rival's path, clear of the shop's cards and buttons,
+// the board, the pause button, the players' panels and the skill buttons down the left edge.
+constexpr Engine::Vec2 ButtonCentre{985.0f, 1290.0f};
 constexpr Engine::Vec2 ButtonSize{150.0f, 96.0f};
 constexpr float PopupWidth = 700.0f;
-// Right of the button, so a tap on the button still reaches the dim and closes the panel.
+// Left of the button, so a tap on the button still reaches the dim and closes the panel.
 constexpr Engine::Vec2 PanelSize{870.0f, 1600.0f};
-constexpr float PanelCentreX = 625.0f;
+constexpr float PanelCentreX = 455.0f;
 constexpr float PanelInner = 800.0f;
 constexpr float PopupCentreY = 1160.0f;
 constexpr float RowHeight = 44.0f;

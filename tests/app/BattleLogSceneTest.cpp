@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Engine::Vec2 PlayTap{540.0f, 320.0f};
-constexpr Engine::Vec2 LogButtonTap{95.0f, 1290.0f};
+constexpr Engine::Vec2 LogButtonTap{985.0f, 1290.0f};
 constexpr Engine::Vec2 OutsidePanelTap{540.0f, 60.0f};
 
 class BattleLogScene : public ::testing::Test {

@@ -19,13 +19,13 @@ using namespace Game;
 
 const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 
-// Layout points of the view (the panel, 870 x 1600, is centred at x 625 right of the button).
-constexpr Engine::Vec2 ButtonAt{95.0f, 1290.0f};
-constexpr Engine::Vec2 InsidePanel{625.0f, 960.0f};
+// Layout points of the view (the panel, 870 x 1600, is centred at x 455 left of the button).
+constexpr Engine::Vec2 ButtonAt{985.0f, 1290.0f};
+constexpr Engine::Vec2 InsidePanel{455.0f, 960.0f};
 constexpr Engine::Vec2 BelowPanel{540.0f, 60.0f};
-constexpr Engine::Vec2 CloseCross{1000.0f, 1704.0f};
-constexpr Engine::Vec2 OlderAt{425.0f, 240.0f};
-constexpr Engine::Vec2 NewerAt{825.0f, 240.0f};
+constexpr Engine::Vec2 CloseCross{830.0f, 1704.0f};
+constexpr Engine::Vec2 OlderAt{255.0f, 240.0f};
+constexpr Engine::Vec2 NewerAt{655.0f, 240.0f};
 
 // A battle on the shipped content with its log and the log's view on an interface root of its own.
 class LogView : public ::testing::Test {
