@@ -138,6 +138,8 @@ SceneSession::~SceneSession() {
     _player.reset();
     _upgradeWindow.reset();
     _hud.reset();
+    _logView.reset();
+    _battleLog.reset();
     _rig.reset();
     _tweens.reset();
     _app.reset();
@@ -160,6 +162,13 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _onUpgradeWindow.clear();
     _hud.reset();
     _onHud.clear();
+    _logView.reset();
+    _battleLog = std::make_unique<Game::UI::BattleLog>(battle);
+    // The log's button is for the play screen, not over the pause, the results or the upgrade window.
+    _logView = std::make_unique<BattleLogView>(*_battleLog, _app->Canvas, [this] {
+        const Game::Battle* b = CurrentBattle();
+        return Holds("state:MainState") && !(b && b->HeroUpgrades && b->HeroUpgrades->IsOpened());
+    });
     _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
@@ -339,6 +348,8 @@ void SceneSession::StepFrame() {
             // The match was left: its replay ends here.
             FinishRecording();
             _app->Canvas.SetWorldCamera(nullptr);
+            _logView.reset();
+            _battleLog.reset();
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
@@ -353,6 +364,8 @@ void SceneSession::StepFrame() {
         ++_battleFrame;
     if (_recording && CurrentBattle() && CurrentBattle()->IsGameOver())
         FinishRecording();
+    if (_logView)
+        _logView->Update(1.0f / 120.0f);
 }
 
 void SceneSession::PressKey(const std::string& key) {

@@ -1,8 +1,8 @@
 #pragma once
 // SceneSession: the window's game through the application framework. It owns the application context
 // (loader with its splash, main menu, battle scene), the content the scenes build from, and, while a
-// battle scene is loaded, the camera rig that follows its board, the HUD and the hero upgrade window
-// over it, and the smart auto-player that plays the player's side through the screen models
+// battle scene is loaded, the camera rig that follows its board, the HUD, the battle log and the hero upgrade
+// window over it, and the smart auto-player that plays the player's side through the screen models
 // (demonstration mode). Touches go to the interface tree, else to the open upgrade window, else to the
 // HUD, else to the shop's board. Keys reach the buttons they stand for
 // (Space fight, R reroll, 1 to 5 the skills, Escape pause) only when a tap there would.
@@ -13,6 +13,7 @@
 // loader straight into the battle scene with the recorded seed and state, feeds the recorded inputs
 // at their frames and ignores the live ones; it then saves nothing to the person's data folder.
 // Owned by the application loop.
+#include "app/BattleLogView.h"
 #include "app/Replay.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -23,6 +24,7 @@
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
 #include "game/ui/hud/BattleHud.h"
+#include "game/ui/log/BattleLog.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
@@ -93,6 +95,9 @@ public:
     // The battle's HUD on its own root (drawn over the shop, under the app canvas); null outside a battle.
     const Game::UI::BattleHud* Hud() const { return CurrentBattle() ? _hud.get() : nullptr; }
     Engine::UIRoot& HudCanvas() { return _hudCanvas; }
+    // The battle's log and its button and panel; null outside a battle.
+    const Game::UI::BattleLog* Log() const { return _battleLog.get(); }
+    BattleLogView* LogView() const { return _logView.get(); }
 
 private:
     void OnBattleCreated(Game::Battle& battle);
@@ -123,6 +128,8 @@ private:
     Engine::UIRoot _hudCanvas;
     std::unique_ptr<Game::UI::BattleHud> _hud;
     std::map<int, bool> _onHud;
+    std::unique_ptr<Game::UI::BattleLog> _battleLog;
+    std::unique_ptr<BattleLogView> _logView;
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;

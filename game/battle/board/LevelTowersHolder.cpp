@@ -190,18 +190,22 @@ void LevelTowersHolder::OnFightButtonClick() {
 
 Engine::Task LevelTowersHolder::ApplyStartWaveEffects() {
     co_await Engine::Wait(_delayToStartApplyEffects);
-    if (Tower* royal = RoyalTower())
+    if (Tower* royal = RoyalTower()) {
+        OnApplyStartWaveEffect.Raise(*royal);
         royal->OnStartWave();
+    }
     co_await Engine::Wait(_delayBetweenApplyingTowerEffects);
     // Pairwise from the Royal tower outward, the player's slot before the bot's; an effect sees the
     // results of every effect applied before it.
     for (std::size_t i = 0; i < _levelSlots.size() && i < _botSlots.size(); ++i) {
         bool hasEffect = false;
         if (Tower* tower = _levelSlots[i]->GetTower()) {
+            OnApplyStartWaveEffect.Raise(*tower);
             tower->OnStartWave();
             hasEffect = tower->HasStartWaveEffect();
         }
         if (Tower* tower = _botSlots[i]->GetTower()) {
+            OnApplyStartWaveEffect.Raise(*tower);
             tower->OnStartWave();
             hasEffect = tower->HasStartWaveEffect() || hasEffect;
         }

@@ -77,6 +77,8 @@ public:
 
     // The start-wave effects are done; the hero-upgrade screen opens.
     Engine::Event<> OnCompleteApplyStartWaveEfffects;
+    // A tower's start-wave effect is about to run; what it gives until the next one is its doing.
+    Engine::Event<Tower&> OnApplyStartWaveEffect;
 
 private:
     // The index of the first slot of the row holding the tower, or -1.

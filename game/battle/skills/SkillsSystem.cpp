@@ -148,6 +148,7 @@ bool SkillsSystem::OnSkillButtonClick(SkillTypes type) {
 }
 
 void SkillsSystem::UseSkill(const SkillSettingsSO& skill) {
+    OnBeforeUseSkill.Raise(skill);
     switch (skill.Type) {
     case SkillTypes::GrowingHead:
         GrowingHeadSkill(skill);

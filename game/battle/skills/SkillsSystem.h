@@ -67,6 +67,8 @@ public:
     Engine::Event<SkillTypes>& OnUseSkill;
     // A target's blast is shown (presentation only; a Dynamite tower also counts it itself).
     Engine::Event<Tower&> OnPlayExplosionFx;
+    // A skill is about to act (OnUseSkill follows its effects); observers tell its effects apart.
+    Engine::Event<const SkillSettingsSO&> OnBeforeUseSkill;
 
     void OnStartWave();
     void OnFinishWave(bool status);
