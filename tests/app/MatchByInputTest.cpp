@@ -1,17 +1,13 @@
 // Whole matches played by input alone: the script taps and drags at fixed layout positions through
 // the menu and the battle, as a finger would, with the auto-player off. Nothing here calls into the
 // game's models; the result is read back from the run's dumps and shots.
-#include "SdlFixture.h"
-#include "app/GameApp.h"
+#include "ScriptRunFixture.h"
 
-#include <SDL_image.h>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -83,61 +79,13 @@ private:
     json _steps = json::array();
 };
 
-class MatchByInputTest : public ::testing::Test {
+class MatchByInputTest : public AppTests::ScriptRunFixture {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("crownline_input_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     int Run(const MatchScript& script, std::uint64_t seed, std::string& errors) {
-        std::ofstream(_dir / "script.json") << script.Text();
-        App::GameOptions o;
-        o.Script = _dir / "script.json";
-        o.Shots = _dir / "shots";
-        o.Data = _dir / "data";
-        o.Video = "dummy";
-        o.Width = 540;
-        o.Height = 960;
-        o.Scenes = 1;
-        o.Autoplay = 0;
+        App::GameOptions o = Options();
         o.Seed = seed;
-        std::ostringstream err;
-        const int code = App::RunGame(o, err);
-        errors = err.str();
-        return code;
+        return ScriptRunFixture::Run(script.Text(), errors, o);
     }
-    json Dump(const std::string& name) const {
-        std::ifstream in(_dir / "shots" / (name + ".json"));
-        return in ? json::parse(in) : json();
-    }
-    // How much the brightness of a shot varies; a blank frame has none.
-    double Deviation(const std::string& name) const {
-        SDL_Surface* loaded = IMG_Load((_dir / "shots" / (name + ".png")).string().c_str());
-        if (!loaded)
-            return -1.0;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        double sum = 0, sum2 = 0;
-        const int n = s->w * s->h;
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x) {
-                const std::uint32_t p = static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
-                const double l =
-                    0.3 * AppTests::Red(p) + 0.59 * AppTests::Green(p) + 0.11 * AppTests::Blue(p);
-                sum += l;
-                sum2 += l * l;
-            }
-        SDL_FreeSurface(s);
-        return std::sqrt(std::max(sum2 / n - (sum / n) * (sum / n), 0.0));
-    }
-
-    fs::path _dir;
 };
 
 // Found by trying seeds with the strategy above (a scripted run's clock, and so its match, follows the

@@ -1,4 +1,4 @@
-#include "SdlFixture.h"
+#include "ScriptRunFixture.h"
 #include "app/BattleSession.h"
 #include "app/GameApp.h"
 #include "app/WorldView.h"
@@ -19,36 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedRunTest : public ::testing::Test {
+// Straight into one battle, as a script runs without --scenes.
+class ScriptedRunTest : public AppTests::ScriptRunFixture {
 protected:
-    void SetUp() override {
-        _dir =
-            fs::temp_directory_path() /
-            ("crownline_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     int Run(const std::string& script, std::string& errors, const std::string& content = {}) {
-        std::ofstream(_dir / "script.json") << script;
-        App::GameOptions o;
-        o.Script = _dir / "script.json";
-        o.Shots = _dir / "shots";
-        o.Data = _dir / "data";
-        o.Video = "dummy";
-        o.Width = 540;
-        o.Height = 960;
+        App::GameOptions o = Options();
+        o.Scenes = -1;
+        o.Autoplay = -1;
         if (!content.empty())
             o.Content = content;
-        std::ostringstream err;
-        const int code = App::RunGame(o, err);
-        errors = err.str();
-        return code;
+        return ScriptRunFixture::Run(script, errors, o);
     }
-
-    fs::path _dir;
 };
 
 // A shot read back as ARGB8888.

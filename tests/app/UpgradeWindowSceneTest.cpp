@@ -1,50 +1,17 @@
 // The hero upgrade window in a scripted run through the scenes, nobody else playing: a tap beside the
 // cards takes nothing, a tap where a card is drawn takes that card.
-#include "app/GameApp.h"
+#include "ScriptRunFixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class UpgradeWindowSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("crownline_upgrade_window_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
-    int Run(const std::string& script, std::string& errors) {
-        std::ofstream(_dir / "script.json") << script;
-        App::GameOptions o;
-        o.Script = _dir / "script.json";
-        o.Shots = _dir / "shots";
-        o.Data = _dir / "data";
-        o.Video = "dummy";
-        o.Width = 540;
-        o.Height = 960;
-        o.Scenes = 1;
-        o.Autoplay = 0;
-        std::ostringstream err;
-        const int code = App::RunGame(o, err);
-        errors = err.str();
-        return code;
-    }
-    nlohmann::json Dump(const std::string& name) const {
-        std::ifstream in(_dir / "shots" / (name + ".json"));
-        return in ? nlohmann::json::parse(in) : nlohmann::json();
-    }
-
-    fs::path _dir;
-};
+class UpgradeWindowSceneTest : public AppTests::ScriptRunFixture {};
 
 TEST_F(UpgradeWindowSceneTest, ATapWhereACardIsDrawnTakesThatCardAndTapsBesideOrPausedNothing) {
     std::string errors;
