@@ -6,6 +6,7 @@
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "tests/support/ShippedContent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ namespace {
 
 using namespace Game;
 
-const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 
 // Layout points of the view (the panel, 870 x 1600, is centred at x 455 left of the button).
 constexpr Engine::Vec2 ButtonAt{985.0f, 1290.0f};
@@ -31,12 +31,6 @@ constexpr Engine::Vec2 NewerAt{655.0f, 240.0f};
 class LogView : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto loaded = LoadGameConfig(ContentDir);
-        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
-        Config = std::move(loaded.Config);
-        auto layout = LoadBoardLayout(ContentDir);
-        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
-        Layout = std::make_unique<BoardLayout>(*layout.Layout);
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
         BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 5};
         setup.BotEnabled = false;
@@ -67,8 +61,8 @@ protected:
         return out;
     }
 
-    std::unique_ptr<const GameConfig> Config;
-    std::unique_ptr<BoardLayout> Layout;
+    const GameConfig* Config = &TestSupport::ShippedConfig();
+    const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
     Core::GlobalEventsManager Global;
     std::unique_ptr<Core::CashManager> Cash;

@@ -8,6 +8,7 @@
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "tests/support/ShippedContent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,24 +24,10 @@ using namespace Game;
 using App::EffectKind;
 using App::EffectsView;
 
-const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 
 // A battle on the shipped content with its effects view, stepped frame by frame.
 class EffectsViewTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        auto loaded = LoadGameConfig(ContentDir);
-        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
-        Config = std::move(loaded.Config);
-        auto layout = LoadBoardLayout(ContentDir);
-        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
-        Layout = std::make_unique<BoardLayout>(*layout.Layout);
-    }
-    static void TearDownTestSuite() {
-        Config.reset();
-        Layout.reset();
-    }
-
     void SetUp() override {
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
         B = std::make_unique<Battle>(
@@ -96,17 +83,14 @@ public:
         return nullptr;
     }
 
-    static std::unique_ptr<const GameConfig> Config;
-    static std::unique_ptr<BoardLayout> Layout;
+    const GameConfig* Config = &TestSupport::ShippedConfig();
+    const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
     Core::GlobalEventsManager Global;
     std::unique_ptr<Core::CashManager> Cash;
     std::unique_ptr<Battle> B;
     std::unique_ptr<EffectsView> View;
 };
-
-std::unique_ptr<const GameConfig> EffectsViewTest::Config;
-std::unique_ptr<BoardLayout> EffectsViewTest::Layout;
 
 struct Trigger {
     std::string Name;

@@ -1,16 +1,17 @@
 #include "game/battle/Battle.h"
+
 #include "game/battle/board/LevelSlot.h"
 #include "game/config/GameConfig.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/ShippedContent.h"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -21,24 +22,14 @@ const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_
 
 // A battle on the shipped content, as the scene would build it.
 struct ShippedBattle : ::testing::Test {
-    static void SetUpTestSuite() {
-        auto loaded = LoadGameConfig(ContentDir);
-        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
-        Config = std::move(loaded.Config);
-        auto layout = LoadBoardLayout(ContentDir);
-        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
-        Layout = std::make_unique<BoardLayout>(*layout.Layout);
-    }
-    static void TearDownTestSuite() {
-        Config.reset();
-        Layout.reset();
-    }
 
     void Build() { Build(*Config); }
     void Build(const GameConfig& config) {
         Cash = std::make_unique<Core::CashManager>(Save, config.CurrenciesSettings, Engine::NullLogger());
-        BattlePtr = std::make_unique<Battle>(BattleSetup{config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
-        subs.Add(Global.OnGameOver.Subscribe([this](const Core::GameOverEvent& e) { GameOvers.push_back(e.GameOverType); }));
+        BattlePtr = std::make_unique<Battle>(
+            BattleSetup{config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        subs.Add(Global.OnGameOver.Subscribe(
+            [this](const Core::GameOverEvent& e) { GameOvers.push_back(e.GameOverType); }));
         subs.Add(BattlePtr->Level->OnFinishWave.Subscribe([this](bool ok) { WaveEnds.push_back(ok); }));
     }
 
@@ -46,7 +37,8 @@ struct ShippedBattle : ::testing::Test {
         Item item(BattlePtr->Context, *Config->GetTowerOfType(type), bot);
         item.HealthOverride = health;
         item.AttackOverride = attack;
-        ASSERT_TRUE(BattlePtr->Board->GetActualTowers(bot)[static_cast<std::size_t>(slot)]->TryToSetupItem(item, bot));
+        ASSERT_TRUE(BattlePtr->Board->GetActualTowers(bot)[static_cast<std::size_t>(slot)]->TryToSetupItem(
+            item, bot));
     }
 
     static nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -70,8 +62,8 @@ struct ShippedBattle : ::testing::Test {
         return b.IsGameOver();
     }
 
-    static std::unique_ptr<const GameConfig> Config;
-    static std::unique_ptr<BoardLayout> Layout;
+    const GameConfig* Config = &TestSupport::ShippedConfig();
+    const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
     Core::GlobalEventsManager Global;
     std::unique_ptr<Core::CashManager> Cash;
@@ -80,9 +72,6 @@ struct ShippedBattle : ::testing::Test {
     std::vector<bool> WaveEnds;
     Engine::SubscriptionSet subs;
 };
-
-std::unique_ptr<const GameConfig> ShippedBattle::Config;
-std::unique_ptr<BoardLayout> ShippedBattle::Layout;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/shop/ShopUI.h"
+#include "tests/support/ShippedContent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,21 +21,8 @@
 
 namespace Game::Testing {
 
-inline const std::filesystem::path ShopContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 
 struct ShopScreenTest : ::testing::Test {
-    static void SetUpTestSuite() {
-        auto loaded = LoadGameConfig(ShopContentDir);
-        ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
-        Config = std::move(loaded.Config);
-        auto layout = LoadBoardLayout(ShopContentDir);
-        ASSERT_TRUE(layout.Layout) << layout.Errors.front();
-        Layout = std::make_unique<BoardLayout>(*layout.Layout);
-    }
-    static void TearDownTestSuite() {
-        Config.reset();
-        Layout.reset();
-    }
 
     void Build(float tokens = 20.0f, UI::ShopScreenLayout screen = {}) {
         Save.TutorialCompleted = true;
@@ -124,8 +112,8 @@ struct ShopScreenTest : ::testing::Test {
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    static std::unique_ptr<const GameConfig> Config;
-    static std::unique_ptr<BoardLayout> Layout;
+    const GameConfig* Config = &TestSupport::ShippedConfig();
+    const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
     Core::GlobalEventsManager Global;
     std::unique_ptr<Core::CashManager> Cash;
@@ -141,8 +129,5 @@ struct ShopScreenTest : ::testing::Test {
     int FightClicks = 0;
     Engine::SubscriptionSet subs;
 };
-
-inline std::unique_ptr<const GameConfig> ShopScreenTest::Config;
-inline std::unique_ptr<BoardLayout> ShopScreenTest::Layout;
 
 } // namespace Game::Testing

@@ -1,0 +1,41 @@
+#pragma once
+// The shipped content's rules and board, read once per test program: the tests that build battles on
+// them test the battle, not the reading (which the loader's own tests cover).
+#include "game/battle/board/BoardLayout.h"
+#include "game/config/GameConfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace TestSupport {
+
+inline const std::filesystem::path ShippedContentDir =
+    std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+
+inline const Game::GameConfig& ShippedConfig() {
+    static const std::unique_ptr<const Game::GameConfig> config = [] {
+        auto loaded = Game::LoadGameConfig(ShippedContentDir);
+        if (!loaded.Config) {
+            std::fprintf(stderr, "the shipped content does not load: %s\n", loaded.Errors.front().c_str());
+            std::abort();
+        }
+        return std::move(loaded.Config);
+    }();
+    return *config;
+}
+
+inline const Game::BoardLayout& ShippedLayout() {
+    static const Game::BoardLayout layout = [] {
+        auto loaded = Game::LoadBoardLayout(ShippedContentDir);
+        if (!loaded.Layout) {
+            std::fprintf(stderr, "the shipped board does not load: %s\n", loaded.Errors.front().c_str());
+            std::abort();
+        }
+        return *loaded.Layout;
+    }();
+    return layout;
+}
+
+} // namespace TestSupport
