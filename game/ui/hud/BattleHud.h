@@ -11,6 +11,7 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
+#include "game/config/BattleEnums.h"
 #include "game/ui/hud/EnemyUI.h"
 #include "game/ui/hud/HudSettings.h"
 #include "game/ui/hud/LifesPanel.h"
@@ -60,6 +61,9 @@ public:
     SkillsUI& Skills() const { return *_skillsUI; }
     SimpleColoredBarFill& PhaseTimer() const { return *_phaseTimer; }
     Engine::UIElement& PhaseTimerBar() const { return *_phaseTimerBar; }
+    // Whether the bar shows a phase's time: only while that phase is on and no screen of its own
+    // (the shop, the upgrade window) shows it with its own bar.
+    bool IsPhaseTimerShown(GameModeTypes mode) const;
     // The panel over an enemy, or null when it has none.
     EnemyUI* PanelOf(const Enemy& enemy) const;
     std::size_t EnemyPanelCount() const { return _enemyPanels.size(); }
