@@ -83,12 +83,15 @@ BattleHud::BattleHud(BattleHudSetup setup)
         _settings.BannerShowDuration);
     _waveInfoPanel->Root().Stretch();
 
+    _hint = std::make_unique<BattleHint>(b);
+
     _subscriptions.Add(b.Driver.OnLateUpdate.Subscribe([this] { SyncEnemyPanels(); }));
 }
 
 BattleHud::~BattleHud() {
     _subscriptions.Clear();
     _enemyPanels.clear();
+    _hint.reset();
     _waveInfoPanel.reset();
     _skillsUI.reset();
     _counters.reset();

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
 #include "game/config/BattleEnums.h"
+#include "game/ui/hud/BattleHint.h"
 #include "game/ui/hud/EnemyUI.h"
 #include "game/ui/hud/HudSettings.h"
 #include "game/ui/hud/LifesPanel.h"
@@ -69,6 +70,7 @@ public:
     std::size_t EnemyPanelCount() const { return _enemyPanels.size(); }
     std::vector<const EnemyUI*> EnemyPanels() const;
     const HudSettings& Settings() const { return _settings; }
+    const BattleHint& Hint() const { return *_hint; }
 
 private:
     struct EnemyPanel {
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<UICounterCanvas> _counters;
     std::unique_ptr<SkillsUI> _skillsUI;
     std::unique_ptr<WaveInfoPanel> _waveInfoPanel;
+    std::unique_ptr<BattleHint> _hint;
     std::unordered_map<const Enemy*, EnemyPanel> _enemyPanels;
     // Stands in for the skills' state event of a battle without skills.
     Engine::Event<const SkillsMap&> _noSkills;
