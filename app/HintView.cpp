@@ -11,7 +11,7 @@ using Engine::Vec2;
 // Between the shop's timer bar (y 500) and the nearest slots (y 600); in the upgrade window, in the
 // empty band under the reroll button.
 constexpr float ShopHintY = 556.0f;
-constexpr float UpgradeHintY = 700.0f;
+constexpr float UpgradeHintY = 430.0f;
 constexpr float TextSize = 40.0f;
 
 const Rgba Back{16, 18, 26, 215};

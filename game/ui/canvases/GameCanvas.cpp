@@ -61,9 +61,10 @@ MainState::MainState() : UICanvasController("MainState") {
         if (auto* canvas = Parent<GameCanvas>())
             canvas->TogglePause(canvas->PauseFadeDuration);
     }));
-    // Below the pause button, clear of the shop's cards and buttons at the foot of the screen.
+    // Left of the pause button in the top strip, clear of the players' name panels under it and of
+    // the shop's cards and buttons at the foot of the screen.
     _speedButton =
-        &MakeButton(Content(), "SpeedButton", "", {1.0f, 1.0f}, {-110.0f, -265.0f}, {140.0f, 110.0f});
+        &MakeButton(Content(), "SpeedButton", "", {1.0f, 1.0f}, {-265.0f, -110.0f}, {140.0f, 110.0f});
     _speedText = static_cast<Engine::UIText*>(_speedButton->Find("Label"));
     _speedText->FontSize = 52.0f;
     ShowSpeed(1);
@@ -79,6 +80,13 @@ void MainState::ShowSpeed(int speed) {
 
 ResultState::ResultState(std::string name, std::string title) : UICanvasController(std::move(name)) {
     Dim(Content());
+    // A card under the texts, so the board behind them does not show through the letters.
+    auto& card = Content().Add<Engine::UIImage>("Card");
+    card.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    card.AnchoredPosition = {0.0f, 190.0f};
+    card.SizeDelta = {940.0f, 460.0f};
+    card.Tint = Engine::Color{0.07f, 0.08f, 0.11f, 0.92f};
+    card.RaycastTarget = false;
     _title = &MakeTitle(Content(), std::move(title), 300.0f);
     _wavesText = &MakeLine(Content(), "WavesText", 140.0f);
     _livesText = &MakeLine(Content(), "LivesText", 60.0f);

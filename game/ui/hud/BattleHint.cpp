@@ -3,6 +3,7 @@
 #include "game/battle/Battle.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/shop/ItemInfoPanel.h"
 #include "game/ui/shop/ShopUI.h"
 
 namespace Game::UI {
@@ -25,9 +26,14 @@ HintKind BattleHint::Kind() const {
     if (_battle.IsGameOver())
         return HintKind::None;
     if (!_fightPressed) {
-        if (_battle.Phase() != BattlePhase::Shop || !_battle.Shop || !_battle.Shop->IsShown())
+        const ShopUI* shop = _battle.Shop.get();
+        // Out of the way of a card's info panel, which covers the line.
+        if (_battle.Phase() != BattlePhase::Shop || !shop || !shop->IsShown() || shop->InfoPanel().IsShown())
             return HintKind::None;
-        return HasPlayerTower() ? HintKind::PressFight : HintKind::DragCard;
+        if (!HasPlayerTower())
+            return HintKind::DragCard;
+        // A card in the hand is going somewhere first.
+        return shop->DraggedCard() ? HintKind::None : HintKind::PressFight;
     }
     const HeroUpgradeCanvas* window = _battle.HeroUpgrades.get();
     if (!_upgradeTaken && window && window->IsPopupShown() && !window->IsCardTaken())

@@ -3,6 +3,7 @@
 // new to them. In the first shop: "Drag a card onto a slot" until one of the player's towers stands
 // on the board, then "Tap FIGHT when ready"; in the first hero-upgrade window, until a card is
 // taken: "Tap a card to take it". Nothing afterwards: from the first fight on the player knows.
+// The line gives way while a card's info panel is open, and the FIGHT hint while a card is held.
 //
 // Made with the battle's HUD and dropped with it; the battle outlives it. It only reads the battle
 // and listens to two of its events.

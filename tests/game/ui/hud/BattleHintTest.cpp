@@ -9,6 +9,7 @@
 #include "game/config/GameConfig.h"
 #include "game/match/Match.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/shop/ItemInfoPanel.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <filesystem>
@@ -42,6 +43,13 @@ protected:
         FAIL() << "no slot took the tower";
     }
 
+    const ItemUI* FirstCard() const {
+        for (int i = 0; i < B.Shop->ShopSlotCount(); ++i)
+            if (const ItemUI* card = B.Shop->CardAt(i))
+                return card;
+        return nullptr;
+    }
+
     Match TheMatch{Content(), MatchOptions{}, Engine::NullLogger()};
     Battle& B = TheMatch.GetBattle();
     BattleHint Hint{B};
@@ -55,6 +63,12 @@ TEST_F(FirstRoundHints, DragThenFightThenTakeAnUpgradeThenNothing) {
     PlaceTower();
     EXPECT_EQ(Hint.Kind(), HintKind::PressFight);
     EXPECT_EQ(Hint.Text(), "Tap FIGHT when ready");
+    // A card's info panel covers the line: the hint waits until it closes.
+    ASSERT_TRUE(RunUntil([&] { return FirstCard() != nullptr; }));
+    B.Shop->InfoPanel().ShowForCard(*FirstCard());
+    EXPECT_EQ(Hint.Kind(), HintKind::None);
+    B.Shop->InfoPanel().Hide();
+    EXPECT_EQ(Hint.Kind(), HintKind::PressFight);
 
     ASSERT_TRUE(B.PressFight());
     EXPECT_EQ(Hint.Kind(), HintKind::None) << "the start-wave effects run";
