@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
 #include "app/EffectsView.h"
+#include "app/HintView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/Replay.h"
@@ -317,6 +318,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
                     DrawHud(renderer, session.HudCanvas(), *hud);
                 if (const auto* upgrades = session.UpgradeWindow())
                     DrawUpgradeWindow(renderer, *upgrades);
+                if (const auto* hud = session.Hud())
+                    DrawHint(renderer, *hud);
             }
             DrawInterface(renderer, session.Context().Canvas);
             renderer.EndFrame();

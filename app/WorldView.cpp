@@ -190,13 +190,15 @@ void WorldView::DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const
     const float unit = (Xy(*up) - Xy(*foot)).Length() * 1.2f;
     const Rgba side = royal ? Rgba{235, 190, 50, 255} : tower.IsBotTower() ? BotSide : PlayerSide;
     const Game::TowerTypes type = royal ? Game::TowerTypes::RoyalTower : tower.Type();
-    const bool standing = tower.IsActive() && tower.IsAlive();
-    if (standing) {
-        _fallen.erase(&tower);
+    if (!IsShownFallen(tower)) {
+        if (tower.IsActive() && tower.IsAlive())
+            _fallen.erase(&tower);
         ShapePen pen(r, Xy(*foot), unit);
         DrawTower(pen, type, side, tower.IsHitFlashing());
+        // Stood up again at a won match's end: its full health, as a won wave would bring it back.
+        const int health = tower.IsAlive() ? tower.Health() : tower.FullBaseHealth();
         // The numbers sit at the foot, where they hide no figure standing behind.
-        _bars.push_back({pen.At(0, -0.05f), unit, tower.Health(), tower.Attack(), side, false});
+        _bars.push_back({pen.At(0, -0.05f), unit, health, tower.Attack(), side, false});
         return;
     }
     // Fallen: it topples away from its path, fades, and rubble stays until the wave's return.
@@ -215,6 +217,15 @@ void WorldView::DrawTowerFigure(Renderer& r, const Engine::Camera& camera, const
     rubble.Poly({{-0.7f * k, 0}, {-0.2f * k, 0}, {-0.45f * k, 0.3f * k}}, stone);
     rubble.Poly({{-0.25f * k, 0}, {0.35f * k, 0}, {0.05f * k, 0.42f * k}}, stone.Scaled(0.85f));
     rubble.Poly({{0.25f * k, 0}, {0.7f * k, 0}, {0.5f * k, 0.25f * k}}, stone.Scaled(1.1f));
+}
+
+bool WorldView::IsShownFallen(const Game::Tower& tower) const {
+    if (tower.IsActive() && tower.IsAlive())
+        return false;
+    if (_battle.IsGameOver() && _battle.Result() == Game::GameOverType::Win)
+        return false;
+    // Out of play but never beaten (taken off the board, not yet shown): nothing to topple.
+    return _fallen.contains(&tower) || !tower.IsAlive();
 }
 
 void WorldView::DrawEnemyFigure(Renderer& r, const Engine::Camera& camera, const Game::Enemy& enemy,

@@ -33,6 +33,11 @@ public:
     // Off when another view shows the enemies' health and attack.
     bool DrawEnemyNumbers = true;
 
+    // Whether the tower is drawn fallen (toppling or as rubble): it fell in a fight and has not stood
+    // up since. A won match ends as a won wave does, with every tower standing again; the level's end
+    // brings nothing back itself, so without this the last wave's fallen would stay rubble.
+    bool IsShownFallen(const Game::Tower& tower) const;
+
     // Seconds a falling tower takes to topple and to fade into rubble.
     static constexpr float FallSeconds = 0.6f;
     static constexpr float FadeSeconds = 0.6f;

@@ -44,3 +44,9 @@ TEST_F(ShippedArt, CurrencyIconsAreTheContentsAndExist) {
         EXPECT_TRUE(HasImage(icon));
     }
 }
+
+TEST_F(ShippedArt, EveryIconTheEffectTextsNameExists) {
+    ASSERT_FALSE(Config->EffectsConditionNames.Icons.empty());
+    for (const Game::EffectSpriteIconsCodeNames& icon : Config->EffectsConditionNames.Icons)
+        EXPECT_TRUE(HasImage(icon.SpriteName)) << icon.Code << ": " << icon.SpriteName;
+}

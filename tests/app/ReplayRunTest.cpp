@@ -79,7 +79,7 @@ constexpr const char* DragsAndAFight = R"([
     {"drag": [[126, 330], [430, 900]], "seconds": 0.5}, {"wait": 0.5},
     {"drag": [[332, 330], [440, 1100]], "seconds": 0.5}, {"wait": 0.5},
     {"drag": [[538, 330], [450, 1250]], "seconds": 0.5}, {"wait": 0.5},
-    {"tap": [970, 1655]}, {"tap": [970, 1655]},
+    {"tap": [815, 1810]}, {"tap": [815, 1810]},
     {"key": "Space"}, {"wait": 3}, {"key": "1"}, {"wait": 4}, {"dump": "end"}
 ])";
 

@@ -29,18 +29,25 @@ private:
     Engine::SubscriptionSet _clicks;
 };
 
-// A results state: its title and the Continue button back to the menu.
+// A results state: its title, what the match came to (waves won of the level's, lives left) and the
+// Continue button back to the menu.
 class ResultState : public Core::UICanvasController {
 public:
     ResultState(std::string name, std::string title);
     Engine::UIButton& ContinueButton() const { return *_continueButton; }
     Engine::UIText& Title() const { return *_title; }
+    Engine::UIText& WavesText() const { return *_wavesText; }
+    Engine::UIText& LivesText() const { return *_livesText; }
+    // "Waves won: 3 of 5" and "Lives left: 2".
+    void ShowSummary(int wavesWon, int wavesCount, int livesLeft);
 
 protected:
     void Continue();
 
 private:
     Engine::UIText* _title;
+    Engine::UIText* _wavesText;
+    Engine::UIText* _livesText;
     Engine::UIButton* _continueButton;
     Engine::Subscription _continueClick;
 };
@@ -112,6 +119,8 @@ public:
 
 private:
     void OnGameOver(const Core::GameOverEvent& data);
+    // The results of the scene's battle on the state about to show.
+    void ShowSummary(ResultState& state, bool won);
     void ApplySpeed();
     Engine::Subscription _gameOver;
     int _speed = 1;

@@ -4,6 +4,8 @@
 #include "game/battle/Enemy.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/GameConfig.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/shop/ShopUI.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -81,12 +83,15 @@ BattleHud::BattleHud(BattleHudSetup setup)
         _settings.BannerShowDuration);
     _waveInfoPanel->Root().Stretch();
 
+    _hint = std::make_unique<BattleHint>(b);
+
     _subscriptions.Add(b.Driver.OnLateUpdate.Subscribe([this] { SyncEnemyPanels(); }));
 }
 
 BattleHud::~BattleHud() {
     _subscriptions.Clear();
     _enemyPanels.clear();
+    _hint.reset();
     _waveInfoPanel.reset();
     _skillsUI.reset();
     _counters.reset();
@@ -118,8 +123,9 @@ void BattleHud::BuildPhaseTimer() {
                                                          _settings.PhaseTimerColours);
     if (!_battle.Timer)
         return;
-    _subscriptions.Add(_battle.Timer->OnUpdateTimer.Subscribe([this](GameModeTypes, float left) {
-        _phaseTimerBar->SetActive(true);
+    _subscriptions.Add(_battle.Timer->OnUpdateTimer.Subscribe([this](GameModeTypes mode, float left) {
+        // One bar per phase on the screen: the shop and the upgrade window carry their own.
+        _phaseTimerBar->SetActive(IsPhaseTimerShown(mode));
         _phaseTimer->SetFill(left);
     }));
     _subscriptions.Add(
@@ -127,6 +133,17 @@ void BattleHud::BuildPhaseTimer() {
     if (_battle.Level)
         _subscriptions.Add(
             _battle.Level->OnStartWave.Subscribe([this] { _phaseTimerBar->SetActive(false); }));
+}
+
+bool BattleHud::IsPhaseTimerShown(GameModeTypes mode) const {
+    // The shop's time runs on after the fight button until the upgrade window starts its own: it
+    // counts nothing the player can still use.
+    if (mode == GameModeTypes::Shop)
+        return _battle.Phase() == BattlePhase::Shop && !(_battle.Shop && _battle.Shop->IsShown());
+    if (mode == GameModeTypes::Ability)
+        return _battle.Phase() != BattlePhase::Fight &&
+               !(_battle.HeroUpgrades && _battle.HeroUpgrades->IsOpened());
+    return true;
 }
 
 EnemyUI* BattleHud::PanelOf(const Enemy& enemy) const {

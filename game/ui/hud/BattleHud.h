@@ -11,6 +11,8 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
+#include "game/config/BattleEnums.h"
+#include "game/ui/hud/BattleHint.h"
 #include "game/ui/hud/EnemyUI.h"
 #include "game/ui/hud/HudSettings.h"
 #include "game/ui/hud/LifesPanel.h"
@@ -60,11 +62,15 @@ public:
     SkillsUI& Skills() const { return *_skillsUI; }
     SimpleColoredBarFill& PhaseTimer() const { return *_phaseTimer; }
     Engine::UIElement& PhaseTimerBar() const { return *_phaseTimerBar; }
+    // Whether the bar shows a phase's time: only while that phase is on and no screen of its own
+    // (the shop, the upgrade window) shows it with its own bar.
+    bool IsPhaseTimerShown(GameModeTypes mode) const;
     // The panel over an enemy, or null when it has none.
     EnemyUI* PanelOf(const Enemy& enemy) const;
     std::size_t EnemyPanelCount() const { return _enemyPanels.size(); }
     std::vector<const EnemyUI*> EnemyPanels() const;
     const HudSettings& Settings() const { return _settings; }
+    const BattleHint& Hint() const { return *_hint; }
 
 private:
     struct EnemyPanel {
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<UICounterCanvas> _counters;
     std::unique_ptr<SkillsUI> _skillsUI;
     std::unique_ptr<WaveInfoPanel> _waveInfoPanel;
+    std::unique_ptr<BattleHint> _hint;
     std::unordered_map<const Enemy*, EnemyPanel> _enemyPanels;
     // Stands in for the skills' state event of a battle without skills.
     Engine::Event<const SkillsMap&> _noSkills;

@@ -42,7 +42,8 @@ struct HudSettings {
     float LifeIconSize = 56.0f;
     float LifeIconSpacing = 8.0f;
     Engine::Vec2 PhaseTimerCenter{540.0f, 1822.0f};
-    Engine::Vec2 PhaseTimerSize{560.0f, 14.0f};
+    // Narrow enough to pass under the wave text and clear of the speed button right of it.
+    Engine::Vec2 PhaseTimerSize{400.0f, 14.0f};
     // The phase timer's colour by the share of time left: the first border at or above it.
     std::vector<float> PhaseTimerBorders{0.25f, 0.5f, 1.0f};
     std::vector<Engine::Color> PhaseTimerColours{

@@ -278,15 +278,37 @@ TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
 }
 
 TEST_F(GameCanvasTest, GameOverShowsTheResultAndContinueReturnsToTheMenu) {
-    for (GameOverType type : {GameOverType::Win, GameOverType::Lose}) {
+    struct Case {
+        GameOverType Type;
+        int WaveIndex, LivesLost;
+        const char* Title;
+        int WavesWon;
+        const char* Lives;
+    };
+    // The level's waves are counted below; a win has done them all (the index reaches the count).
+    for (const Case& c : {Case{GameOverType::Win, -1, 1, "Victory", -1, "Lives left: 2"},
+                          Case{GameOverType::Lose, 2, 3, "Defeat", 2, "Lives left: 0"}}) {
+        const GameOverType type = c.Type;
         Make();
         ToBattle();
         app->Events.GameOver(GameOverEvent{{}, GameOverType::Leave});
         EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
+        LevelManager& level = *app->CurrentBattle()->Level;
+        const int waves = level.WavesCount();
+        ASSERT_GT(waves, 2);
+        app->Save().Data().WaveIndex = c.WaveIndex < 0 ? waves : c.WaveIndex;
+        for (int i = 0; i < c.LivesLost; ++i)
+            level.DecreaseLifes(true);
         app->Events.GameOver(GameOverEvent{{}, type});
         UI::ResultState* shown =
             type == GameOverType::Win ? static_cast<UI::ResultState*>(canvas->WinState) : canvas->LoseState;
         EXPECT_EQ(canvas->ActiveState(), shown);
+        EXPECT_EQ(shown->Title().Text(), c.Title);
+        EXPECT_EQ(shown->WavesText().Text(),
+                  "Waves won: " + std::to_string(c.WavesWon < 0 ? waves : c.WavesWon) + " of " +
+                      std::to_string(waves));
+        EXPECT_EQ(shown->LivesText().Text(), c.Lives);
+        EXPECT_TRUE(shown->WavesText().IsActiveInHierarchy());
         EXPECT_TRUE(shown->IsActive());
         EXPECT_FALSE(canvas->MainState->IsActive());
         if (type == GameOverType::Win) {
@@ -379,6 +401,8 @@ TEST_F(WholeRunTest, AMatchEndsOnTheResultStateAndContinueGoesBackToTheMenu) {
     // Nobody buys anything: every wave is fought with empty rows until the lives run out.
     app->Timing().SetTimeScale(8.0f);
     Battle* battle = app->CurrentBattle();
+    int wavesWon = 0;
+    auto won = battle->Level->OnFinishWave.Subscribe([&](bool success) { wavesWon += success ? 1 : 0; });
     ASSERT_TRUE(RunUntil(
         [&] {
             if (battle->Phase() == BattlePhase::Shop)
@@ -389,6 +413,9 @@ TEST_F(WholeRunTest, AMatchEndsOnTheResultStateAndContinueGoesBackToTheMenu) {
     EXPECT_EQ(battle->Result(), GameOverType::Lose);
     EXPECT_EQ(canvas->ActiveState(), canvas->LoseState);
     EXPECT_TRUE(canvas->LoseState->IsActive());
+    EXPECT_EQ(canvas->LoseState->WavesText().Text(), "Waves won: " + std::to_string(wavesWon) + " of " +
+                                                         std::to_string(battle->Level->WavesCount()));
+    EXPECT_EQ(canvas->LoseState->LivesText().Text(), "Lives left: 0");
     app->Timing().ResetTimeToDefault();
     Step(60);
     app->Canvas.Tap(canvas->LoseState->ContinueButton().WorldRect().Center());

@@ -10,6 +10,8 @@
 #include "game/config/SkillSettingsSO.h"
 #include "game/match/Match.h"
 #include "game/meta/SaveData.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/ui/shop/ShopUI.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -107,7 +109,8 @@ TEST_F(HudBattle, TheWaveStartShowsTheBannerAndTheSkillsWhichHideWithTheWave) {
     EXPECT_EQ(Hud->Banner().Alpha(), 0.0f);
     EXPECT_EQ(Hud->Skills().Alpha(), 0.0f);
     EXPECT_FALSE(Hud->Skills().IsInteractable());
-    EXPECT_TRUE(Hud->PhaseTimerBar().IsActiveSelf()) << "the shop's time runs again";
+    ASSERT_TRUE(B.Shop->IsShown());
+    EXPECT_FALSE(Hud->PhaseTimerBar().IsActiveSelf()) << "the shop shows the time with its own bar";
     // The counter moves on when the next wave starts.
     ASSERT_TRUE(PlayUntil([&] { return InFight(); }));
     EXPECT_EQ(Hud->Wave().WaveText().Text(), "Wave " + std::to_string(B.Level->CurrentWave() + 1) + "/" +
@@ -183,6 +186,33 @@ TEST_F(HudBattle, EnemyPanelsFollowTheirEnemiesAndShowOnlyTheNextToFight) {
     Play(0.1f);
     EXPECT_EQ(Hud->EnemyPanelCount(),
               B.Fight->SpawnedEnemies(false).size() + B.Fight->SpawnedEnemies(true).size());
+}
+
+TEST_F(HudBattle, ThePhaseTimerBarGivesWayToTheShopsAndTheUpgradeWindowsOwnBars) {
+    const Engine::UIImage& fill = Hud->PhaseTimer().Fill();
+    ASSERT_TRUE(PlayUntil([&] { return B.Phase() == BattlePhase::Shop && B.Shop->IsShown(); }));
+    Play(0.5f);
+    const float early = fill.FillAmount();
+    EXPECT_GT(early, 0.0f);
+    EXPECT_FALSE(Hud->PhaseTimerBar().IsActiveSelf()) << "the shop shows its own bar";
+    Play(1.0f);
+    EXPECT_LT(fill.FillAmount(), early) << "the hidden bar's model still follows the time";
+
+    ASSERT_TRUE(PlayUntil([&] { return B.HeroUpgrades->IsOpened(); }));
+    Play(0.2f);
+    ASSERT_TRUE(B.HeroUpgrades->IsOpened());
+    EXPECT_FALSE(Hud->PhaseTimerBar().IsActiveSelf()) << "the upgrade window shows its own bar";
+
+    // The fight button ends the shop's time, though its countdown runs on behind the window.
+    EXPECT_FALSE(Hud->IsPhaseTimerShown(GameModeTypes::Shop));
+
+    // A shop phase whose shop is off the screen: the HUD's bar tells the time.
+    ASSERT_TRUE(PlayUntil([&] { return B.Phase() == BattlePhase::Shop && B.Shop->IsShown(); }));
+    B.Shop->HideShop();
+    Play(0.2f);
+    ASSERT_EQ(B.Phase(), BattlePhase::Shop);
+    EXPECT_TRUE(Hud->PhaseTimerBar().IsActiveSelf());
+    EXPECT_GT(fill.FillAmount(), 0.0f);
 }
 
 TEST(HudBattleCourse, AMatchGoesTheSameWithAndWithoutTheHud) {
