@@ -7,6 +7,7 @@
 #include "app/Renderer.h"
 #include "app/Replay.h"
 #include "app/SceneSession.h"
+#include "app/SceneView.h"
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
@@ -293,34 +294,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
                 errors << e << "\n";
             return 2;
         }
-        std::unique_ptr<WorldView> world;
-        std::unique_ptr<EffectsView> effects;
-        std::unique_ptr<ShopView> shopView;
-        Game::Battle* shown = nullptr;
-        const auto draw = [&] {
-            renderer.BeginFrame(Sky);
-            Game::Battle* battle = session.CurrentBattle();
-            if (battle != shown) {
-                shown = battle;
-                world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
-                effects = battle ? std::make_unique<EffectsView>(*battle) : nullptr;
-                shopView = battle ? std::make_unique<ShopView>(*battle) : nullptr;
-            }
-            if (battle && world && session.Camera()) {
-                // The HUD's panels carry the enemies' numbers.
-                world->DrawEnemyNumbers = session.Hud() == nullptr;
-                world->Draw(renderer, *session.Camera());
-                effects->Draw(renderer, *session.Camera());
-                renderer.Flush();
-                shopView->Draw(renderer);
-                if (const auto* hud = session.Hud())
-                    DrawHud(renderer, session.HudCanvas(), *hud);
-                if (const auto* upgrades = session.UpgradeWindow())
-                    DrawUpgradeWindow(renderer, *upgrades);
-            }
-            DrawInterface(renderer, session.Context().Canvas);
-            renderer.EndFrame();
-        };
+        SceneView view(session);
+        const auto draw = [&] { view.Draw(renderer); };
         const int code = Loop(o, scripted, steps, out, renderer, session, draw, errors);
         session.Finish();
         if (!replay || code != 0 || !scripted)
