@@ -420,6 +420,35 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
     Text(text, position, size, colour, anchor, weight);
 }
 
+Renderer::ImageFile Renderer::FindImage(const std::string& name) {
+    auto it = _imageFiles.find(name);
+    if (it == _imageFiles.end()) {
+        // Looked up once per name: the frame does no file system calls.
+        ImageFile file;
+        const auto png = _assets / "images" / (name + ".png");
+        const auto svg = _assets / "images" / (name + ".svg");
+        if (std::filesystem::exists(png))
+            file = {png, false};
+        else if (std::filesystem::exists(svg))
+            file = {svg, true};
+        it = _imageFiles.emplace(name, std::move(file)).first;
+    }
+    return it->second;
+}
+
+SDL_Texture* Renderer::MakeImageTexture(SDL_Surface* surface) {
+    // The software renderer blits per-pixel alpha fast only from its own pixel format (and skips the
+    // opaque pixels there); the SVG rasteriser and many PNGs come in another byte order.
+    if (_software && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, converted);
+            SDL_FreeSurface(converted);
+            return texture;
+        }
+    }
+    return SDL_CreateTextureFromSurface(_renderer, surface);
+}
+
 bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tint) {
     if (name.empty() || name.find("..") != std::string::npos)
         return false;
@@ -427,27 +456,25 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
     const Engine::Vec2 b = _mapping.LayoutToWindow({rect.Max.X, rect.Min.Y});
     const int pw = std::max(1, static_cast<int>(std::lround(b.X - a.X)));
     const int ph = std::max(1, static_cast<int>(std::lround(b.Y - a.Y)));
-    const auto png = _assets / "images" / (name + ".png");
-    const auto svg = _assets / "images" / (name + ".svg");
+    const ImageFile file = FindImage(name);
     // Vector images are rasterised at the size they are drawn (in steps), so they stay sharp.
-    const bool isSvg = !std::filesystem::exists(png) && std::filesystem::exists(svg);
     std::string key = name;
-    if (isSvg)
+    if (file.Svg)
         key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
     auto it = _images.find(key);
     if (it == _images.end()) {
         ImageTexture img;
         SDL_Surface* surface = nullptr;
-        if (isSvg) {
-            if (SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb")) {
+        if (file.Svg) {
+            if (SDL_RWops* rw = SDL_RWFromFile(file.Path.string().c_str(), "rb")) {
                 surface = IMG_LoadSizedSVG_RW(rw, pw, ph);
                 SDL_RWclose(rw);
             }
-        } else if (std::filesystem::exists(png)) {
-            surface = IMG_Load(png.string().c_str());
+        } else if (!file.Path.empty()) {
+            surface = IMG_Load(file.Path.string().c_str());
         }
         if (surface) {
-            img.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+            img.Texture = MakeImageTexture(surface);
             SDL_FreeSurface(surface);
         }
         if (!img.Texture) {

@@ -97,6 +97,11 @@ private:
         SDL_Texture* Texture = nullptr;
         bool Missing = false;
     };
+    // Where an image's file is; an empty path when there is none.
+    struct ImageFile {
+        std::filesystem::path Path;
+        bool Svg = false;
+    };
 
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
@@ -108,6 +113,8 @@ private:
     void DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
                   FontWeight weight, std::uint8_t baked);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
+    ImageFile FindImage(const std::string& name);
+    SDL_Texture* MakeImageTexture(SDL_Surface* surface);
     void DropUnusedTexts();
     // A see-through rectangle as copies of a tile of its colour: the software renderer blits
     // per-pixel alpha several times faster than it blends a filled rectangle.
@@ -147,6 +154,7 @@ private:
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
     std::unordered_map<std::string, TextTexture> _texts;
     std::unordered_map<std::string, ImageTexture> _images;
+    std::unordered_map<std::string, ImageFile> _imageFiles;
     struct Tile {
         SDL_Texture* Texture = nullptr;
         std::int64_t LastUsed = 0;
