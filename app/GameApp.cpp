@@ -275,6 +275,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         errors << renderer.Error() << "\n";
         return 1;
     }
+    renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
     if (o.Scenes > 0 || (o.Scenes < 0 && (!scripted || replay))) {
         SceneSessionSetup setup;

@@ -125,6 +125,8 @@ public:
         setup.Content = _content.Path;
         setup.DataFolder = _data.Path;
         setup.Autoplay = false;
+        // The clock of a scripted run: the same match, names and pictures on every run.
+        setup.FixedClockStart = 1767268800000000;
         Session = std::make_unique<App::SceneSession>(_log, setup);
         if (!Session->IsReady())
             throw std::runtime_error(Session->Errors().front());
@@ -243,6 +245,7 @@ void DrawFrames(benchmark::State& state, Stage stage) {
         state.SkipWithError(renderer.Error().c_str());
         return;
     }
+    renderer.DrawIntoSurface(out.Surface);
     FullBattle battle(stage);
     // The texts' and images' first drawing is a start-up cost, not a frame's.
     battle.View->Draw(renderer);
@@ -297,6 +300,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
         fs::create_directories(data.Path);
         state.ResumeTiming();
         auto renderer = std::make_unique<App::Renderer>(out.Sdl, App::DefaultAssetsDirectory(), log);
+        renderer->DrawIntoSurface(out.Surface);
         auto loaded = Game::LoadMatchContent(App::DefaultContentDirectory());
         if (!loaded.Content) {
             state.SkipWithError("content");
