@@ -378,8 +378,10 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
             const Rgba fill = can ? Rgba{60, 130, 80, 255} : Rgba{70, 72, 80, 255};
             r.Polygon(Notched(rect, 24), fill.Scaled(0.6f).WithAlpha(a));
             r.Polygon(Notched(Inset(rect, 6, 6), 20), fill.WithAlpha(a));
-            // The token coin before the price.
-            const Vec2 coin{rect.Max.X - 142, rect.Center().Y};
+            // The token coin just before the price, clear of its first digit.
+            const Engine::UIElement* price = window.RerollButton().Find("Price");
+            const float priceLeft = price ? price->WorldRect().Min.X : rect.Max.X - 120;
+            const Vec2 coin{priceLeft - 26 - 12, rect.Center().Y};
             r.Circle(coin, 26, (can ? Gold : Rgba{130, 120, 90, 255}).WithAlpha(a));
             r.Circle(coin, 17, (can ? Gold.Scaled(0.75f) : Rgba{100, 95, 80, 255}).WithAlpha(a));
         } break;
