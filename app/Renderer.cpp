@@ -715,6 +715,33 @@ void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageText
         SDL_QueryTexture(image.Texture, nullptr, nullptr, &image.Width, &image.Height);
         SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
     }
+    image.OpaqueInset = image.Pixels ? OpaqueInset(image.Pixels) : -1;
+}
+
+int Renderer::OpaqueInset(const SDL_Surface* pixels) {
+    // The smallest inset from every edge inside which every pixel is opaque (a larger one is too).
+    const auto opaqueWithin = [pixels](int k) {
+        for (int y = k; y < pixels->h - k; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+            for (int x = k; x < pixels->w - k; ++x)
+                if ((row[x] >> 24) != 255)
+                    return false;
+        }
+        return true;
+    };
+    int lo = 0, hi = std::min(pixels->w, pixels->h) / 4;
+    if (hi < 16 || !opaqueWithin(hi))
+        return -1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (opaqueWithin(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
 }
 
 void Renderer::DropImage(ImageTexture& image) {
@@ -769,6 +796,7 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                     image.Pixels = again.Pixels;
                     image.Width = again.Width;
                     image.Height = again.Height;
+                    image.OpaqueInset = again.OpaqueInset;
                 }
                 image.Held = 0;
             }
@@ -792,8 +820,59 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
             TexturedRect(tinted, window, Rgba{255, 255, 255, 255});
             return true;
         }
+    if (_software && image.OpaqueInset >= 0 && tint == Rgba{255, 255, 255, 255} &&
+        window.w == static_cast<float>(image.Width) && window.h == static_cast<float>(image.Height)) {
+        // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
+        // blended: the same pixels for less work.
+        Flush();
+        if (_backgroundPending && !_drawingLayer) {
+            FillBackground();
+            _backgroundPending = false;
+        }
+        const int k = image.OpaqueInset, w = image.Width, h = image.Height;
+        const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+        SDL_SetTextureColorMod(image.Texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(image.Texture, 255);
+        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
+        const SDL_Rect to{x + k, y + k, inside.w, inside.h};
+        SDL_RenderCopy(_renderer, image.Texture, &inside, &to);
+        SDL_RenderFlush(_renderer);
+        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
+        if (k > 0) {
+            const SDL_Rect edges[] = {
+                {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
+            for (const SDL_Rect& e : edges) {
+                const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
+                SDL_RenderCopy(_renderer, image.Texture, &e, &at);
+            }
+        }
+        return true;
+    }
     TexturedRect(image.Texture, window, tint);
     return true;
+}
+
+std::optional<Engine::Rect> Renderer::OpaqueInside(const std::string& name, const Engine::Rect& rect) {
+    if (!_software)
+        return std::nullopt;
+    const Engine::Vec2 a = _mapping.LayoutToWindow({rect.Min.X, rect.Max.Y});
+    const Engine::Vec2 b = _mapping.LayoutToWindow({rect.Max.X, rect.Min.Y});
+    const int pw = std::max(1, static_cast<int>(std::lround(b.X - a.X)));
+    const int ph = std::max(1, static_cast<int>(std::lround(b.Y - a.Y)));
+    const ImageFile file = FindImage(name);
+    std::string key = name;
+    if (file.Svg)
+        key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
+    const auto it = _images.find(key);
+    if (it == _images.end() || it->second.Missing || it->second.OpaqueInset < 0 || it->second.Width != pw ||
+        it->second.Height != ph)
+        return std::nullopt;
+    // One pixel more, for the whole pixels the image's corner is put on.
+    const float k = static_cast<float>(it->second.OpaqueInset + 1) / _mapping.Scale();
+    if (rect.Width() <= 2 * k || rect.Height() <= 2 * k)
+        return std::nullopt;
+    return Engine::Rect{{rect.Min.X + k, rect.Min.Y + k}, {rect.Max.X - k, rect.Max.Y - k}};
 }
 
 } // namespace App

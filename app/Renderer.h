@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +80,9 @@ public:
 
     // An image from assets/images (NAME.png or NAME.svg); false (nothing drawn) when there is none.
     bool Image(const std::string& name, const Engine::Rect& rect, Rgba tint);
+    // Where an image drawn untinted at `rect` (as last drawn) covers everything under it, in layout
+    // units; none when that is not known (not drawn yet, not on a software renderer, see-through).
+    std::optional<Engine::Rect> OpaqueInside(const std::string& name, const Engine::Rect& rect);
 
     void Flush();
 
@@ -99,6 +103,8 @@ private:
         int Width = 0, Height = 0;
         // A size it is drawn at other than its own, and for how many draws in a row.
         int WantedWidth = 0, WantedHeight = 0, Held = 0;
+        // Every pixel this far from the edges in is opaque; -1: not so for any useful inset.
+        int OpaqueInset = -1;
         std::int64_t LastUsed = 0;
     };
     struct ImageTexture {
@@ -108,6 +114,8 @@ private:
         int Width = 0, Height = 0;
         // A size it is drawn at other than its own, and for how many draws in a row.
         int WantedWidth = 0, WantedHeight = 0, Held = 0;
+        // Every pixel this far from the edges in is opaque; -1: not so for any useful inset.
+        int OpaqueInset = -1;
     };
     // Where an image's file is; an empty path when there is none.
     struct ImageFile {
@@ -129,6 +137,7 @@ private:
     void MakeImageTexture(SDL_Surface* surface, ImageTexture& image);
     void LoadImage(const ImageFile& file, int width, int height, ImageTexture& image);
     static void DropImage(ImageTexture& image);
+    static int OpaqueInset(const SDL_Surface* pixels);
     SDL_Texture* TintedImage(const std::string& key, const ImageTexture& image, Rgba tint);
     void DropUnusedTexts();
     // A see-through rectangle as copies of a tile of its colour: the software renderer blits
