@@ -355,15 +355,13 @@ void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc,
             return (a.Y == b.Y && a.X < b.X) || b.Y < a.Y;
         return (a.Y == b.Y && b.X < a.X) || a.Y < b.Y;
     };
-    const std::int64_t minX = std::min({d0.X, d1.X, d2.X}) / 2, maxX = std::max({d0.X, d1.X, d2.X});
-    const std::int64_t minY = std::min({d0.Y, d1.Y, d2.Y}) / 2, maxY = std::max({d0.Y, d1.Y, d2.Y});
+    // SDL's bounding box: from the least corner, as many pixels as the corners span.
+    const std::int64_t maxX = std::max({d0.X, d1.X, d2.X}), maxY = std::max({d0.Y, d1.Y, d2.Y});
     const std::int64_t left = std::min({d0.X, d1.X, d2.X}), top = std::min({d0.Y, d1.Y, d2.Y});
     const std::int64_t x0 = std::max<std::int64_t>(left >> 1, _clip.x);
     const std::int64_t y0 = std::max<std::int64_t>(top >> 1, _clip.y);
     const std::int64_t x1 = std::min<std::int64_t>((left >> 1) + ((maxX - left) >> 1), _clip.x + _clip.w);
     const std::int64_t y1 = std::min<std::int64_t>((top >> 1) + ((maxY - top) >> 1), _clip.y + _clip.h);
-    (void)minX;
-    (void)minY;
     if (x1 <= x0 || y1 <= y0)
         return;
     const P edges[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
