@@ -3,11 +3,10 @@
 #include "app/AppInfo.h"
 #include "app/BattleSession.h"
 #include "app/EffectsView.h"
-#include "app/HintView.h"
-#include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/Replay.h"
 #include "app/SceneSession.h"
+#include "app/SceneView.h"
 #include "app/Script.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
@@ -275,6 +274,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         errors << renderer.Error() << "\n";
         return 1;
     }
+    renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
     if (o.Scenes > 0 || (o.Scenes < 0 && (!scripted || replay))) {
         SceneSessionSetup setup;
@@ -294,36 +294,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
                 errors << e << "\n";
             return 2;
         }
-        std::unique_ptr<WorldView> world;
-        std::unique_ptr<EffectsView> effects;
-        std::unique_ptr<ShopView> shopView;
-        Game::Battle* shown = nullptr;
-        const auto draw = [&] {
-            renderer.BeginFrame(Sky);
-            Game::Battle* battle = session.CurrentBattle();
-            if (battle != shown) {
-                shown = battle;
-                world = battle ? std::make_unique<WorldView>(*battle) : nullptr;
-                effects = battle ? std::make_unique<EffectsView>(*battle) : nullptr;
-                shopView = battle ? std::make_unique<ShopView>(*battle) : nullptr;
-            }
-            if (battle && world && session.Camera()) {
-                // The HUD's panels carry the enemies' numbers.
-                world->DrawEnemyNumbers = session.Hud() == nullptr;
-                world->Draw(renderer, *session.Camera());
-                effects->Draw(renderer, *session.Camera());
-                renderer.Flush();
-                shopView->Draw(renderer);
-                if (const auto* hud = session.Hud())
-                    DrawHud(renderer, session.HudCanvas(), *hud);
-                if (const auto* upgrades = session.UpgradeWindow())
-                    DrawUpgradeWindow(renderer, *upgrades);
-                if (const auto* hud = session.Hud())
-                    DrawHint(renderer, *hud);
-            }
-            DrawInterface(renderer, session.Context().Canvas);
-            renderer.EndFrame();
-        };
+        SceneView view(session);
+        const auto draw = [&] { view.Draw(renderer); };
         const int code = Loop(o, scripted, steps, out, renderer, session, draw, errors);
         session.Finish();
         if (!replay || code != 0 || !scripted)

@@ -47,9 +47,10 @@ Renderer::~Renderer() {
         SDL_DestroyTexture(t.Texture);
     for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
+    for (auto& [key, t] : _tinted)
+        SDL_DestroyTexture(t.Texture);
     for (auto& [key, i] : _images)
-        if (i.Texture)
-            SDL_DestroyTexture(i.Texture);
+        DropImage(i);
     for (auto& [key, f] : _fonts)
         if (f)
             TTF_CloseFont(f);
@@ -211,9 +212,55 @@ void Renderer::Flush() {
     }
 }
 
+namespace {
+
+// The software renderer's blend of a see-through colour over a pixel, to the bit: out = s * a / 256 +
+// d * (255 - a) / 256 per channel, the alpha counted as 255 * a / 256 + d * (255 - a) / 256.
+struct Blender {
+    explicit Blender(Rgba c)
+        : Opaque(c.A == 255), Inverse(255u - c.A),
+          Premultiplied(Opaque ? (0xff000000u | (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B)
+                               : ((((255u * c.A) >> 8) << 24) | (((std::uint32_t{c.R} * c.A) >> 8) << 16) |
+                                  (((std::uint32_t{c.G} * c.A) >> 8) << 8) |
+                                  ((std::uint32_t{c.B} * c.A) >> 8))) {}
+    void Span(std::uint32_t* p, std::int64_t from, std::int64_t to) const { // [from, to)
+        if (Opaque) {
+            std::fill(p + from, p + to, Premultiplied);
+            return;
+        }
+        for (std::int64_t x = from; x < to; ++x) {
+            const std::uint32_t d = p[x];
+            const std::uint32_t rb = ((d & 0x00ff00ffu) * Inverse >> 8) & 0x00ff00ffu;
+            const std::uint32_t ag = (((d >> 8) & 0x00ff00ffu) * Inverse) & 0xff00ff00u;
+            p[x] = Premultiplied + rb + ag;
+        }
+    }
+    bool Opaque;
+    std::uint32_t Inverse, Premultiplied;
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+} // namespace
+
 void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (BeginDirect()) {
+        DirectTriangle(_mapping.LayoutToWindow(a), _mapping.LayoutToWindow(b), _mapping.LayoutToWindow(c),
+                       colour);
+        EndDirect();
+        return;
+    }
+    BatchTriangle(a, b, c, colour);
+}
+
+void Renderer::BatchTriangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
     UseTexture(nullptr, colour.A == 255);
     _vertices.push_back(Vertex(a, colour));
     _vertices.push_back(Vertex(b, colour));
@@ -221,24 +268,140 @@ void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba col
 }
 
 void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Rgba colour) {
+    if (colour.A == 0)
+        return;
+    const Engine::Vec2 wa = _mapping.LayoutToWindow(a), wb = _mapping.LayoutToWindow(b);
+    const Engine::Vec2 wc = _mapping.LayoutToWindow(c), wd = _mapping.LayoutToWindow(d);
+    const bool upright = (wa.Y == wb.Y && wc.Y == wd.Y && wa.X == wd.X && wb.X == wc.X) ||
+                         (wa.X == wb.X && wc.X == wd.X && wa.Y == wd.Y && wb.Y == wc.Y);
+    // SDL fills an upright quad whose diagonal runs from its top-left to its bottom-right corner as a
+    // rectangle (its corner cut to a pixel, its size to whole pixels, at least one), any other as two
+    // triangles; the same pixels are drawn here.
+    if (upright && wa.X != wc.X && wa.Y != wc.Y && (wa.X < wc.X) == (wa.Y < wc.Y)) {
+        if (colour.A == 255 && BeginDirect()) {
+            const float x = std::min(wa.X, wc.X), y = std::min(wa.Y, wc.Y);
+            const int left = static_cast<int>(x), top = static_cast<int>(y);
+            const int width = std::max(static_cast<int>(std::max(wa.X, wc.X) - x), 1);
+            const int height = std::max(static_cast<int>(std::max(wa.Y, wc.Y) - y), 1);
+            const int x0 = std::max(left, _clip.x), x1 = std::min(left + width, _clip.x + _clip.w);
+            const int y0 = std::max(top, _clip.y), y1 = std::min(top + height, _clip.y + _clip.h);
+            const Blender fill(colour);
+            auto* line = static_cast<std::uint8_t*>(_surface->pixels);
+            for (int row = y0; row < y1 && x0 < x1; ++row)
+                fill.Span(reinterpret_cast<std::uint32_t*>(line + static_cast<std::ptrdiff_t>(row) *
+                                                                      _surface->pitch),
+                          x0, x1);
+            EndDirect();
+            return;
+        }
+        // A see-through one is left to SDL, which blends a filled rectangle in its own way.
+        BatchTriangle(a, b, c, colour);
+        BatchTriangle(a, c, d, colour);
+        return;
+    }
     Triangle(a, b, c, colour);
     Triangle(a, c, d, colour);
 }
 
 void Renderer::Polygon(const std::vector<Engine::Vec2>& points, Rgba colour) {
+    if (points.size() == 4) {
+        Quad(points[0], points[1], points[2], points[3], colour);
+        return;
+    }
     for (std::size_t i = 2; i < points.size(); ++i)
         Triangle(points[0], points[i - 1], points[i], colour);
+}
+
+bool Renderer::BeginDirect() {
+    if (!_surface || _drawingLayer || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        _surface->w != static_cast<int>(_output.X) || _surface->h != static_cast<int>(_output.Y))
+        return false;
+    // What was queued so far lands first.
+    Flush();
+    if (_backgroundPending) {
+        FillBackground();
+        _backgroundPending = false;
+    }
+    SDL_RenderFlush(_renderer);
+    return !SDL_MUSTLOCK(_surface) || SDL_LockSurface(_surface) == 0;
+}
+
+void Renderer::EndDirect() {
+    if (SDL_MUSTLOCK(_surface))
+        SDL_UnlockSurface(_surface);
+}
+
+void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc, Rgba colour) {
+    // The pixels SDL's own triangle fill covers: corners cut to whole pixels and doubled, pixel centres
+    // tested against the three edges with the top-left rule; here each row's covered span is solved
+    // from the edges instead of testing every pixel of the bounding box.
+    struct P {
+        std::int64_t X, Y;
+    };
+    const auto fixed = [](Engine::Vec2 v) {
+        return P{static_cast<std::int64_t>(static_cast<int>(v.X)) * 2,
+                 static_cast<std::int64_t>(static_cast<int>(v.Y)) * 2};
+    };
+    const P d0 = fixed(wa), d1 = fixed(wb), d2 = fixed(wc);
+    const auto cross = [](P a, P b, std::int64_t x, std::int64_t y) {
+        return (b.X - a.X) * (y - a.Y) - (b.Y - a.Y) * (x - a.X);
+    };
+    const std::int64_t area = cross(d0, d1, d2.X, d2.Y);
+    if (area == 0)
+        return;
+    const bool clockwise = area > 0;
+    const auto topLeft = [clockwise](P a, P b) {
+        if (clockwise)
+            return (a.Y == b.Y && a.X < b.X) || b.Y < a.Y;
+        return (a.Y == b.Y && b.X < a.X) || a.Y < b.Y;
+    };
+    // SDL's bounding box: from the least corner, as many pixels as the corners span.
+    const std::int64_t maxX = std::max({d0.X, d1.X, d2.X}), maxY = std::max({d0.Y, d1.Y, d2.Y});
+    const std::int64_t left = std::min({d0.X, d1.X, d2.X}), top = std::min({d0.Y, d1.Y, d2.Y});
+    const std::int64_t x0 = std::max<std::int64_t>(left >> 1, _clip.x);
+    const std::int64_t y0 = std::max<std::int64_t>(top >> 1, _clip.y);
+    const std::int64_t x1 = std::min<std::int64_t>((left >> 1) + ((maxX - left) >> 1), _clip.x + _clip.w);
+    const std::int64_t y1 = std::min<std::int64_t>((top >> 1) + ((maxY - top) >> 1), _clip.y + _clip.h);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const P edges[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
+    const std::int64_t sign = clockwise ? 1 : -1;
+    std::int64_t row[3], stepX[3], stepY[3];
+    for (int k = 0; k < 3; ++k) {
+        const P a = edges[k][0], b = edges[k][1];
+        row[k] = sign * cross(a, b, x0 * 2 + 1, y0 * 2 + 1) + (topLeft(a, b) ? 0 : -1);
+        stepX[k] = sign * (a.Y - b.Y) * 2;
+        stepY[k] = sign * (b.X - a.X) * 2;
+    }
+    const Blender blend(colour);
+    auto* line = static_cast<std::uint8_t*>(_surface->pixels) + y0 * _surface->pitch;
+    for (std::int64_t y = y0; y < y1; ++y, line += _surface->pitch) {
+        // Each edge's value grows by stepX a pixel: where it is not negative is one side of a bound.
+        std::int64_t lo = x0, hi = x1; // [lo, hi)
+        for (int k = 0; k < 3 && lo < hi; ++k) {
+            if (stepX[k] > 0)
+                lo = std::max(lo, x0 - FloorDiv(row[k], stepX[k]));
+            else if (stepX[k] < 0)
+                hi = std::min(hi, x0 + FloorDiv(row[k], -stepX[k]) + 1);
+            else if (row[k] < 0)
+                hi = lo;
+        }
+        if (lo < hi)
+            blend.Span(reinterpret_cast<std::uint32_t*>(line), lo, hi);
+        for (int k = 0; k < 3; ++k)
+            row[k] += stepY[k];
+    }
 }
 
 void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
     if (colour.A == 0)
         return;
-    if (colour.A < 255 && _software && TiledRect(r, colour))
+    if (colour.A < 255 && _software && (BlendRect(r, colour) || TiledRect(r, colour)))
         return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
 }
 
-bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
+SDL_Rect Renderer::PixelRect(const Engine::Rect& r) const {
     const Engine::Vec2 a = _mapping.LayoutToWindow({std::min(r.Min.X, r.Max.X), std::max(r.Min.Y, r.Max.Y)});
     const Engine::Vec2 b = _mapping.LayoutToWindow({std::max(r.Min.X, r.Max.X), std::min(r.Min.Y, r.Max.Y)});
     // Cut to pixels where SDL cuts a filled shape (both edges floored), so the edges stay where they
@@ -246,6 +409,32 @@ bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
     const auto px = [](float v) { return static_cast<int>(std::floor(v)); };
     const int x0 = std::max(px(a.X), _clip.x), y0 = std::max(px(a.Y), _clip.y);
     const int x1 = std::min(px(b.X), _clip.x + _clip.w), y1 = std::min(px(b.Y), _clip.y + _clip.h);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+void Renderer::DrawIntoSurface(SDL_Surface* surface) {
+    _surface = surface;
+}
+
+bool Renderer::BlendRect(const Engine::Rect& r, Rgba colour) {
+    const SDL_Rect px = PixelRect(r);
+    if (px.w <= 0 || px.h <= 0)
+        return _surface != nullptr;
+    if (!BeginDirect())
+        return false;
+    const Blender blend(colour);
+    auto* line =
+        static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px.y) * _surface->pitch;
+    for (int y = 0; y < px.h; ++y, line += _surface->pitch)
+        blend.Span(reinterpret_cast<std::uint32_t*>(line), px.x, px.x + px.w);
+    EndDirect();
+    ++_directBlends;
+    return true;
+}
+
+bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
+    const SDL_Rect px = PixelRect(r);
+    const int x0 = px.x, y0 = px.y, x1 = px.x + px.w, y1 = px.y + px.h;
     if (x1 <= x0 || y1 <= y0)
         return true;
     const std::uint32_t key = (std::uint32_t{colour.A} << 24) | (std::uint32_t{colour.R} << 16) |
@@ -343,6 +532,15 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
 }
 
 void Renderer::DropUnusedTexts() {
+    // A fade makes a copy per frame: only the copies of the last frames are kept.
+    for (auto it = _tinted.begin(); it != _tinted.end();) {
+        if (_frame - it->second.LastUsed > 1) {
+            SDL_DestroyTexture(it->second.Texture);
+            it = _tinted.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _tiles.begin(); it != _tiles.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
@@ -362,6 +560,19 @@ void Renderer::DropUnusedTexts() {
 }
 
 void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint) {
+    if (_software && w.w > 0 && w.h > 0) {
+        // A plain copy: the software renderer fills textured triangles pixel by pixel, several times
+        // slower than it blits a rectangle.
+        Flush();
+        if (_backgroundPending && !_drawingLayer) {
+            FillBackground();
+            _backgroundPending = false;
+        }
+        SDL_SetTextureColorMod(texture, tint.R, tint.G, tint.B);
+        SDL_SetTextureAlphaMod(texture, tint.A);
+        SDL_RenderCopyF(_renderer, texture, nullptr, &w);
+        return;
+    }
     UseTexture(texture);
     const SDL_Color c{tint.R, tint.G, tint.B, tint.A};
     const SDL_Vertex v[4] = {{{w.x, w.y}, c, {0, 0}},
@@ -390,6 +601,10 @@ void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rg
 
 void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                         Engine::Vec2 anchor, FontWeight weight, std::uint8_t baked) {
+    // The software renderer blends a fading texture several times slower than an unmodulated one: a
+    // text is rendered in its own alpha there instead.
+    if (_software)
+        baked = colour.A;
     if (colour.A == 0 || baked == 0)
         return;
     const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
@@ -420,6 +635,122 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
     Text(text, position, size, colour, anchor, weight);
 }
 
+Renderer::ImageFile Renderer::FindImage(const std::string& name) {
+    auto it = _imageFiles.find(name);
+    if (it == _imageFiles.end()) {
+        // Looked up once per name: the frame does no file system calls.
+        ImageFile file;
+        const auto png = _assets / "images" / (name + ".png");
+        const auto svg = _assets / "images" / (name + ".svg");
+        if (std::filesystem::exists(png))
+            file = {png, false};
+        else if (std::filesystem::exists(svg))
+            file = {svg, true};
+        it = _imageFiles.emplace(name, std::move(file)).first;
+    }
+    return it->second;
+}
+
+void Renderer::MakeImageTexture(SDL_Surface* surface, ImageTexture& image) {
+    if (!_software) {
+        image.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        return;
+    }
+    // The software renderer blits per-pixel alpha fast only from its own pixel format (and skips the
+    // opaque pixels there); the SVG rasteriser and many PNGs come in another byte order. The pixels
+    // are kept for tinted copies.
+    image.Pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    image.Texture = SDL_CreateTextureFromSurface(_renderer, image.Pixels ? image.Pixels : surface);
+}
+
+SDL_Texture* Renderer::TintedImage(const std::string& key, const ImageTexture& image, Rgba tint) {
+    std::string name = key;
+    name += '\x1f';
+    name += std::to_string(image.Width) + "x" + std::to_string(image.Height);
+    for (const std::uint8_t channel : {tint.R, tint.G, tint.B, tint.A})
+        name += static_cast<char>(channel);
+    auto it = _tinted.find(name);
+    if (it == _tinted.end()) {
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(image.Pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!copy)
+            return nullptr;
+        // The tint as SDL applies it to each source pixel before blending.
+        for (int y = 0; y < copy->h; ++y) {
+            auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(copy->pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * copy->pitch);
+            for (int x = 0; x < copy->w; ++x) {
+                const std::uint32_t c = p[x];
+                p[x] = (((c >> 24) * tint.A / 255) << 24) | ((((c >> 16) & 255) * tint.R / 255) << 16) |
+                       ((((c >> 8) & 255) * tint.G / 255) << 8) | ((c & 255) * tint.B / 255);
+            }
+        }
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, copy);
+        SDL_FreeSurface(copy);
+        if (!texture)
+            return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = _tinted.emplace(std::move(name), Tile{texture, 0}).first;
+    }
+    it->second.LastUsed = _frame;
+    return it->second.Texture;
+}
+
+void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageTexture& image) {
+    SDL_Surface* surface = nullptr;
+    if (file.Svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.Path.string().c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, width, height);
+            SDL_RWclose(rw);
+        }
+    } else if (!file.Path.empty()) {
+        surface = IMG_Load(file.Path.string().c_str());
+    }
+    if (surface) {
+        MakeImageTexture(surface, image);
+        SDL_FreeSurface(surface);
+    }
+    if (image.Texture) {
+        SDL_QueryTexture(image.Texture, nullptr, nullptr, &image.Width, &image.Height);
+        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
+    }
+    image.OpaqueInset = image.Pixels ? OpaqueInset(image.Pixels) : -1;
+}
+
+int Renderer::OpaqueInset(const SDL_Surface* pixels) {
+    // The smallest inset from every edge inside which every pixel is opaque (a larger one is too).
+    const auto opaqueWithin = [pixels](int k) {
+        for (int y = k; y < pixels->h - k; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+            for (int x = k; x < pixels->w - k; ++x)
+                if ((row[x] >> 24) != 255)
+                    return false;
+        }
+        return true;
+    };
+    int lo = 0, hi = std::min(pixels->w, pixels->h) / 4;
+    if (hi < 16 || !opaqueWithin(hi))
+        return -1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (opaqueWithin(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+void Renderer::DropImage(ImageTexture& image) {
+    if (image.Texture)
+        SDL_DestroyTexture(image.Texture);
+    if (image.Pixels)
+        SDL_FreeSurface(image.Pixels);
+    image.Texture = nullptr;
+    image.Pixels = nullptr;
+}
+
 bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tint) {
     if (name.empty() || name.find("..") != std::string::npos)
         return false;
@@ -427,41 +758,119 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
     const Engine::Vec2 b = _mapping.LayoutToWindow({rect.Max.X, rect.Min.Y});
     const int pw = std::max(1, static_cast<int>(std::lround(b.X - a.X)));
     const int ph = std::max(1, static_cast<int>(std::lround(b.Y - a.Y)));
-    const auto png = _assets / "images" / (name + ".png");
-    const auto svg = _assets / "images" / (name + ".svg");
+    const ImageFile file = FindImage(name);
+    // Nothing of it would show: it is not loaded (a carousel's far pages cost nothing at the start).
+    if (b.X <= static_cast<float>(_clip.x) || a.X >= static_cast<float>(_clip.x + _clip.w) ||
+        b.Y <= static_cast<float>(_clip.y) || a.Y >= static_cast<float>(_clip.y + _clip.h))
+        return !file.Path.empty();
     // Vector images are rasterised at the size they are drawn (in steps), so they stay sharp.
-    const bool isSvg = !std::filesystem::exists(png) && std::filesystem::exists(svg);
     std::string key = name;
-    if (isSvg)
+    if (file.Svg)
         key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
     auto it = _images.find(key);
     if (it == _images.end()) {
         ImageTexture img;
-        SDL_Surface* surface = nullptr;
-        if (isSvg) {
-            if (SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb")) {
-                surface = IMG_LoadSizedSVG_RW(rw, pw, ph);
-                SDL_RWclose(rw);
-            }
-        } else if (std::filesystem::exists(png)) {
-            surface = IMG_Load(png.string().c_str());
-        }
-        if (surface) {
-            img.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
-            SDL_FreeSurface(surface);
-        }
+        LoadImage(file, pw, ph, img);
         if (!img.Texture) {
             img.Missing = true;
             _log.Warning("no image \"" + name + "\" in " + (_assets / "images").string());
-        } else {
-            SDL_SetTextureBlendMode(img.Texture, SDL_BLENDMODE_BLEND);
         }
         it = _images.emplace(key, img).first;
     }
-    if (it->second.Missing || tint.A == 0)
-        return !it->second.Missing;
-    TexturedRect(it->second.Texture, SDL_FRect{a.X, a.Y, b.X - a.X, b.Y - a.Y}, tint);
+    ImageTexture& image = it->second;
+    if (image.Missing || tint.A == 0)
+        return !image.Missing;
+    if (file.Svg && _software && (pw != image.Width || ph != image.Height)) {
+        // Rasterised during an animation at another size of its step: once the size holds for a few
+        // frames, it is rasterised again at that size, as a scaled copy costs the software renderer
+        // several times a plain one.
+        if (pw == image.WantedWidth && ph == image.WantedHeight) {
+            if (++image.Held >= 3) {
+                ImageTexture again;
+                LoadImage(file, pw, ph, again);
+                if (again.Texture) {
+                    DropImage(image);
+                    image.Texture = again.Texture;
+                    image.Pixels = again.Pixels;
+                    image.Width = again.Width;
+                    image.Height = again.Height;
+                    image.OpaqueInset = again.OpaqueInset;
+                }
+                image.Held = 0;
+            }
+        } else {
+            image.WantedWidth = pw;
+            image.WantedHeight = ph;
+            image.Held = 0;
+        }
+    }
+    SDL_FRect window{a.X, a.Y, b.X - a.X, b.Y - a.Y};
+    // Within a pixel of the image's own size, the image is drawn at that size on whole pixels: the
+    // software renderer scales a copy that is a pixel off, several times slower than it blits one.
+    if (_software && std::abs(window.w - static_cast<float>(image.Width)) < 1.0f &&
+        std::abs(window.h - static_cast<float>(image.Height)) < 1.0f)
+        window = {std::round(a.X), std::round(a.Y), static_cast<float>(image.Width),
+                  static_cast<float>(image.Height)};
+    // The software renderer modulates a texture per pixel many times slower than it copies one: a
+    // tinted or fading image is drawn from a copy in its tint.
+    if (image.Pixels && !(tint == Rgba{255, 255, 255, 255}))
+        if (SDL_Texture* tinted = TintedImage(key, image, tint)) {
+            TexturedRect(tinted, window, Rgba{255, 255, 255, 255});
+            return true;
+        }
+    if (_software && image.OpaqueInset >= 0 && tint == Rgba{255, 255, 255, 255} &&
+        window.w == static_cast<float>(image.Width) && window.h == static_cast<float>(image.Height)) {
+        // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
+        // blended: the same pixels for less work.
+        Flush();
+        if (_backgroundPending && !_drawingLayer) {
+            FillBackground();
+            _backgroundPending = false;
+        }
+        const int k = image.OpaqueInset, w = image.Width, h = image.Height;
+        const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+        SDL_SetTextureColorMod(image.Texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(image.Texture, 255);
+        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
+        const SDL_Rect to{x + k, y + k, inside.w, inside.h};
+        SDL_RenderCopy(_renderer, image.Texture, &inside, &to);
+        SDL_RenderFlush(_renderer);
+        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
+        if (k > 0) {
+            const SDL_Rect edges[] = {
+                {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
+            for (const SDL_Rect& e : edges) {
+                const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
+                SDL_RenderCopy(_renderer, image.Texture, &e, &at);
+            }
+        }
+        return true;
+    }
+    TexturedRect(image.Texture, window, tint);
     return true;
+}
+
+std::optional<Engine::Rect> Renderer::OpaqueInside(const std::string& name, const Engine::Rect& rect) {
+    if (!_software)
+        return std::nullopt;
+    const Engine::Vec2 a = _mapping.LayoutToWindow({rect.Min.X, rect.Max.Y});
+    const Engine::Vec2 b = _mapping.LayoutToWindow({rect.Max.X, rect.Min.Y});
+    const int pw = std::max(1, static_cast<int>(std::lround(b.X - a.X)));
+    const int ph = std::max(1, static_cast<int>(std::lround(b.Y - a.Y)));
+    const ImageFile file = FindImage(name);
+    std::string key = name;
+    if (file.Svg)
+        key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
+    const auto it = _images.find(key);
+    if (it == _images.end() || it->second.Missing || it->second.OpaqueInset < 0 || it->second.Width != pw ||
+        it->second.Height != ph)
+        return std::nullopt;
+    // One pixel more, for the whole pixels the image's corner is put on.
+    const float k = static_cast<float>(it->second.OpaqueInset + 1) / _mapping.Scale();
+    if (rect.Width() <= 2 * k || rect.Height() <= 2 * k)
+        return std::nullopt;
+    return Engine::Rect{{rect.Min.X + k, rect.Min.Y + k}, {rect.Max.X - k, rect.Max.Y - k}};
 }
 
 } // namespace App

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +52,12 @@ public:
     const Engine::LayoutMapping& Mapping() const { return _mapping; }
     Engine::Vec2 OutputSize() const { return _output; }
     SDL_Renderer* Sdl() const { return _renderer; }
+    // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): see-through
+    // rectangles and triangles are then drawn straight into its pixels, several times faster than SDL
+    // draws them, to the same bits. Null (the default): SDL draws them.
+    void DrawIntoSurface(SDL_Surface* surface);
+    // How many see-through rectangles were blended into the surface so far.
+    int DirectBlends() const { return _directBlends; }
     int GeometryCalls() const { return _geometryCalls; }
 
     // Shapes, in layout units.
@@ -73,6 +80,9 @@ public:
 
     // An image from assets/images (NAME.png or NAME.svg); false (nothing drawn) when there is none.
     bool Image(const std::string& name, const Engine::Rect& rect, Rgba tint);
+    // Where an image drawn untinted at `rect` (as last drawn) covers everything under it, in layout
+    // units; none when that is not known (not drawn yet, not on a software renderer, see-through).
+    std::optional<Engine::Rect> OpaqueInside(const std::string& name, const Engine::Rect& rect);
 
     void Flush();
 
@@ -91,11 +101,26 @@ private:
     struct TextTexture {
         SDL_Texture* Texture = nullptr;
         int Width = 0, Height = 0;
+        // A size it is drawn at other than its own, and for how many draws in a row.
+        int WantedWidth = 0, WantedHeight = 0, Held = 0;
+        // Every pixel this far from the edges in is opaque; -1: not so for any useful inset.
+        int OpaqueInset = -1;
         std::int64_t LastUsed = 0;
     };
     struct ImageTexture {
         SDL_Texture* Texture = nullptr;
         bool Missing = false;
+        SDL_Surface* Pixels = nullptr; // software renderer only: the image's pixels, for tinted copies
+        int Width = 0, Height = 0;
+        // A size it is drawn at other than its own, and for how many draws in a row.
+        int WantedWidth = 0, WantedHeight = 0, Held = 0;
+        // Every pixel this far from the edges in is opaque; -1: not so for any useful inset.
+        int OpaqueInset = -1;
+    };
+    // Where an image's file is; an empty path when there is none.
+    struct ImageFile {
+        std::filesystem::path Path;
+        bool Svg = false;
     };
 
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
@@ -108,10 +133,27 @@ private:
     void DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
                   FontWeight weight, std::uint8_t baked);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
+    ImageFile FindImage(const std::string& name);
+    void MakeImageTexture(SDL_Surface* surface, ImageTexture& image);
+    void LoadImage(const ImageFile& file, int width, int height, ImageTexture& image);
+    static void DropImage(ImageTexture& image);
+    static int OpaqueInset(const SDL_Surface* pixels);
+    SDL_Texture* TintedImage(const std::string& key, const ImageTexture& image, Rgba tint);
     void DropUnusedTexts();
     // A see-through rectangle as copies of a tile of its colour: the software renderer blits
     // per-pixel alpha several times faster than it blends a filled rectangle.
     bool TiledRect(const Engine::Rect& rect, Rgba colour);
+    // The same straight into the surface; false when there is none to draw into now.
+    bool BlendRect(const Engine::Rect& rect, Rgba colour);
+    void BatchTriangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour);
+    // Drawing straight into the surface, after everything queued: false (nothing to end) when there is
+    // no surface to draw into now.
+    bool BeginDirect();
+    void EndDirect();
+    // A triangle (window pixels) filled into the surface exactly as SDL fills it.
+    void DirectTriangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour);
+    // A layout rectangle in output pixels, cut as SDL cuts a filled shape and to the layout.
+    SDL_Rect PixelRect(const Engine::Rect& rect) const;
     void FillBackground();
     void DropStaticLayer();
     static int OnRenderEvent(void* self, SDL_Event* event);
@@ -147,12 +189,16 @@ private:
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
     std::unordered_map<std::string, TextTexture> _texts;
     std::unordered_map<std::string, ImageTexture> _images;
+    std::unordered_map<std::string, ImageFile> _imageFiles;
     struct Tile {
         SDL_Texture* Texture = nullptr;
         std::int64_t LastUsed = 0;
     };
     bool _software = false;
+    SDL_Surface* _surface = nullptr;
+    int _directBlends = 0;
     std::unordered_map<std::uint32_t, Tile> _tiles;
+    std::unordered_map<std::string, Tile> _tinted;
 };
 
 } // namespace App

@@ -1,10 +1,12 @@
 #include "app/UpgradeView.h"
 
 #include "app/UIView.h"
+#include "engine/ui/UIImage.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -341,9 +343,31 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
     if (const auto* banner = window.Header().Parent())
         roles[banner] = {Role::Banner, 0};
 
-    for (const Engine::UIDrawItem& item : window.Root().CollectDrawList()) {
+    const std::vector<Engine::UIDrawItem> items = window.Root().CollectDrawList();
+    // Where the level's picture will cover everything: the dim backdrop is not blended there.
+    std::optional<Rect> covered;
+    for (const Engine::UIDrawItem& item : items)
+        if (item.Element == &window.Panel() && item.Alpha >= 1.0f)
+            covered = r.OpaqueInside(window.Panel().Sprite, item.WorldRect);
+    for (const Engine::UIDrawItem& item : items) {
         const auto it = roles.find(item.Element);
         if (it == roles.end()) {
+            const auto* backdrop =
+                item.Element->Name == "UpgradeBackdrop" && item.Kind == Engine::UIKind::Image
+                    ? static_cast<const Engine::UIImage*>(item.Element)
+                    : nullptr;
+            if (covered && backdrop && backdrop->Sprite.empty() &&
+                backdrop->Fill == Engine::FillMethod::None) {
+                const Engine::Color& tint = backdrop->Tint;
+                const Rgba dim = ToRgba({tint.R, tint.G, tint.B, 1.0f}, item.Alpha);
+                const Rect& all = item.WorldRect;
+                const Rect& in = *covered;
+                r.FillRect({{all.Min.X, in.Max.Y}, all.Max}, dim);
+                r.FillRect({all.Min, {all.Max.X, in.Min.Y}}, dim);
+                r.FillRect({{all.Min.X, in.Min.Y}, {in.Min.X, in.Max.Y}}, dim);
+                r.FillRect({{in.Max.X, in.Min.Y}, {all.Max.X, in.Max.Y}}, dim);
+                continue;
+            }
             DrawItem(r, item);
             continue;
         }
@@ -378,8 +402,10 @@ void DrawUpgradeWindow(Renderer& r, const Game::UI::HeroUpgradeWindow& window) {
             const Rgba fill = can ? Rgba{60, 130, 80, 255} : Rgba{70, 72, 80, 255};
             r.Polygon(Notched(rect, 24), fill.Scaled(0.6f).WithAlpha(a));
             r.Polygon(Notched(Inset(rect, 6, 6), 20), fill.WithAlpha(a));
-            // The token coin before the price.
-            const Vec2 coin{rect.Max.X - 142, rect.Center().Y};
+            // The token coin just before the price, clear of its first digit.
+            const Engine::UIElement* price = window.RerollButton().Find("Price");
+            const float priceLeft = price ? price->WorldRect().Min.X : rect.Max.X - 120;
+            const Vec2 coin{priceLeft - 26 - 12, rect.Center().Y};
             r.Circle(coin, 26, (can ? Gold : Rgba{130, 120, 90, 255}).WithAlpha(a));
             r.Circle(coin, 17, (can ? Gold.Scaled(0.75f) : Rgba{100, 95, 80, 255}).WithAlpha(a));
         } break;

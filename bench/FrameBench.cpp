@@ -1,11 +1,14 @@
 // Frame benchmarks of the window's real path (the scene session): one logic step and one drawn frame
-// of the battle scene at full rows (every slot of both rows holding a tower) with 10 enemies walking
-// and fighting on each path, drawn by SDL's software renderer into a 1080 x 1920 surface; and the
-// start from building the application context to the main menu shown.
+// of the battle scene at full rows (every slot of both rows holding a tower), drawn by the window's
+// own SceneView (world, effects, shop, HUD, upgrade window, app canvas) with SDL's software renderer
+// into a 1080 x 1920 surface: in the fight (10 enemies walking and fighting on each path), in the
+// shop phase and with the hero upgrade window open; and the start from building the application
+// context to the main menu shown.
 #include "app/AppInfo.h"
 #include "app/GameApp.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
+#include "app/SceneView.h"
 #include "app/ShopView.h"
 #include "app/UIView.h"
 #include "app/WorldView.h"
@@ -106,21 +109,28 @@ void StepUntil(App::SceneSession& session, const std::string& condition, int max
         throw std::runtime_error("not reached: " + condition);
 }
 
+enum class Stage { Shop, Upgrades, Fight };
+
 // The battle scene reached through the main menu as a player would, both rows filled through the
-// board's slots, the fight pressed and a hero upgrade taken, then a few seconds into the wave.
+// board's slots, the fight pressed and a hero upgrade taken, then a few seconds into the wave. The
+// window's view is made with the session, so it follows the battle from its creation.
 class FullBattle {
 public:
-    // `intoTheWave` false: stays in the shop (the cards on offer, no enemies yet).
-    explicit FullBattle(bool intoTheWave = true)
+    // Stage::Shop stays in the shop (the cards on offer, no enemies yet); Stage::Upgrades stops with
+    // the hero upgrade window open and its cards shown.
+    explicit FullBattle(Stage stage = Stage::Fight)
         : _content("crownline_bench_content"), _data("crownline_bench_data") {
         WriteBenchContent(_content.Path);
         App::SceneSessionSetup setup;
         setup.Content = _content.Path;
         setup.DataFolder = _data.Path;
         setup.Autoplay = false;
+        // The clock of a scripted run: the same match, names and pictures on every run.
+        setup.FixedClockStart = 1767268800000000;
         Session = std::make_unique<App::SceneSession>(_log, setup);
         if (!Session->IsReady())
             throw std::runtime_error(Session->Errors().front());
+        View = std::make_unique<App::SceneView>(*Session);
         StepUntil(*Session, "canvas:MainMenuCanvas", 120 * 20);
         for (int i = 0; i < 120 * 3; ++i)
             Session->StepFrame();
@@ -128,12 +138,27 @@ public:
         StepUntil(*Session, "state:MainState", 120 * 20);
         Game::Battle& b = Battle();
         FillRows(b);
-        if (!intoTheWave) {
+        if (stage == Stage::Shop) {
             for (int i = 0; i < 120; ++i)
                 Session->StepFrame();
             return;
         }
         b.PressFight();
+        if (stage == Stage::Upgrades) {
+            const auto open = [&] {
+                const auto* w = Session->UpgradeWindow();
+                return w && w->IsShown() && b.HeroUpgrades && b.HeroUpgrades->IsOpened() &&
+                       !b.HeroUpgrades->IsInputBlocked();
+            };
+            for (int i = 0; i < 120 * 60 && !open(); ++i)
+                Session->StepFrame();
+            if (!open())
+                throw std::runtime_error("the upgrade window did not open");
+            // The cards' entrance played out.
+            for (int i = 0; i < 120 * 2; ++i)
+                Session->StepFrame();
+            return;
+        }
         for (int i = 0; i < 120 * 60 && b.Phase() != Game::BattlePhase::Fight; ++i) {
             if (b.HeroUpgrades && b.HeroUpgrades->IsOpened() && !b.HeroUpgrades->IsInputBlocked() &&
                 !b.HeroUpgrades->IsCardTaken())
@@ -167,6 +192,7 @@ public:
     }
 
     std::unique_ptr<App::SceneSession> Session;
+    std::unique_ptr<App::SceneView> View;
 
 private:
     void Tap(Engine::Vec2 at) {
@@ -200,16 +226,6 @@ private:
 
 const App::Rgba Sky{58, 84, 60, 255};
 
-// What the window draws each frame on the scene path.
-void DrawFrame(App::Renderer& r, App::SceneSession& session, App::WorldView& world) {
-    r.BeginFrame(Sky);
-    world.Draw(r, *session.Camera());
-    r.Flush();
-    App::DrawShop(r, *session.CurrentBattle());
-    App::DrawInterface(r, session.Context().Canvas);
-    r.EndFrame();
-}
-
 void BM_FrameLogic(benchmark::State& state) {
     FullBattle battle;
     for (auto _ : state)
@@ -220,19 +236,19 @@ void BM_FrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLogic)->Unit(benchmark::kMicrosecond);
 
-// The world, the shop and the interface drawn, and the software renderer's queued commands carried
-// out (SDL_RenderFlush); the present is left out: on a surface there is nothing to show.
-void DrawFrames(benchmark::State& state, bool intoTheWave) {
+// The window's whole frame drawn, and the software renderer's queued commands carried out
+// (SDL_RenderFlush); the present is left out: on a surface there is nothing to show.
+void DrawFrames(benchmark::State& state, Stage stage) {
     Offscreen out(1080, 1920);
     App::Renderer renderer(out.Sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
     if (!renderer.IsReady()) {
         state.SkipWithError(renderer.Error().c_str());
         return;
     }
-    FullBattle battle(intoTheWave);
-    App::WorldView world(battle.Battle());
+    renderer.DrawIntoSurface(out.Surface);
+    FullBattle battle(stage);
     // The texts' and images' first drawing is a start-up cost, not a frame's.
-    DrawFrame(renderer, *battle.Session, world);
+    battle.View->Draw(renderer);
     SDL_RenderFlush(out.Sdl);
     // To look at what is measured: CROWNLINE_BENCH_SHOT=file.png
     if (const char* shot = std::getenv("CROWNLINE_BENCH_SHOT")) {
@@ -242,7 +258,7 @@ void DrawFrames(benchmark::State& state, bool intoTheWave) {
     }
     const int builds = renderer.StaticLayerBuilds();
     for (auto _ : state) {
-        DrawFrame(renderer, *battle.Session, world);
+        battle.View->Draw(renderer);
         SDL_RenderFlush(out.Sdl);
     }
     state.counters["geometry_calls"] = renderer.GeometryCalls();
@@ -251,16 +267,24 @@ void DrawFrames(benchmark::State& state, bool intoTheWave) {
     state.counters["towers"] = battle.Towers();
     state.counters["enemies"] = battle.Enemies();
 }
+// The fight: the HUD with its counters, enemy panels and skill column, and the effects of the blows.
 void BM_FrameDraw(benchmark::State& state) {
-    DrawFrames(state, true);
+    DrawFrames(state, Stage::Fight);
 }
 BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMillisecond);
 
-// The same board in the shop phase: the cards on offer and the shop's buttons drawn, no enemies.
+// The same board in the shop phase: the cards on offer with their prices, the towers' overlays, the
+// user panels and the shop's buttons, no enemies.
 void BM_FrameDrawShop(benchmark::State& state) {
-    DrawFrames(state, false);
+    DrawFrames(state, Stage::Shop);
 }
 BENCHMARK(BM_FrameDrawShop)->Unit(benchmark::kMillisecond);
+
+// The hero upgrade window open over the board: its backdrop, cards and new-offer button.
+void BM_FrameDrawUpgrades(benchmark::State& state) {
+    DrawFrames(state, Stage::Upgrades);
+}
+BENCHMARK(BM_FrameDrawUpgrades)->Unit(benchmark::kMillisecond);
 
 // From building the application context (content read, renderer's fonts opened, App made and started)
 // to the main menu canvas active and drawn once. The splash's wait is set to zero, so what remains is
@@ -276,6 +300,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
         fs::create_directories(data.Path);
         state.ResumeTiming();
         auto renderer = std::make_unique<App::Renderer>(out.Sdl, App::DefaultAssetsDirectory(), log);
+        renderer->DrawIntoSurface(out.Surface);
         auto loaded = Game::LoadMatchContent(App::DefaultContentDirectory());
         if (!loaded.Content) {
             state.SkipWithError("content");

@@ -385,3 +385,85 @@ TEST_F(RendererTest, EveryTowerAndEnemyHasItsOwnShapeAndLabel) {
 }
 
 } // namespace
+
+// Drawn straight into the surface, shapes come out as the software renderer itself draws them, to
+// the bit: see-through rectangles, triangles of every winding and size (partly outside the layout
+// too), fans, upright quads of either diagonal and lines.
+class DirectDrawingTest : public AppTests::OffscreenTest {};
+
+TEST_F(DirectDrawingTest, ShapesMatchTheSoftwareRenderersOwnPixels) {
+    using Engine::Vec2;
+    struct Case {
+        const char* Name;
+        std::function<void(App::Renderer&)> Draw;
+    };
+    const Case cases[] = {
+        {"see-through rectangles",
+         [](App::Renderer& r) {
+             r.FillRect({{10.3f, 20.7f}, {500.2f, 700.9f}}, {200, 40, 60, 120});
+             r.FillRect({{-50, -50}, {2000, 300}}, {0, 0, 0, 1});
+             r.FillRect({{300, 900}, {301, 1800}}, {255, 255, 255, 254});
+         }},
+        {"triangles",
+         [](App::Renderer& r) {
+             r.Triangle({100, 100}, {900, 300}, {400, 1700}, {30, 200, 90, 255});
+             r.Triangle({100.5f, 1800}, {950.25f, 1200.75f}, {600, 1900}, {250, 250, 30, 140});
+             r.Triangle({-300, -200}, {1500, 500}, {200, 2400}, {10, 20, 230, 77});
+             r.Triangle({500, 500}, {520, 500}, {510, 500.4f}, {255, 0, 0, 255});
+         }},
+        {"fans",
+         [](App::Renderer& r) {
+             r.Circle({540, 960}, 300.3f, {240, 196, 64, 255});
+             r.Circle({200, 300}, 90, {18, 20, 30, 230}, 28);
+             r.Polygon({{100, 1500}, {300, 1450}, {420, 1600}, {380, 1800}, {160, 1820}, {90, 1700}},
+                       {90, 190, 110, 255});
+         }},
+        {"quads and lines",
+         [](App::Renderer& r) {
+             r.FillRect({{40.6f, 40.2f}, {1000.4f, 120.8f}}, {70, 72, 80, 255});
+             r.Quad({100.3f, 400.6f}, {100.3f, 800.2f}, {700.7f, 800.2f}, {700.7f, 400.6f},
+                    {200, 10, 10, 255});
+             r.Quad({100.3f, 900.6f}, {700.7f, 900.6f}, {700.7f, 1300.2f}, {100.3f, 1300.2f},
+                    {10, 200, 10, 180});
+             r.Quad({150.3f, 1300.2f}, {750.7f, 1300.2f}, {750.7f, 1000.6f}, {150.3f, 1000.6f},
+                    {10, 10, 200, 255});
+             r.Quad({800.1f, 10.2f}, {800.1f, 10.9f}, {1000.4f, 10.9f}, {1000.4f, 10.2f}, {10, 10, 200, 255});
+             r.Line({50, 1400}, {1000, 1400}, 3.3f, {255, 255, 255, 255});
+             r.Line({60, 1450}, {900, 1800}, 9, {0, 0, 0, 200});
+             r.Line({800, 200}, {800, 1000}, 0.6f, {255, 128, 0, 255});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // At half size, so layout points fall between pixels.
+        SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(reference, nullptr);
+        SDL_Renderer* sdlReference = SDL_CreateSoftwareRenderer(reference);
+        SDL_Renderer* sdl = Open(540, 960);
+        ASSERT_NE(sdl, nullptr);
+        ASSERT_NE(sdlReference, nullptr);
+        {
+            App::Renderer direct(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+            App::Renderer plain(sdlReference, App::DefaultAssetsDirectory(), Engine::NullLogger());
+            direct.DrawIntoSurface(Surface());
+            for (App::Renderer* r : {&direct, &plain}) {
+                r->BeginFrame({58, 84, 60, 255});
+                c.Draw(*r);
+                r->EndFrame();
+                SDL_RenderFlush(r->Sdl());
+            }
+            EXPECT_EQ(direct.GeometryCalls(), 0) << "something was left to SDL";
+        }
+        int differing = 0, first = -1;
+        for (int i = 0; i < 540 * 960; ++i)
+            if (static_cast<const std::uint32_t*>(reference->pixels)[i] !=
+                static_cast<const std::uint32_t*>(Surface()->pixels)[i]) {
+                ++differing;
+                if (first < 0)
+                    first = i;
+            }
+        EXPECT_EQ(differing, 0) << "first at x " << first % 540 << ", y " << first / 540;
+        SDL_DestroyRenderer(sdlReference);
+        SDL_FreeSurface(reference);
+    }
+}
