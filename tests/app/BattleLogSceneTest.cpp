@@ -1,5 +1,5 @@
 // The battle log in the window's session: built with the battle, its button reached by a touch.
-#include "app/SceneSession.h"
+#include "SceneSessionFixture.h"
 #include "game/battle/Battle.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
@@ -17,45 +17,12 @@ constexpr Engine::Vec2 PlayTap{540.0f, 320.0f};
 constexpr Engine::Vec2 LogButtonTap{985.0f, 1290.0f};
 constexpr Engine::Vec2 OutsidePanelTap{540.0f, 60.0f};
 
-class BattleLogScene : public ::testing::Test {
+class BattleLogScene : public AppTests::SceneSessionFixture<> {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("crownline_log_scene_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        App::SceneSessionSetup setup;
-        setup.Content = fs::path(CROWNLINE_SOURCE_DIR) / "content";
-        setup.DataFolder = _dir;
-        setup.Seed = 4;
-        setup.Autoplay = true;
-        Session = std::make_unique<App::SceneSession>(Log, setup);
+        StartSession(4);
         ASSERT_TRUE(Session->IsReady());
     }
-    void TearDown() override {
-        Session.reset();
-        fs::remove_all(_dir);
-    }
-
-    bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 120.0f); ++i) {
-            if (done())
-                return true;
-            Session->StepFrame();
-        }
-        return done();
-    }
-    bool StepUntil(const std::string& condition, float seconds) {
-        return StepUntil([&] { return Session->Holds(condition); }, seconds);
-    }
-    void Tap(Engine::Vec2 at) {
-        Session->Touches().Press(0, at);
-        Session->StepFrame();
-        Session->Touches().Release(0, at);
-        Session->StepFrame();
-    }
-
-    Engine::Logger Log;
-    std::unique_ptr<App::SceneSession> Session;
-    fs::path _dir;
 };
 
 TEST_F(BattleLogScene, AfterAWaveTheButtonOpensTheWavesLinesAndATapOutsideClosesThem) {

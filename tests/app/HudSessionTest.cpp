@@ -1,6 +1,6 @@
 // The battle HUD in the window's session: made with the battle, fed by the session's touches (the
 // skill buttons over the board, the shop below them), and gone with the battle.
-#include "app/SceneSession.h"
+#include "SceneSessionFixture.h"
 #include "game/battle/Battle.h"
 #include "game/battle/skills/SkillsSystem.h"
 
@@ -12,45 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HudSession : public ::testing::Test {
+class HudSession : public AppTests::SceneSessionFixture<> {
 protected:
-    HudSession() {
-        _dir = fs::temp_directory_path() / ("crownline_hud_session_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        App::SceneSessionSetup setup;
-        setup.Content = fs::path(CROWNLINE_SOURCE_DIR) / "content";
-        setup.DataFolder = _dir;
-        setup.Seed = 3;
-        // The auto-player takes the match to a fight.
-        setup.Autoplay = true;
-        Session = std::make_unique<App::SceneSession>(Log, setup);
-    }
-    ~HudSession() override {
-        Session.reset();
-        fs::remove_all(_dir);
-    }
-    bool StepUntil(const std::string& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 120); ++i) {
-            if (Session->Holds(condition))
-                return true;
-            Session->StepFrame();
-        }
-        return Session->Holds(condition);
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Session->StepFrame();
-    }
-    void Tap(Engine::Vec2 at) {
-        Session->Touches().Press(0, at);
-        Session->StepFrame();
-        Session->Touches().Release(0, at);
-        Session->StepFrame();
-    }
-
-    Engine::Logger Log{[](Engine::LogLevel, std::string_view) {}};
-    std::unique_ptr<App::SceneSession> Session;
-    fs::path _dir;
+    void SetUp() override { StartSession(3); }
 };
 
 TEST_F(HudSession, AFingerOnASkillButtonFiresTheSkillAndTheHudGoesWithTheBattle) {

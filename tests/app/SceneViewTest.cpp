@@ -3,10 +3,10 @@
 // they go with the battle.
 #include "app/SceneView.h"
 
+#include "SceneSessionFixture.h"
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/Renderer.h"
-#include "app/SceneSession.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -15,48 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SceneViewTest : public AppTests::OffscreenTest {
+class SceneViewTest : public AppTests::SceneSessionFixture<AppTests::OffscreenTest> {
 protected:
     void SetUp() override {
         AppTests::OffscreenTest::SetUp();
-        _dir = fs::temp_directory_path() / ("crownline_scene_view_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        App::SceneSessionSetup setup;
-        setup.Content = fs::path(CROWNLINE_SOURCE_DIR) / "content";
-        setup.DataFolder = _dir;
-        setup.Seed = 3;
-        setup.FixedClockStart = 1767268800000000;
-        // The auto-player takes the match to a fight.
-        setup.Autoplay = true;
-        Session = std::make_unique<App::SceneSession>(Log, setup);
+        StartSession(3, true, 1767268800000000);
         View = std::make_unique<App::SceneView>(*Session);
     }
     void TearDown() override {
         View.reset();
-        Session.reset();
-        fs::remove_all(_dir);
-        AppTests::OffscreenTest::TearDown();
-    }
-    bool StepUntil(const std::string& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 120) && !Session->Holds(condition); ++i)
-            Session->StepFrame();
-        return Session->Holds(condition);
-    }
-    void Steps(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Session->StepFrame();
-    }
-    void Tap(Engine::Vec2 at) {
-        Session->Touches().Press(0, at);
-        Session->StepFrame();
-        Session->Touches().Release(0, at);
-        Session->StepFrame();
+        SceneSessionFixture::TearDown();
     }
 
-    Engine::Logger Log{[](Engine::LogLevel, std::string_view) {}};
-    std::unique_ptr<App::SceneSession> Session;
     std::unique_ptr<App::SceneView> View;
-    fs::path _dir;
 };
 
 TEST_F(SceneViewTest, ViewsFollowTheBattleFromItsCreationWithoutADrawAndGoWithIt) {
