@@ -629,10 +629,130 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
     // no modulation.
     constexpr std::uint8_t shadowAlpha = 204;
     const Rgba shadow{0, 0, 0, static_cast<std::uint8_t>(colour.A * 0.8f)};
+    if (_software) {
+        if (colour.A == 0)
+            return;
+        const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
+        const TextTexture* plain = RenderText(text, pixels, weight, colour);
+        if (!plain)
+            return;
+        // One copy of the text already drawn over its four shadows: the software renderer pays per
+        // blended pixel, and five copies cost five times one. The shadows' whole-pixel offsets are
+        // those the five copies would get where they are drawn now.
+        const Engine::Vec2 p = _mapping.LayoutToWindow(position);
+        const float dp = d * _mapping.Scale();
+        const float x = p.X - static_cast<float>(plain->Width) * anchor.X;
+        const float y = p.Y - static_cast<float>(plain->Height) * (1.0f - anchor.Y);
+        const int x0 = static_cast<int>(std::round(x)), y0 = static_cast<int>(std::round(y));
+        const OutlineOffsets offsets{
+            static_cast<int>(std::round(x + dp)) - x0, static_cast<int>(std::round(x - dp)) - x0,
+            static_cast<int>(std::round(y + dp)) - y0, static_cast<int>(std::round(y - dp)) - y0};
+        const TextTexture* t = RenderOutlined(text, pixels, weight, colour, shadow, offsets);
+        if (!t)
+            return;
+        TexturedRect(t->Texture,
+                     SDL_FRect{static_cast<float>(x0 + offsets.Left), static_cast<float>(y0 + offsets.Top),
+                               static_cast<float>(t->Width), static_cast<float>(t->Height)},
+                     Rgba{255, 255, 255, 255});
+        return;
+    }
     for (const Engine::Vec2 off :
          {Engine::Vec2{d, -d}, Engine::Vec2{-d, d}, Engine::Vec2{d, d}, Engine::Vec2{-d, -d}})
         DrawText(text, position + off, size, shadow, anchor, weight, shadowAlpha);
     Text(text, position, size, colour, anchor, weight);
+}
+
+const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int pixels, FontWeight weight,
+                                                      Rgba colour, Rgba shadow, OutlineOffsets offsets) {
+    std::string key = "\x1eoutline\x1f";
+    key += text;
+    key += '\x1f';
+    key += std::to_string(pixels);
+    key += weight == FontWeight::Bold ? 'b' : 'r';
+    for (const std::uint8_t channel : {colour.R, colour.G, colour.B, colour.A, shadow.A})
+        key += static_cast<char>(channel);
+    for (const int o : {offsets.Right, offsets.Left, offsets.Bottom, offsets.Top})
+        key += std::to_string(o) + ',';
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.LastUsed = _frame;
+        _outlineHits++;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixels, weight);
+    if (!font)
+        return nullptr;
+    const std::string s(text);
+    SDL_Surface* front =
+        TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{colour.R, colour.G, colour.B, colour.A});
+    SDL_Surface* back =
+        shadow.A > 0 ? TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{0, 0, 0, shadow.A}) : nullptr;
+    SDL_Surface* fc = front ? SDL_ConvertSurfaceFormat(front, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* bc = back ? SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(front);
+    SDL_FreeSurface(back);
+    if (!fc) {
+        SDL_FreeSurface(bc);
+        return nullptr;
+    }
+    const int w = fc->w, h = fc->h;
+    const int left = std::min(0, offsets.Left), top = std::min(0, offsets.Top);
+    const int width = w + std::max(0, offsets.Right) - left, height = h + std::max(0, offsets.Bottom) - top;
+    // Straight (not premultiplied) colour and alpha, composited "over" as the copies would blend.
+    std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    const auto over = [&](const SDL_Surface* src, int ox, int oy) {
+        for (int sy = 0; sy < src->h; ++sy) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(src->pixels) + sy * src->pitch);
+            for (int sx = 0; sx < src->w; ++sx) {
+                const std::uint32_t px = row[sx];
+                const float sa = static_cast<float>(px >> 24) / 255.0f;
+                if (sa == 0.0f)
+                    continue;
+                float* d = &canvas[(static_cast<std::size_t>(sy + oy) * width + (sx + ox)) * 4];
+                const float da = d[3] * (1.0f - sa);
+                const float oa = sa + da;
+                const float sr = static_cast<float>((px >> 16) & 0xff),
+                            sg = static_cast<float>((px >> 8) & 0xff), sb = static_cast<float>(px & 0xff);
+                d[0] = (sr * sa + d[0] * da) / oa;
+                d[1] = (sg * sa + d[1] * da) / oa;
+                d[2] = (sb * sa + d[2] * da) / oa;
+                d[3] = oa;
+            }
+        }
+    };
+    if (bc) {
+        for (const int ox : {offsets.Right, offsets.Left})
+            for (const int oy : {offsets.Bottom, offsets.Top})
+                over(bc, ox - left, oy - top);
+    }
+    over(fc, -left, -top);
+    SDL_FreeSurface(fc);
+    SDL_FreeSurface(bc);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out)
+        return nullptr;
+    for (int yy = 0; yy < height; ++yy) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + yy * out->pitch);
+        for (int xx = 0; xx < width; ++xx) {
+            const float* c = &canvas[(static_cast<std::size_t>(yy) * width + xx) * 4];
+            const auto ch = [](float v) {
+                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            row[xx] = ch(c[3] * 255.0f) << 24 | ch(c[0]) << 16 | ch(c[1]) << 8 | ch(c[2]);
+        }
+    }
+    TextTexture t;
+    t.Texture = SDL_CreateTextureFromSurface(_renderer, out);
+    t.Width = width;
+    t.Height = height;
+    t.LastUsed = _frame;
+    SDL_FreeSurface(out);
+    if (!t.Texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
+    _outlineBuilds++;
+    return &(_texts[key] = t);
 }
 
 Renderer::ImageFile Renderer::FindImage(const std::string& name) {
@@ -767,7 +887,12 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
     std::string key = name;
     if (file.Svg)
         key += "@" + std::to_string((pw + 15) / 16) + "x" + std::to_string((ph + 15) / 16);
-    auto it = _images.find(key);
+    // A size kept aside when another size of the same step took the step's entry.
+    const std::string exact =
+        file.Svg && _software ? key + "=" + std::to_string(pw) + "x" + std::to_string(ph) : std::string();
+    auto it = exact.empty() ? _images.end() : _images.find(exact);
+    if (it == _images.end())
+        it = _images.find(key);
     if (it == _images.end()) {
         ImageTexture img;
         LoadImage(file, pw, ph, img);
@@ -789,7 +914,17 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                 ImageTexture again;
                 LoadImage(file, pw, ph, again);
                 if (again.Texture) {
-                    DropImage(image);
+                    // Two sizes drawn in turn (a picture and its thumbnail) would otherwise be
+                    // rasterised again every few frames: the old size is kept under its exact key.
+                    const std::string old =
+                        key + "=" + std::to_string(image.Width) + "x" + std::to_string(image.Height);
+                    if (!_images.contains(old)) {
+                        ImageTexture kept = image;
+                        kept.WantedWidth = kept.WantedHeight = kept.Held = 0;
+                        _images.emplace(old, kept);
+                    } else {
+                        DropImage(image);
+                    }
                     image.Texture = again.Texture;
                     image.Pixels = again.Pixels;
                     image.Width = again.Width;

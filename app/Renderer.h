@@ -59,6 +59,9 @@ public:
     // How many see-through rectangles were blended into the surface so far.
     int DirectBlends() const { return _directBlends; }
     int GeometryCalls() const { return _geometryCalls; }
+    // How many outlined texts were rendered into their own texture, and drawn from one kept.
+    int OutlineBuilds() const { return _outlineBuilds; }
+    int OutlineHits() const { return _outlineHits; }
 
     // Shapes, in layout units.
     void Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour);
@@ -123,6 +126,12 @@ private:
         bool Svg = false;
     };
 
+    // Where the four shadows of an outlined text lie from the text, in whole window pixels.
+    struct OutlineOffsets {
+        int Right = 0, Left = 0, Bottom = 0, Top = 0;
+    };
+    const TextTexture* RenderOutlined(std::string_view text, int pixels, FontWeight weight, Rgba colour,
+                                      Rgba shadow, OutlineOffsets offsets);
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);
@@ -197,6 +206,7 @@ private:
     bool _software = false;
     SDL_Surface* _surface = nullptr;
     int _directBlends = 0;
+    int _outlineBuilds = 0, _outlineHits = 0;
     std::unordered_map<std::uint32_t, Tile> _tiles;
     std::unordered_map<std::string, Tile> _tinted;
 };
