@@ -549,6 +549,8 @@ void Renderer::DropUnusedTexts() {
             ++it;
         }
     }
+    std::erase_if(_measured,
+                  [&](const auto& entry) { return _frame - entry.second.LastUsed > TextKeepFrames; });
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
@@ -589,9 +591,19 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
     TTF_Font* font = Font(pixels, weight);
     if (!font || text.empty())
         return {};
-    int w = 0, h = 0;
-    TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h);
-    return {static_cast<float>(w) / scale, static_cast<float>(h) / scale};
+    // Laid out texts are measured every frame: shaping them again costs more than drawing them.
+    std::string key(text);
+    key += '\x1f';
+    key += std::to_string(pixels);
+    key += weight == FontWeight::Bold ? 'b' : 'r';
+    auto it = _measured.find(key);
+    if (it == _measured.end()) {
+        MeasuredText m;
+        TTF_SizeUTF8(font, std::string(text).c_str(), &m.Width, &m.Height);
+        it = _measured.emplace(std::move(key), m).first;
+    }
+    it->second.LastUsed = _frame;
+    return {static_cast<float>(it->second.Width) / scale, static_cast<float>(it->second.Height) / scale};
 }
 
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
@@ -820,6 +832,7 @@ void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageText
     if (file.Svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(file.Path.string().c_str(), "rb")) {
             surface = IMG_LoadSizedSVG_RW(rw, width, height);
+            ++_svgRasterisations;
             SDL_RWclose(rw);
         }
     } else if (!file.Path.empty()) {

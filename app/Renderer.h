@@ -62,6 +62,8 @@ public:
     // How many outlined texts were rendered into their own texture, and drawn from one kept.
     int OutlineBuilds() const { return _outlineBuilds; }
     int OutlineHits() const { return _outlineHits; }
+    // How many times a vector image was rasterised.
+    int SvgRasterisations() const { return _svgRasterisations; }
 
     // Shapes, in layout units.
     void Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour);
@@ -197,6 +199,11 @@ private:
     std::int64_t _frame = 0;
     std::map<std::pair<int, FontWeight>, TTF_Font*> _fonts;
     std::unordered_map<std::string, TextTexture> _texts;
+    struct MeasuredText {
+        int Width = 0, Height = 0;
+        std::int64_t LastUsed = 0;
+    };
+    std::unordered_map<std::string, MeasuredText> _measured;
     std::unordered_map<std::string, ImageTexture> _images;
     std::unordered_map<std::string, ImageFile> _imageFiles;
     struct Tile {
@@ -207,6 +214,7 @@ private:
     SDL_Surface* _surface = nullptr;
     int _directBlends = 0;
     int _outlineBuilds = 0, _outlineHits = 0;
+    int _svgRasterisations = 0;
     std::unordered_map<std::uint32_t, Tile> _tiles;
     std::unordered_map<std::string, Tile> _tinted;
 };

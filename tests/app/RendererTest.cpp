@@ -13,6 +13,8 @@
 #include "game/battle/board/LevelSlot.h"
 
 #include <SDL_image.h>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -467,3 +469,95 @@ TEST_F(DirectDrawingTest, ShapesMatchTheSoftwareRenderersOwnPixels) {
         SDL_FreeSurface(reference);
     }
 }
+
+namespace {
+
+class TextureCacheTest : public AppTests::OffscreenTest {};
+
+TEST_F(TextureCacheTest, OutlinedTextLooksLikeItsFiveCopiesAndIsRebuiltWhenItChanges) {
+    using Engine::Vec2;
+    // Positions between pixels, so the shadows' rounding differs from one side to the other.
+    const Vec2 at{300.3f, 900.7f};
+    const float size = 60;
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(reference, nullptr);
+    SDL_Renderer* sdlReference = SDL_CreateSoftwareRenderer(reference);
+    SDL_Renderer* sdl = Open(540, 960);
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_NE(sdlReference, nullptr);
+    {
+        App::Renderer cached(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        App::Renderer copies(sdlReference, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        const App::Rgba colour{250, 220, 90, 255};
+        cached.BeginFrame({58, 84, 60, 255});
+        cached.OutlinedText("Wave 3/5", at, size, colour);
+        cached.EndFrame();
+        // The same as four dark copies and the text drawn one by one.
+        copies.BeginFrame({58, 84, 60, 255});
+        const float d = size * 0.06f;
+        for (const Vec2 off : {Vec2{d, -d}, Vec2{-d, d}, Vec2{d, d}, Vec2{-d, -d}})
+            copies.Text("Wave 3/5", at + off, size, {0, 0, 0, 204}, {0.5f, 0.5f}, App::FontWeight::Bold);
+        copies.Text("Wave 3/5", at, size, colour, {0.5f, 0.5f}, App::FontWeight::Bold);
+        copies.EndFrame();
+        SDL_RenderFlush(sdl);
+        SDL_RenderFlush(sdlReference);
+        int worst = 0, dark = 0;
+        for (int i = 0; i < 540 * 960; ++i) {
+            const std::uint32_t a = static_cast<const std::uint32_t*>(reference->pixels)[i];
+            const std::uint32_t b = static_cast<const std::uint32_t*>(Surface()->pixels)[i];
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                 static_cast<int>((b >> shift) & 0xff)));
+            dark += (a & 0xff00) >> 8 < 40;
+        }
+        // Only the blends' rounding differs.
+        EXPECT_LE(worst, 6);
+        EXPECT_GT(dark, 200) << "no shadow drawn";
+        EXPECT_EQ(cached.OutlineBuilds(), 1);
+
+        struct Step {
+            const char* Text;
+            App::Rgba Colour;
+            Vec2 At;
+            int Builds;
+        };
+        const Step steps[] = {
+            {"Wave 3/5", colour, at, 1},                  // kept
+            {"Wave 3/5", colour, at + Vec2{200, 100}, 1}, // moved by whole pixels: kept
+            {"Wave 4/5", colour, at, 2},                  // another text
+            {"Wave 4/5", {255, 255, 255, 255}, at, 3},    // another colour
+            {"Wave 4/5", {255, 255, 255, 128}, at, 4},    // fading
+            {"Wave 4/5", {255, 255, 255, 128}, at, 4},
+        };
+        for (const Step& s : steps) {
+            cached.BeginFrame({58, 84, 60, 255});
+            cached.OutlinedText(s.Text, s.At, size, s.Colour);
+            cached.EndFrame();
+            EXPECT_EQ(cached.OutlineBuilds(), s.Builds) << s.Text << " alpha " << int(s.Colour.A);
+        }
+    }
+    SDL_DestroyRenderer(sdlReference);
+    SDL_FreeSurface(reference);
+}
+
+TEST_F(TextureCacheTest, VectorImageDrawnAtTwoSizesInTurnIsRasterisedOncePerSize) {
+    SDL_Renderer* sdl = Open(1080, 1920);
+    ASSERT_NE(sdl, nullptr);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    r.DrawIntoSurface(Surface());
+    // Both sizes fall in one step of the rasterised sizes.
+    for (int frame = 0; frame < 30; ++frame) {
+        r.BeginFrame({0, 0, 0, 255});
+        EXPECT_TRUE(r.Image("life_on", {{100, 100}, {300, 300}}, {255, 255, 255, 255}));
+        EXPECT_TRUE(r.Image("life_on", {{500, 500}, {705, 705}}, {255, 255, 255, 255}));
+        r.EndFrame();
+    }
+    EXPECT_EQ(r.SvgRasterisations(), 2);
+    // Each is still drawn at its own size.
+    r.BeginFrame({0, 0, 0, 255});
+    EXPECT_TRUE(r.Image("life_on", {{500, 500}, {705, 705}}, {255, 255, 255, 255}));
+    r.EndFrame();
+    EXPECT_EQ(r.SvgRasterisations(), 2);
+}
+
+} // namespace
