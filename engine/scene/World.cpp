@@ -96,23 +96,23 @@ void World::Update() {
         c->_started = true;
         c->Start();
     }
-    std::vector<Component*> all;
-    for (std::size_t i = 0; i < _persistent->_roots.size(); ++i)
-        _persistent->_roots[i]->CollectComponents(all);
-    for (std::size_t i = 0; i < _active->_roots.size(); ++i)
-        _active->_roots[i]->CollectComponents(all);
-    for (Component* c : all)
+    for (Component* c : CollectComponents())
         if (c->_running && c->_started)
             c->Update();
 }
 
-void World::LateUpdate() {
-    std::vector<Component*> all;
+std::vector<Component*>& World::CollectComponents() {
+    // One buffer for every pass: the frame allocates nothing once it has grown.
+    _frameComponents.clear();
     for (std::size_t i = 0; i < _persistent->_roots.size(); ++i)
-        _persistent->_roots[i]->CollectComponents(all);
+        _persistent->_roots[i]->CollectComponents(_frameComponents);
     for (std::size_t i = 0; i < _active->_roots.size(); ++i)
-        _active->_roots[i]->CollectComponents(all);
-    for (Component* c : all)
+        _active->_roots[i]->CollectComponents(_frameComponents);
+    return _frameComponents;
+}
+
+void World::LateUpdate() {
+    for (Component* c : CollectComponents())
         if (c->_running && c->_started)
             c->LateUpdate();
     EndFrame();

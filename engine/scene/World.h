@@ -140,6 +140,8 @@ private:
     friend class Component;
     void Update();
     void LateUpdate();
+    // Every component of the kept and the active scene, in hierarchy order, into the frame's buffer.
+    std::vector<Component*>& CollectComponents();
     void Forget(Component& component);
     void Replace(const std::string& name);
     void CollectDestroyed();
@@ -147,6 +149,7 @@ private:
 
     FrameDriver& _driver;
     const Logger& _log;
+    std::vector<Component*> _frameComponents;
     std::map<std::string, SceneBuilder> _builders;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
