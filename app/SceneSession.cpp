@@ -50,8 +50,6 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     auto loaded = Game::LoadMatchContent(_setup.Content);
     if (!loaded.Content) {
         _errors = std::move(loaded.Errors);
-        if (_errors.empty())
-            _errors.push_back(_setup.Content.string() + ": the content could not be loaded");
         return;
     }
     _content = std::move(loaded.Content);

@@ -42,6 +42,9 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
         content->Camera)
         result.Content = std::move(content);
+    else if (result.Errors.empty())
+        // A failure always says where, even when a part gave no reason.
+        result.Errors.push_back(directory.string() + ": the content could not be loaded");
     return result;
 }
 
