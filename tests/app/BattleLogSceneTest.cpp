@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 constexpr Engine::Vec2 PlayTap{540.0f, 320.0f};
 constexpr Engine::Vec2 LogButtonTap{985.0f, 1290.0f};
 constexpr Engine::Vec2 OutsidePanelTap{540.0f, 60.0f};
+constexpr Engine::Vec2 ResumeTap{540.0f, 1110.0f};
 
 class BattleLogScene : public AppTests::SceneSessionFixture<> {
 protected:
@@ -57,6 +58,26 @@ TEST_F(BattleLogScene, AfterAWaveTheButtonOpensTheWavesLinesAndATapOutsideCloses
 
     Tap(OutsidePanelTap);
     EXPECT_FALSE(view.IsOpen());
+}
+
+TEST_F(BattleLogScene, AfterAPauseThePlayScreenItsButtonAndTheNextSummaryAreBack) {
+    ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20.0f));
+    StepUntil([] { return false; }, 3.0f);
+    Tap(PlayTap);
+    ASSERT_TRUE(StepUntil("state:MainState", 20.0f));
+    ASSERT_TRUE(StepUntil("phase:Shop", 20.0f));
+    Session->PressKey("Escape");
+    ASSERT_TRUE(StepUntil("state:PauseState", 5.0f));
+    StepUntil([] { return false; }, 1.0f);
+    EXPECT_FALSE(Session->LogView()->Button().IsActiveInHierarchy());
+    Tap(ResumeTap);
+    ASSERT_TRUE(StepUntil("state:MainState", 2.0f));
+    Session->StepFrame();
+    EXPECT_TRUE(Session->LogView()->Button().IsActiveInHierarchy());
+    ASSERT_TRUE(StepUntil("phase:Fight", 60.0f));
+    ASSERT_TRUE(StepUntil("phase:Shop", 120.0f));
+    EXPECT_TRUE(Session->LogView()->IsSummaryShown()) << "the wave after the pause has its summary";
+    EXPECT_TRUE(Session->LogView()->Button().IsActiveInHierarchy());
 }
 
 TEST_F(BattleLogScene, GoesWithTheBattle) {

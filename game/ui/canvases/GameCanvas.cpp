@@ -212,13 +212,22 @@ void GameCanvas::PauseGame(bool active, float fadeDuration) {
     if (!_pauseState)
         return;
     if (active) {
+        if (_activeState == _pauseState)
+            return;
+        // The play screen stays under the pause panel; it is the state to come back to.
+        _stateBeforePause = _activeState;
         _pauseState->EnableCanvas(true, fadeDuration);
         Context().Timing().FreezeTime();
         _activeState = _pauseState;
     } else {
+        if (_activeState != _pauseState)
+            return;
         _pauseState->EnableCanvas(false, fadeDuration);
         Context().Timing().UnfreezeTime(false);
-        _activeState = nullptr;
+        // Leaving no state would take the play screen's parts (those shown with it) away for the
+        // rest of the match.
+        _activeState = _stateBeforePause ? _stateBeforePause : MainState;
+        _stateBeforePause = nullptr;
     }
 }
 

@@ -123,6 +123,7 @@ private:
     void ShowSummary(ResultState& state, bool won);
     void ApplySpeed();
     Engine::Subscription _gameOver;
+    Core::UICanvasController* _stateBeforePause = nullptr;
     int _speed = 1;
 };
 

@@ -258,6 +258,31 @@ TEST_F(GameCanvasTest, PauseFreezesAndResumeRestoresThePreviousScale) {
     EXPECT_EQ(steps, 120) << "in the battle's own fixed frames";
 }
 
+TEST_F(GameCanvasTest, ResumeBringsBackThePlayScreenEveryTime) {
+    Make();
+    ToBattle();
+    ASSERT_EQ(canvas->ActiveState(), canvas->MainState);
+    for (int round = 0; round < 2; ++round) {
+        Tap(canvas->MainState->PauseButton());
+        ASSERT_TRUE(canvas->IsPaused());
+        EXPECT_TRUE(canvas->MainState->IsActive()) << "the play screen stays under the pause panel";
+        Step(30);
+        Tap(canvas->_pauseState->ResumeButton());
+        EXPECT_FALSE(canvas->IsPaused());
+        EXPECT_EQ(canvas->ActiveState(), canvas->MainState) << "round " << round;
+        EXPECT_GT(app->Time.TimeScale(), 0.0f);
+        Step(30);
+    }
+    // Pausing twice still comes back to the play screen and its speed; resuming twice changes nothing.
+    canvas->PauseGame(true, 0.0f);
+    canvas->PauseGame(true, 0.0f);
+    canvas->PauseGame(false, 0.0f);
+    EXPECT_EQ(app->Time.TimeScale(), 1.0f);
+    EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
+    canvas->PauseGame(false, 0.0f);
+    EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
+}
+
 TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
     Make();
     ToBattle();
