@@ -59,6 +59,9 @@ void SceneView::Draw(Renderer& r) {
             DrawHud(r, _session.HudCanvas(), *hud);
         if (const auto* upgrades = _session.UpgradeWindow())
             DrawUpgradeWindow(r, *upgrades);
+        // The purses pay the window's prices: above its dim.
+        if (const auto* hud = _session.Hud())
+            DrawHudOverlay(r, *hud);
         // Over the upgrade window, which has its own hint.
         if (const auto* hud = _session.Hud())
             DrawHint(r, *hud);

@@ -4,6 +4,7 @@
 #include "game/battle/Enemy.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/GameConfig.h"
+#include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
@@ -34,7 +35,8 @@ BattleHud::BattleHud(BattleHudSetup setup)
     if (b.Level) {
         _wavePanel = std::make_unique<WavePanel>(wave, b.Level->OnUpdateWaveNumber);
         _lifesPanel = std::make_unique<LifesPanel>(lifes, b.Level->OnInitLifes, b.Level->OnUpdateLifes,
-                                                   _settings.LifeIconSize, _settings.LifeIconSpacing);
+                                                   _settings.LifeIconSize, _settings.LifeIconSpacing,
+                                                   [&b] { return b.Time.RealTime(); });
         // A HUD made after the level's set-up starts from what the level shows now.
         if (b.Level->CurrentLevel()) {
             _wavePanel->OnUpdateWaveNumber(b.Level->CurrentWave(), b.Level->WavesCount());
@@ -63,13 +65,29 @@ BattleHud::BattleHud(BattleHudSetup setup)
     }
     if (b.Level) {
         _subscriptions.Add(b.Level->OnStartWave.Subscribe([this] { _skillsUI->Show(); }));
-        _subscriptions.Add(b.Level->OnFinishWave.Subscribe([this](bool) { _skillsUI->Hide(); }));
+        _subscriptions.Add(b.Level->OnFinishWave.Subscribe([this](bool) {
+            _skillsUI->Hide();
+            // The shop that opens now is for the wave to be fought next (the one after a won wave).
+            _wavePanel->OnUpdateWaveNumber(_battle.Level->CurrentWave(), _battle.Level->WavesCount());
+            _levelGoesOn = true;
+            OnWaveEnd();
+        }));
         _subscriptions.Add(b.Level->OnLevelFinished.Subscribe([this](GameOverType) {
             _skillsUI->Hide();
             // The results take the screen: the running counters stop.
             _counters->SetActive(false);
+            _balances->SetActive(false);
+        }));
+        _subscriptions.Add(b.Level->OnStartWave.Subscribe([this] {
+            _fightResult.reset();
+            _levelGoesOn = false;
         }));
     }
+    if (b.Fight)
+        _subscriptions.Add(b.Fight->OnFinishWave.Subscribe([this](bool success, bool byPlayer) {
+            _fightResult = FightResult{success, byPlayer};
+            OnWaveEnd();
+        }));
 
     auto& banner =
         Place(_root->Add<Engine::UIElement>("Banner"), _settings.BannerCenter, _settings.BannerSize);
@@ -82,6 +100,10 @@ BattleHud::BattleHud(BattleHudSetup setup)
         },
         _settings.BannerShowDuration);
     _waveInfoPanel->Root().Stretch();
+    auto& result = Place(_root->Add<Engine::UIElement>("ResultBanner"), _settings.ResultBannerCenter,
+                         _settings.ResultBannerSize);
+    _resultBanner = std::make_unique<WaveResultBanner>(result, _tweens, _settings.ResultBannerShowDuration);
+    BuildBalances();
 
     _hint = std::make_unique<BattleHint>(b);
 
@@ -92,6 +114,9 @@ BattleHud::~BattleHud() {
     _subscriptions.Clear();
     _enemyPanels.clear();
     _hint.reset();
+    _botBalance.reset();
+    _playerBalance.reset();
+    _resultBanner.reset();
     _waveInfoPanel.reset();
     _skillsUI.reset();
     _counters.reset();
@@ -133,6 +158,45 @@ void BattleHud::BuildPhaseTimer() {
     if (_battle.Level)
         _subscriptions.Add(
             _battle.Level->OnStartWave.Subscribe([this] { _phaseTimerBar->SetActive(false); }));
+}
+
+void BattleHud::BuildBalances() {
+    _balances = &_root->Add<Engine::UIElement>("Balances");
+    _balances->Stretch();
+    Battle& b = _battle;
+    const auto clock = [&b] { return b.Time.RealTime(); };
+    auto& player = Place(_balances->Add<Engine::UIElement>("PlayerBalance"), _settings.PlayerBalanceCenter,
+                         _settings.PlayerBalanceSize);
+    _playerBalance =
+        std::make_unique<TokenBalance>(player, "PlayerPurse", clock, _settings.PlayerBalanceSize.Y);
+    auto& bot = Place(_balances->Add<Engine::UIElement>("BotBalance"), _settings.BotBalanceCenter,
+                      _settings.BotBalanceSize);
+    _botBalance = std::make_unique<TokenBalance>(bot, "BotPurse", clock, _settings.BotBalanceSize.Y, false);
+    const auto tokens = [&b] {
+        return static_cast<int>(std::floor(b.Cash.GetAmountInGame(Core::Currencies::Tokens)));
+    };
+    _playerBalance->Reset(tokens());
+    _subscriptions.Add(
+        b.Cash.OnInGameCurrencyUpdated.Subscribe([this, tokens](float, float, Core::Currencies currency) {
+            if (currency == Core::Currencies::Tokens)
+                _playerBalance->Show(tokens());
+        }));
+    // The bot's purse tells of no change: it is read after every frame.
+    const auto botTokens = [&b] { return b.Bot.TowerSetter() ? b.Bot.TowerSetter()->Tokens() : 0; };
+    _botBalance->Reset(botTokens());
+    _subscriptions.Add(
+        b.Driver.OnLateUpdate.Subscribe([this, botTokens] { _botBalance->Show(botTokens()); }));
+}
+
+void BattleHud::OnWaveEnd() {
+    if (!_fightResult || !_levelGoesOn || !_battle.Level)
+        return;
+    const WaveOutcome outcome = _fightResult->Success         ? WaveOutcome::Won
+                                : _fightResult->ByPlayersPath ? WaveOutcome::LostByPlayersPath
+                                                              : WaveOutcome::LostByBotsPath;
+    _fightResult.reset();
+    _levelGoesOn = false;
+    _resultBanner->Show(outcome, _battle.Level->CurrentWave(), _battle.Level->WavesCount());
 }
 
 bool BattleHud::IsPhaseTimerShown(GameModeTypes mode) const {

@@ -55,6 +55,19 @@ struct HudSettings {
     float BannerFadeDuration = 0.3f;
     float BannerShowDuration = 1.0f;
 
+    // The end-of-wave banner: under the wave's summary the battle log shows at the same moment, over
+    // the front slots and clear of the shop's hint and cards.
+    Engine::Vec2 ResultBannerCenter{540.0f, 720.0f};
+    Engine::Vec2 ResultBannerSize{900.0f, 190.0f};
+    float ResultBannerShowDuration = 1.6f;
+
+    // Token purses in the top strip, clear of the upgrade window's frame below them: the player's
+    // under the lives, the bot's smaller on its side between the Royal tower and the speed button.
+    Engine::Vec2 PlayerBalanceCenter{135.0f, 1784.0f};
+    Engine::Vec2 PlayerBalanceSize{210.0f, 64.0f};
+    Engine::Vec2 BotBalanceCenter{697.0f, 1790.0f};
+    Engine::Vec2 BotBalanceSize{88.0f, 46.0f};
+
     // Skill buttons: a column from the bottom up, each with its name under it.
     Engine::Vec2 SkillsColumnCenter{92.0f, 1130.0f};
     float SkillSlotSize = 128.0f;

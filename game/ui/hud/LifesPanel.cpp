@@ -1,10 +1,14 @@
 #include "game/ui/hud/LifesPanel.h"
 
+#include <algorithm>
+
 namespace Game::UI {
 
 LifesPanel::LifesPanel(Engine::UIElement& parent, Engine::Event<const std::vector<bool>&>& onInitLifes,
-                       Engine::Event<const std::vector<bool>&>& onUpdateLifes, float iconSize, float spacing)
-    : _group(&parent.Add<Engine::UIElement>("LifesGroup")), _iconSize(iconSize), _spacing(spacing) {
+                       Engine::Event<const std::vector<bool>&>& onUpdateLifes, float iconSize, float spacing,
+                       std::function<double()> clock)
+    : _group(&parent.Add<Engine::UIElement>("LifesGroup")), _iconSize(iconSize), _spacing(spacing),
+      _clock(std::move(clock)) {
     _group->Stretch();
     _subscriptions.Add(onInitLifes.Subscribe([this](const std::vector<bool>& l) { OnInitLifes(l); }));
     _subscriptions.Add(onUpdateLifes.Subscribe([this](const std::vector<bool>& l) { OnUpdateLifes(l); }));
@@ -14,6 +18,8 @@ void LifesPanel::OnInitLifes(const std::vector<bool>& lifes) {
     for (Engine::UIImage* icon : _icons)
         icon->Destroy();
     _icons.clear();
+    _shown.assign(lifes.size(), true);
+    _lostAt.assign(lifes.size(), -1.0);
     // A row from the left edge of the group, centred vertically.
     for (std::size_t i = 0; i < lifes.size(); ++i) {
         auto& icon = _group->Add<Engine::UIImage>("Life" + std::to_string(i));
@@ -28,8 +34,23 @@ void LifesPanel::OnInitLifes(const std::vector<bool>& lifes) {
 }
 
 void LifesPanel::OnUpdateLifes(const std::vector<bool>& lifes) {
-    for (std::size_t i = 0; i < _icons.size(); ++i)
-        _icons[i]->Sprite = i < lifes.size() && lifes[i] ? _onSprite : _offSprite;
+    const double now = _clock ? _clock() : 0.0;
+    for (std::size_t i = 0; i < _icons.size(); ++i) {
+        const bool on = i < lifes.size() && lifes[i];
+        _icons[i]->Sprite = on ? _onSprite : _offSprite;
+        if (_shown[i] && !on)
+            _lostAt[i] = now;
+        else if (on)
+            _lostAt[i] = -1.0;
+        _shown[i] = on;
+    }
+}
+
+float LifesPanel::BreakProgress(std::size_t i) const {
+    if (i >= _lostAt.size() || _lostAt[i] < 0.0)
+        return -1.0f;
+    const double t = ((_clock ? _clock() : 0.0) - _lostAt[i]) / BreakDuration;
+    return t >= 1.0 ? -1.0f : static_cast<float>(std::max(t, 0.0));
 }
 
 } // namespace Game::UI

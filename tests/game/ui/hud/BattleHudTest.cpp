@@ -10,6 +10,7 @@
 #include "game/config/SkillSettingsSO.h"
 #include "game/match/Match.h"
 #include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
@@ -213,6 +214,139 @@ TEST_F(HudBattle, ThePhaseTimerBarGivesWayToTheShopsAndTheUpgradeWindowsOwnBars)
     ASSERT_EQ(B.Phase(), BattlePhase::Shop);
     EXPECT_TRUE(Hud->PhaseTimerBar().IsActiveSelf());
     EXPECT_GT(fill.FillAmount(), 0.0f);
+}
+
+TEST_F(HudBattle, TheWaveCounterShowsTheWaveTheNextRoundFights) {
+    const std::string of = "/" + std::to_string(B.Level->WavesCount());
+    ASSERT_GE(B.Level->WavesCount(), 3);
+    EXPECT_EQ(Hud->Wave().WaveText().Text(), "Wave 1" + of);
+    // A won wave: the shop that opens is for the next one.
+    B.Level->OnFinishFight(true, false);
+    EXPECT_EQ(Hud->Wave().WaveText().Text(), "Wave 2" + of);
+    // A lost wave is fought again.
+    B.Level->OnFinishFight(false, true);
+    EXPECT_EQ(Hud->Wave().WaveText().Text(), "Wave 2" + of);
+}
+
+TEST_F(HudBattle, AfterAPlayedWaveTheShopCountsTheWaveToBeFought) {
+    ASSERT_TRUE(PlayUntil([&] { return InFight(); }));
+    ASSERT_TRUE(PlayUntil([&] { return B.Phase() == BattlePhase::Shop; }));
+    EXPECT_EQ(Hud->Wave().WaveText().Text(), "Wave " + std::to_string(B.Level->CurrentWave() + 1) + "/" +
+                                                 std::to_string(B.Level->WavesCount()));
+}
+
+struct WaveEndCase {
+    const char* Name;
+    bool Success;
+    bool ByPlayersPath;
+    std::string Title;
+    std::string Detail;
+    // The life icon that breaks, or -1.
+    int Broken;
+};
+
+class WaveEndBanner : public HudBattle, public ::testing::WithParamInterface<WaveEndCase> {};
+
+TEST_P(WaveEndBanner, TellsHowTheWaveEndedAndBreaksTheLostCrown) {
+    const WaveEndCase& c = GetParam();
+    const std::string of = "/" + std::to_string(B.Level->WavesCount());
+    EXPECT_EQ(Hud->ResultBanner().Alpha(), 0.0f);
+    B.Fight->OnFinishWave.Raise(c.Success, c.ByPlayersPath);
+    EXPECT_EQ(Hud->ResultBanner().TitleText().Text(), c.Title);
+    EXPECT_EQ(Hud->ResultBanner().DetailText().Text(), c.Detail + of + (c.Success ? "" : " again"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Hud->Lifes().BreakProgress(static_cast<std::size_t>(i)), i == c.Broken ? 0.0f : -1.0f) << i;
+    Play(0.6f);
+    EXPECT_EQ(Hud->ResultBanner().Alpha(), 1.0f);
+    if (c.Broken >= 0) {
+        const float p = Hud->Lifes().BreakProgress(static_cast<std::size_t>(c.Broken));
+        EXPECT_GT(p, 0.3f);
+        EXPECT_LT(p, 0.7f);
+        EXPECT_EQ(Hud->Lifes().Icons()[static_cast<std::size_t>(c.Broken)]->Sprite, LifesPanel::OffSprite);
+    }
+    Play(WaveResultBanner::FadeDuration * 2 + 1.6f);
+    EXPECT_EQ(Hud->ResultBanner().Alpha(), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Hud->Lifes().BreakProgress(static_cast<std::size_t>(i)), -1.0f) << "the break has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WaveEndBanner,
+    ::testing::Values(WaveEndCase{"Won", true, false, "Wave won", "Next: wave 2", -1},
+                      WaveEndCase{"LostByThePlayersPath", false, true, "Life lost: your path",
+                                  "An enemy got through: wave 1", 0},
+                      WaveEndCase{"LostByTheBotsPath", false, false, "Life lost: the bot's path",
+                                  "An enemy got through: wave 1", 2}),
+    [](const ::testing::TestParamInfo<WaveEndCase>& c) { return std::string(c.param.Name); });
+
+TEST_F(HudBattle, TheWaveThatEndsTheLevelLeavesTheResultsAlone) {
+    // Two lives go with banners; the third loss ends the level with no banner over the results.
+    for (int i = 0; i < 2; ++i) {
+        B.Fight->OnFinishWave.Raise(false, true);
+        Play(0.6f);
+        EXPECT_EQ(Hud->ResultBanner().Alpha(), 1.0f);
+        Play(2.5f);
+        ASSERT_EQ(Hud->ResultBanner().Alpha(), 0.0f);
+    }
+    EXPECT_TRUE(Hud->Balances().IsActiveInHierarchy());
+    B.Fight->OnFinishWave.Raise(false, true);
+    ASSERT_TRUE(B.Level->IsGameOver());
+    Play(0.6f);
+    EXPECT_EQ(Hud->ResultBanner().Alpha(), 0.0f);
+    EXPECT_FALSE(Hud->Balances().IsActiveInHierarchy()) << "the purses go with the match";
+}
+
+TEST_F(HudBattle, ThePlayersPurseShowsTheTokensAndFliesEveryGainIntoIt) {
+    TokenBalance& purse = Hud->PlayerBalance();
+    const auto tokens = [&] { return static_cast<int>(B.Cash.GetAmountInGame(Core::Currencies::Tokens)); };
+    EXPECT_EQ(purse.Amount(), tokens());
+    EXPECT_EQ(purse.AmountText().Text(), std::to_string(tokens()));
+    // The purse's first amount may still be flying in.
+    ASSERT_TRUE(PlayUntil([&] { return purse.FlyIns().empty(); }, 120 * 10));
+    const std::size_t before = 0;
+    const int start = tokens();
+
+    B.Cash.AddInGame(3.0f, Core::Currencies::Tokens);
+    B.Cash.AddInGame(2.0f, Core::Currencies::Tokens);
+    EXPECT_EQ(purse.AmountText().Text(), std::to_string(start + 5));
+    ASSERT_EQ(purse.FlyIns().size(), before + 2);
+    const TokenBalance::FlyIn first = purse.FlyIns()[before];
+    const TokenBalance::FlyIn second = purse.FlyIns()[before + 1];
+    EXPECT_EQ(TokenBalance::TextOf(first), "+3");
+    EXPECT_EQ(TokenBalance::TextOf(second), "+2");
+    EXPECT_EQ(purse.Progress(first), 0.0f);
+    EXPECT_LT(purse.Progress(second), 0.0f) << "gains that come together fly one after the other";
+
+    // A spend flies nothing.
+    B.Cash.SpendInGame(4.0f, Core::Currencies::Tokens);
+    EXPECT_EQ(purse.AmountText().Text(), std::to_string(start + 1));
+    EXPECT_EQ(purse.FlyIns().size(), before + 2);
+
+    Play(TokenBalance::FlyInSpacing + 0.1f);
+    EXPECT_GT(purse.Progress(second), 0.0f);
+    Play(TokenBalance::FlyInDuration + TokenBalance::FlyInSpacing);
+    EXPECT_TRUE(purse.FlyIns().empty());
+}
+
+TEST_F(HudBattle, EveryTokenATowerPaysFliesIntoThePurseAndTheBotsPurseFollowsTheBot) {
+    int payments = 0;
+    std::vector<std::string> missed;
+    // After the HUD's own listener: the purse has taken the payment when the tower tells of it.
+    auto sub = B.Events.TowerOnAddTokens.Subscribe([&](Engine::Vec3, int count) {
+        ++payments;
+        const auto& flying = Hud->PlayerBalance().FlyIns();
+        if (flying.empty() || flying.back().Amount != count)
+            missed.push_back("+" + std::to_string(count));
+    });
+    ASSERT_TRUE(PlayUntil([&] { return InFight(); }));
+    ASSERT_TRUE(PlayUntil([&] { return B.Phase() == BattlePhase::Shop && B.Shop->IsShown(); }));
+    EXPECT_GT(payments, 0) << "the Royal tower pays at each wave's start";
+    EXPECT_TRUE(missed.empty()) << missed.front();
+    EXPECT_EQ(Hud->PlayerBalance().Amount(),
+              static_cast<int>(B.Cash.GetAmountInGame(Core::Currencies::Tokens)));
+    ASSERT_NE(B.Bot.TowerSetter(), nullptr);
+    EXPECT_EQ(Hud->BotBalance().Amount(), B.Bot.TowerSetter()->Tokens());
+    EXPECT_EQ(Hud->BotBalance().AmountText().Text(), std::to_string(B.Bot.TowerSetter()->Tokens()));
 }
 
 TEST(HudBattleCourse, AMatchGoesTheSameWithAndWithoutTheHud) {
