@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the shot scripts of `./dev shots` (tour.json, win.json, lose.json) next to this file.
+"""Writes the shot scripts of `./dev shots` (tour.json, win.json, lose.json, waves.json, lifelost.json)
+next to this file.
 
 The scripts play by input alone, at positions of the logical layout (1080 x 1920, y up); the same
 positions as tests/app/MatchByInputTest.cpp. Run it again after the layout moves. `./dev shots` plays
@@ -73,6 +74,23 @@ def lose():
                              {"shot": "lose"}, {"dump": "lose"}]
 
 
+def waves():
+    # The purse's gains flying in as the first wave starts, then the banner of the won wave.
+    return enter_battle() + buy_round() + [
+        {"tap": FIGHT}, {"wait": 0.6}, {"shot": "gain"},
+        {"until": "phase:Fight", "timeout": 200}, {"until": "phase:Shop", "timeout": 400},
+        {"wait": 0.5}, {"shot": "wave-won"}]
+
+
+def lifelost():
+    # No tower: the Royal tower holds the first wave alone, not the second, whose enemy comes through
+    # on the player's path; its crown breaks in the lives row.
+    steps = enter_battle()
+    for _ in range(2):
+        steps += [{"until": "phase:Fight", "timeout": 400}, {"until": "phase:Shop", "timeout": 400}]
+    return steps + [{"wait": 0.5}, {"shot": "life-lost"}]
+
+
 def write(name, steps):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".json")
     with open(path, "w") as out:
@@ -83,3 +101,5 @@ if __name__ == "__main__":
     write("tour", tour())
     write("win", win())
     write("lose", lose())
+    write("waves", waves())
+    write("lifelost", lifelost())
