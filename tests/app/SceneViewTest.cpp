@@ -7,7 +7,9 @@
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/Renderer.h"
+#include "game/ui/hud/BattleHud.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -75,6 +77,37 @@ TEST_F(SceneViewTest, ViewsFollowTheBattleFromItsCreationWithoutADrawAndGoWithIt
     EXPECT_EQ(View->Effects(), nullptr);
     EXPECT_EQ(View->Shop(), nullptr);
     View->Draw(renderer);
+}
+
+TEST_F(SceneViewTest, ThePursesShowOverTheUpgradeWindowsDim) {
+    ASSERT_TRUE(Session->IsReady());
+    ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+    Steps(360);
+    Tap({540, 320});
+    ASSERT_TRUE(StepUntil("canvas:HeroUpgradeCanvas", 120));
+    SDL_Renderer* sdl = Open(540, 960);
+    ASSERT_NE(sdl, nullptr);
+    App::Renderer renderer(sdl, App::DefaultAssetsDirectory(), Log);
+    ASSERT_TRUE(renderer.IsReady()) << renderer.Error();
+    renderer.DrawIntoSurface(Surface());
+    // At half the layout's size: the ring of the purse's coin, and the first crown of the lives row
+    // beside it; both pictures are the same gold. The window's dim fades in while it opens, and the
+    // auto-player soon takes a card: every frame it is shown is looked at.
+    const auto red = [&](float x, float y) {
+        return static_cast<int>((Pixel(static_cast<int>(x / 2), static_cast<int>((1920.0f - y) / 2)) >> 16) &
+                                0xFF);
+    };
+    const Engine::Rect coin = Session->Hud()->PlayerBalance().Coin().WorldRect();
+    int purse = 255, crown = 255, frames = 0;
+    for (; frames < 120 * 5 && Session->Holds("canvas:HeroUpgradeCanvas"); ++frames) {
+        View->Draw(renderer);
+        purse = std::min(purse, red(coin.Min.X + coin.Width() * 0.15f, coin.Center().Y));
+        crown = std::min(crown, red(30.0f + 56.0f * 0.3f, 1896.0f - 56.0f * 0.62f));
+        Session->StepFrame();
+    }
+    ASSERT_GT(frames, 10);
+    EXPECT_GT(purse, 180) << "the purse is never dimmed";
+    EXPECT_LT(crown, purse * 2 / 3) << "the lives row is under the dim";
 }
 
 } // namespace
