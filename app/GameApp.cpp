@@ -128,8 +128,8 @@ WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
         width = w;
         height = width * 16.0f / 9.0f;
     }
-    return {std::max(MinimumWindowSize.Width, static_cast<int>(width)),
-            std::max(MinimumWindowSize.Height, static_cast<int>(height))};
+    return {std::max(MinimumWindowSize.Width, static_cast<int>(std::lround(width))),
+            std::max(MinimumWindowSize.Height, static_cast<int>(std::lround(height)))};
 }
 
 bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error) {

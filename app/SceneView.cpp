@@ -57,8 +57,8 @@ SidePanels SidePanelsFor(const Renderer& renderer) {
     const Engine::Rect all = renderer.OutputInLayout();
     const float scale = renderer.Mapping().Scale();
     const float side = -all.Min.X;
-    // Room for a panel: a third of a phone's width or more on each side.
-    if (side * scale < 260.0f)
+    // Room for a panel of readable lines on each side.
+    if (side * scale < 320.0f)
         return {};
     SidePanels panels;
     const float margin = std::min(side * 0.06f, 40.0f);

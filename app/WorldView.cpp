@@ -1,6 +1,7 @@
 #include "app/WorldView.h"
 
 #include "app/Art.h"
+#include "engine/Numbers.h"
 #include "game/battle/Battle.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/Tower.h"
@@ -267,21 +268,24 @@ Engine::Rect WorldView::DrawPlate(Renderer& r, const Engine::Rect& plate, const 
     const float bh = body.Height();
     // Level badge in the side's colour, then the heart and its number, the sword and its number.
     const std::string level = std::to_string(std::max(panel.Level, 0) + 1);
-    const std::string hp = std::to_string(std::max(health, 0));
-    const std::string atk = std::to_string(std::max(attack, 0));
+    // Large numbers in the short form (1.5k), so a plate stays readable at any value.
+    const std::string hp = Engine::FormatShort(std::max(health, 0));
+    const std::string atk = Engine::FormatShort(std::max(attack, 0));
     float size = bh * 0.78f;
     const float pad = bh * 0.12f;
     const auto widthAt = [&](float s) {
         return r.MeasureText(level, s, FontWeight::Bold).X + r.MeasureText(hp, s, FontWeight::Bold).X +
-               r.MeasureText(atk, s, FontWeight::Bold).X + 2.0f * s + pad * 7.0f;
+               r.MeasureText(atk, s, FontWeight::Bold).X + 2.0f * std::min(s, bh * 0.8f) + pad * 6.2f;
     };
-    // The numbers shrink to fit the plate rather than run over into the next one.
-    if (const float need = widthAt(size); need > plate.Width())
-        size *= plate.Width() / need;
+    // The numbers shrink to fit the plate rather than run over into the next one; the fonts' whole
+    // pixel sizes do not scale evenly, so measure again.
+    for (int i = 0; i < 8; ++i)
+        if (const float need = widthAt(size); need > plate.Width() * 0.98f)
+            size *= std::min(plate.Width() * 0.97f / need, 0.93f);
     const float iconSize = std::min(size, bh * 0.8f);
     const float cy = body.Center().Y;
     const float badgeW = r.MeasureText(level, size, FontWeight::Bold).X + pad * 2.0f;
-    const float total = widthAt(size) - pad * 2.0f;
+    const float total = widthAt(size);
     float x = body.Center().X - total * 0.5f;
     const Engine::Rect badge{{x, body.Min.Y + bh * 0.08f}, {x + badgeW, body.Max.Y - bh * 0.08f}};
     r.FillRect(badge, (max ? Gold.Scaled(0.7f) : side.Scaled(0.75f)).WithAlpha(alpha));
