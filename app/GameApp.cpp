@@ -61,7 +61,7 @@ void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsVie
     r.BeginFrame(Sky);
     world.Draw(r, session.Camera());
     effects.Draw(r, session.Camera());
-    r.Flush();
+    r.ClipToLayout(true);
     DrawShop(r, session.Battle());
     // The pause panel shows alone, as the window's taps wait for it.
     if (!session.IsPaused())

@@ -88,10 +88,28 @@ Engine::Rect Renderer::OutputInLayout() const {
     return {{topLeft.X, bottomRight.Y}, {bottomRight.X, topLeft.Y}};
 }
 
+void Renderer::ClipToLayout(bool layout) {
+    Flush();
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (layout) {
+        const Engine::Vec2 o = _mapping.Offset();
+        const float s = _mapping.Scale();
+        _clip = SDL_Rect{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
+                         static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
+                         static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
+    } else {
+        _clip = SDL_Rect{0, 0, w, h};
+    }
+    SDL_RenderSetClipRect(_renderer, &_clip);
+}
+
 void Renderer::FillBackground() {
+    // The whole output, whatever is clipped now: nothing of an earlier frame stays beside the layout.
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
-    SDL_RenderFillRect(_renderer, &_clip);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderFillRect(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, &_clip);
     SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 

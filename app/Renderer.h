@@ -53,6 +53,9 @@ public:
 
     const Engine::LayoutMapping& Mapping() const { return _mapping; }
     Engine::Vec2 OutputSize() const { return _output; }
+    // Drawing from now on stays inside the layout (an interface whose parts wait beside it, off
+    // screen, for a slide), or may reach the whole output again (the world, the side panels).
+    void ClipToLayout(bool layout);
     // The whole output in layout units: wider than the layout in a wide window, taller in a tall one.
     Engine::Rect OutputInLayout() const;
     SDL_Renderer* Sdl() const { return _renderer; }

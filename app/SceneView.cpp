@@ -188,7 +188,7 @@ void SceneView::Draw(Renderer& r) {
         _world->DrawEnemyNumbers = _session.Hud() == nullptr;
         _world->Draw(r, *camera);
         _effects->Draw(r, *camera);
-        r.Flush();
+        r.ClipToLayout(true);
         _shop->Draw(r);
         if (const auto* hud = _session.Hud())
             DrawHud(r, _session.HudCanvas(), *hud);
@@ -198,10 +198,12 @@ void SceneView::Draw(Renderer& r) {
         if (const auto* hud = _session.Hud())
             DrawHint(r, *hud);
         if (const SidePanels panels = SidePanelsFor(r); panels.Shown) {
+            r.ClipToLayout(false);
             DrawLogPanel(r, panels.Left, panels.TextSize);
             DrawOwnedUpgradesPanel(r, panels.Right, panels.TextSize);
         }
     }
+    r.ClipToLayout(true);
     DrawInterface(r, _session.Context().Canvas);
     r.EndFrame();
 }

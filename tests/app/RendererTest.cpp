@@ -68,6 +68,20 @@ TEST_F(RendererTest, LayoutSitsCentredInAnyOutputAndDrawingRunsToItsEdges) {
             r.EndFrame();
             EXPECT_EQ(Green(Pixel(c.SideX, c.SideY)), 255) << c.Width << "x" << c.Height;
             EXPECT_EQ(Green(Pixel(c.InX, c.InY)), 255);
+            // Clipped to the layout, the shape stays inside it; the background still fills the rest.
+            r.BeginFrame({200, 40, 30, 255});
+            r.ClipToLayout(true);
+            r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 255, 0, 255});
+            r.EndFrame();
+            EXPECT_EQ(Red(Pixel(c.SideX, c.SideY)), 200) << "clipped " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.SideX, c.SideY)), 40) << "clipped " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.InX, c.InY)), 255);
+            r.BeginFrame({200, 40, 30, 255});
+            r.ClipToLayout(true);
+            r.ClipToLayout(false);
+            r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 0, 255, 255});
+            r.EndFrame();
+            EXPECT_EQ(Blue(Pixel(c.SideX, c.SideY)), 255) << "unclipped " << c.Width << "x" << c.Height;
         }
     }
 }
