@@ -61,7 +61,7 @@ void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsVie
     r.BeginFrame(Sky);
     world.Draw(r, session.Camera());
     effects.Draw(r, session.Camera());
-    r.Flush();
+    r.ClipToLayout(true);
     DrawShop(r, session.Battle());
     // The pause panel shows alone, as the window's taps wait for it.
     if (!session.IsPaused())
@@ -116,6 +116,21 @@ std::string KeyName(SDL_Keycode key) {
 }
 
 } // namespace
+
+WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
+    const float w = static_cast<float>(std::max(usableWidth, 1)) * 0.9f;
+    float height = static_cast<float>(std::max(usableHeight, 1)) * 0.9f;
+    float width = height * 9.0f / 16.0f;
+    if (usableWidth > usableHeight) {
+        // The portrait board in the middle, the battle log and the upgrades beside it.
+        width = std::min(w, height * 16.0f / 9.0f);
+    } else if (width > w) {
+        width = w;
+        height = width * 16.0f / 9.0f;
+    }
+    return {std::max(MinimumWindowSize.Width, static_cast<int>(std::lround(width))),
+            std::max(MinimumWindowSize.Height, static_cast<int>(std::lround(height)))};
+}
 
 bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error) {
     auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer);
@@ -249,7 +264,9 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         if (width == 0 && height == 0) {
             SDL_Rect usable{0, 0, 1080, 1920};
             SDL_GetDisplayUsableBounds(0, &usable);
-            height = std::max(480, static_cast<int>(static_cast<float>(usable.h) * 0.9f));
+            const WindowSize chosen = ChooseWindowSize(usable.w, usable.h);
+            width = chosen.Width;
+            height = chosen.Height;
         }
         width = width ? width : height * 9 / 16;
         height = height ? height : width * 16 / 9;
@@ -257,7 +274,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         out.Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (out.Window) {
-            SDL_SetWindowMinimumSize(out.Window, 180, 320);
+            SDL_SetWindowMinimumSize(out.Window, MinimumWindowSize.Width, MinimumWindowSize.Height);
             out.Renderer =
                 SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!out.Renderer)

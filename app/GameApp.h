@@ -32,6 +32,17 @@ struct GameOptions {
     int Scenes = -1;
 };
 
+struct WindowSize {
+    int Width = 0, Height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+// Smaller than this the cards' texts cannot be read.
+inline constexpr WindowSize MinimumWindowSize{360, 640};
+// The window's first size on a display whose usable area is usableWidth x usableHeight pixels: 90%
+// of its height; on a landscape display wide enough for the side panels beside the portrait board
+// (at most 90% of its width), on a portrait one the board's own proportion. Never below the minimum.
+WindowSize ChooseWindowSize(int usableWidth, int usableHeight);
+
 // Runs the game; messages go to `errors`, a replay's result line to `out`. Answers the process's
 // exit code.
 int RunGame(const GameOptions& options, std::ostream& out, std::ostream& errors);

@@ -72,22 +72,9 @@ void Renderer::BeginFrame(Rgba background) {
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     _output = {static_cast<float>(w), static_cast<float>(h)};
     _mapping = Engine::LayoutMapping(_output);
-    const Engine::Vec2 o = _mapping.Offset();
-    const float s = _mapping.Scale();
-    _clip = SDL_Rect{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
-                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
-                     static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
-    // Only the bars are cleared here: each pixel of a full-screen pass costs the software renderer.
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    const SDL_Rect bars[] = {{0, 0, _clip.x, h},
-                             {_clip.x + _clip.w, 0, w - _clip.x - _clip.w, h},
-                             {0, 0, w, _clip.y},
-                             {0, _clip.y + _clip.h, w, h - _clip.y - _clip.h}};
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0)
-            SDL_RenderFillRect(_renderer, &bar);
+    // The layout keeps its portrait proportion in the middle; the world and the background run on to
+    // the output's edges, so a wide window shows more ground and room for side panels, not black bars.
+    _clip = SDL_Rect{0, 0, w, h};
     SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, &_clip);
     _background = background;
@@ -95,10 +82,34 @@ void Renderer::BeginFrame(Rgba background) {
     _layerStarted = false;
 }
 
+Engine::Rect Renderer::OutputInLayout() const {
+    const Engine::Vec2 topLeft = _mapping.WindowToLayout({0, 0});
+    const Engine::Vec2 bottomRight = _mapping.WindowToLayout(_output);
+    return {{topLeft.X, bottomRight.Y}, {bottomRight.X, topLeft.Y}};
+}
+
+void Renderer::ClipToLayout(bool layout) {
+    Flush();
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (layout) {
+        const Engine::Vec2 o = _mapping.Offset();
+        const float s = _mapping.Scale();
+        _clip = SDL_Rect{static_cast<int>(std::floor(o.X)), static_cast<int>(std::floor(o.Y)),
+                         static_cast<int>(std::ceil(Engine::LogicalLayoutSize.X * s)),
+                         static_cast<int>(std::ceil(Engine::LogicalLayoutSize.Y * s))};
+    } else {
+        _clip = SDL_Rect{0, 0, w, h};
+    }
+    SDL_RenderSetClipRect(_renderer, &_clip);
+}
+
 void Renderer::FillBackground() {
+    // The whole output, whatever is clipped now: nothing of an earlier frame stays beside the layout.
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
-    SDL_RenderFillRect(_renderer, &_clip);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderFillRect(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, &_clip);
     SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 

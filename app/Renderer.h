@@ -1,7 +1,8 @@
 #pragma once
 // Renderer: everything the game draws goes through here, in logical layout units (1080 x 1920,
-// origin bottom-left, y up). It letterboxes the layout into the renderer's output (pixels, so a
-// high-DPI screen gets its full resolution), batches coloured and textured triangles into as few
+// origin bottom-left, y up). The layout sits centred in the renderer's output with its proportion kept
+// (pixels, so a high-DPI screen gets its full resolution) and drawing runs on past its sides to the
+// output's edges, batches coloured and textured triangles into as few
 // SDL_RenderGeometry calls as the texture changes allow, renders texts with SDL2_ttf at the output's
 // pixel size (cached per text) and loads PNG and SVG images with SDL2_image. Drawing that rarely
 // changes (the world's ground) can be kept in a static layer, an output-sized texture copied opaque
@@ -45,12 +46,18 @@ public:
     bool IsReady() const { return _error.empty(); }
     const std::string& Error() const { return _error; }
 
-    // Clears the output (the bars) and the layout's background, and clips drawing to the layout.
+    // Starts a frame over the whole output: the background fills it to its edges, and drawing may go
+    // past the layout's sides (the layout stays centred in the output with its proportion kept).
     void BeginFrame(Rgba background);
     void EndFrame();
 
     const Engine::LayoutMapping& Mapping() const { return _mapping; }
     Engine::Vec2 OutputSize() const { return _output; }
+    // Drawing from now on stays inside the layout (an interface whose parts wait beside it, off
+    // screen, for a slide), or may reach the whole output again (the world, the side panels).
+    void ClipToLayout(bool layout);
+    // The whole output in layout units: wider than the layout in a wide window, taller in a tall one.
+    Engine::Rect OutputInLayout() const;
     SDL_Renderer* Sdl() const { return _renderer; }
     // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): see-through
     // rectangles and triangles are then drawn straight into its pixels, several times faster than SDL

@@ -6,11 +6,69 @@
 #include "app/SceneSession.h"
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
+#include "game/battle/Battle.h"
+#include "game/shop/upgrades/HeroUpgradeCanvas.h"
+
+#include <algorithm>
+#include <string>
 
 namespace App {
 
 namespace {
 const Rgba Sky{58, 84, 60, 255};
+const Rgba PanelBack{16, 20, 30, 215};
+const Rgba PanelEdge{70, 80, 100, 255};
+const Rgba Title{240, 205, 90, 255};
+const Rgba Plain{225, 228, 238, 255};
+const Rgba Dim{160, 165, 180, 255};
+
+// Words of `text` in lines no wider than `width` at `size`; a word longer than a line stands alone.
+std::vector<std::string> Wrap(Renderer& r, const std::string& text, float size, float width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && r.MeasureText(longer, size).X > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+void SidePanel(Renderer& r, const Engine::Rect& rect, const std::string& title, float size) {
+    r.FillRect(rect, PanelBack);
+    r.FillRect({{rect.Min.X, rect.Max.Y - size * 1.9f}, rect.Max}, PanelEdge.WithAlpha(0.6f));
+    r.Text(title, {rect.Min.X + size * 0.8f, rect.Max.Y - size * 0.95f}, size * 1.2f, Title, {0.0f, 0.5f},
+           FontWeight::Bold);
+}
+
+} // namespace
+
+SidePanels SidePanelsFor(const Renderer& renderer) {
+    const Engine::Rect all = renderer.OutputInLayout();
+    const float scale = renderer.Mapping().Scale();
+    const float side = -all.Min.X;
+    // Room for a panel of readable lines on each side.
+    if (side * scale < 320.0f)
+        return {};
+    SidePanels panels;
+    const float margin = std::min(side * 0.06f, 40.0f);
+    const float top = all.Max.Y - margin, bottom = all.Min.Y + margin;
+    panels.Left = {{all.Min.X + margin, bottom}, {-margin, top}};
+    panels.Right = {{Engine::LogicalLayoutSize.X + margin, bottom}, {all.Max.X - margin, top}};
+    // 20 window pixels for a 1080-pixel-high output, never below 18.
+    panels.TextSize = std::max(18.0f, renderer.OutputSize().Y / 54.0f) / scale;
+    panels.Shown = true;
+    return panels;
 }
 
 SceneView::SceneView(SceneSession& session) : _session(session) {
@@ -37,11 +95,88 @@ void SceneView::Show(Game::Battle* battle) {
     _world = std::make_unique<WorldView>(*battle);
     _effects = std::make_unique<EffectsView>(*battle);
     _shop = std::make_unique<ShopView>(*battle);
+    _world->Overlays = &_shop->Overlays();
 }
 
 void SceneView::DropGoneBattle() {
     if (_session.CurrentBattle() != _shown)
         Show(nullptr);
+}
+
+void SceneView::DrawLogPanel(Renderer& r, const Engine::Rect& rect, float size) {
+    const Game::UI::BattleLog* log = _session.Log();
+    SidePanel(r, rect, "Battle log", size);
+    if (!log)
+        return;
+    const float left = rect.Min.X + size * 0.8f, width = rect.Width() - size * 1.6f;
+    float y = rect.Max.Y - size * 2.6f;
+    // The last wave's towers, as the log's table has them.
+    const Game::UI::WaveSummary& summary = log->Summary();
+    if (summary.Wave > 0 && !summary.Towers.empty()) {
+        const std::string head = "Wave " + std::to_string(summary.Wave) +
+                                 (!summary.Finished ? " (fighting)"
+                                  : summary.Won     ? " won"
+                                                    : " lost");
+        r.Text(head, {left, y}, size, Plain, {0.0f, 0.5f}, FontWeight::Bold);
+        y -= size * 1.4f;
+        const float columns[] = {0.0f, 0.55f, 0.72f, 0.88f};
+        const char* names[] = {"Tower", "Dealt", "Taken", "Fell"};
+        for (int c = 0; c < 4; ++c)
+            r.Text(names[c], {left + width * columns[c], y}, size * 0.9f, Dim, {0.0f, 0.5f});
+        y -= size * 1.25f;
+        for (const Game::UI::TowerWaveSummary& t : summary.Towers) {
+            const std::string cells[] = {t.Name, std::to_string(t.Dealt), std::to_string(t.Taken),
+                                         t.Fell ? "yes" : "-"};
+            for (int c = 0; c < 4; ++c)
+                r.Text(cells[c], {left + width * columns[c], y}, size * 0.9f, Plain, {0.0f, 0.5f});
+            y -= size * 1.2f;
+        }
+        y -= size * 0.6f;
+    }
+    // The newest lines that fit, newest at the bottom.
+    const float lineHeight = size * 1.25f;
+    const float bottom = rect.Min.Y + size * 0.8f;
+    std::vector<std::string> shown;
+    const auto& lines = log->Lines();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const auto wrapped = Wrap(r, it->Text, size, width);
+        if (bottom + lineHeight * static_cast<float>(shown.size() + wrapped.size()) > y)
+            break;
+        shown.insert(shown.begin(), wrapped.begin(), wrapped.end());
+    }
+    for (const std::string& line : shown) {
+        r.Text(line, {left, y}, size, Plain, {0.0f, 0.5f});
+        y -= lineHeight;
+    }
+}
+
+void SceneView::DrawOwnedUpgradesPanel(Renderer& r, const Engine::Rect& rect, float size) {
+    SidePanel(r, rect, "Your upgrades", size);
+    const Game::HeroUpgradeCanvas* canvas = _shown ? _shown->HeroUpgrades.get() : nullptr;
+    const float left = rect.Min.X + size * 0.8f;
+    float y = rect.Max.Y - size * 2.6f;
+    int count = 0;
+    if (canvas)
+        for (const Game::OwnedUpgradeView& v : canvas->OwnedUpgrades()) {
+            if (!v.IsShown || !v.Card)
+                continue;
+            const float icon = size * 2.4f;
+            const Engine::Rect box{{left, y - icon}, {left + icon, y}};
+            DrawRarityFrame(r, v.Background, box, 1.0f);
+            DrawUpgradeIcon(r, CardKind(*v.Card),
+                            {{box.Min.X + icon * 0.14f, box.Min.Y + icon * 0.14f},
+                             {box.Max.X - icon * 0.14f, box.Max.Y - icon * 0.14f}},
+                            1.0f);
+            const std::string name = v.Card->Name + (v.Counter.empty() ? "" : "  " + v.Counter);
+            r.Text(name, {box.Max.X + size * 0.7f, box.Center().Y}, size, Plain, {0.0f, 0.5f},
+                   FontWeight::Bold);
+            y -= icon + size * 0.6f;
+            ++count;
+            if (y - icon < rect.Min.Y)
+                break;
+        }
+    if (count == 0)
+        r.Text("None yet: one is picked before each wave", {left, y - size * 0.5f}, size, Dim, {0.0f, 0.5f});
 }
 
 void SceneView::Draw(Renderer& r) {
@@ -53,7 +188,7 @@ void SceneView::Draw(Renderer& r) {
         _world->DrawEnemyNumbers = _session.Hud() == nullptr;
         _world->Draw(r, *camera);
         _effects->Draw(r, *camera);
-        r.Flush();
+        r.ClipToLayout(true);
         _shop->Draw(r);
         if (const auto* hud = _session.Hud())
             DrawHud(r, _session.HudCanvas(), *hud);
@@ -65,7 +200,13 @@ void SceneView::Draw(Renderer& r) {
         // Over the upgrade window, which has its own hint.
         if (const auto* hud = _session.Hud())
             DrawHint(r, *hud);
+        if (const SidePanels panels = SidePanelsFor(r); panels.Shown) {
+            r.ClipToLayout(false);
+            DrawLogPanel(r, panels.Left, panels.TextSize);
+            DrawOwnedUpgradesPanel(r, panels.Right, panels.TextSize);
+        }
     }
+    r.ClipToLayout(true);
     DrawInterface(r, _session.Context().Canvas);
     r.EndFrame();
 }

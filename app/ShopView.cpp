@@ -268,58 +268,11 @@ ShopView::ShopView(Game::Battle& battle) : _battle(battle), _tweens(battle.Sched
 ShopView::~ShopView() = default;
 
 void ShopView::Draw(Renderer& r) {
-    DrawTowerOverlays(r);
     DrawUserPanels(r);
     DrawShop(r, _battle);
     // Over the dragged card: the card sits on the slot it aims at.
     DrawDropHighlight(r);
     DrawItemInfo(r);
-}
-
-void ShopView::DrawTowerOverlays(Renderer& r) {
-    const Engine::UIRoot& canvas = _battle.ShopCanvas;
-    for (const auto& e : _overlays->Entries()) {
-        const Game::UI::TowerUI& ui = *e.UI;
-        const Game::Tower& tower = *e.Tower;
-        if (!tower.IsAlive() || ui.Alpha() <= 0.01f)
-            continue;
-        const auto foot = canvas.WorldToLayout(tower.Position());
-        const auto up = canvas.WorldToLayout(tower.Position() + Vec3{0, 1, 0});
-        if (!foot || !up)
-            continue;
-        const float unit = std::hypot(up->X - foot->X, up->Y - foot->Y) * 1.2f;
-        const float a = ui.Alpha();
-        const Rgba side = e.IsBot ? BotSide : PlayerSide;
-        // The world view writes health | attack under the foot; the level badge sits beside those
-        // numbers and the experience bar under them, so neighbouring towers do not crowd each other.
-        const float size = std::clamp(unit * 0.3f, 14.0f, 36.0f);
-        // Measured as the world view writes them, so the badge meets the numbers' box exactly.
-        const std::string stats =
-            std::to_string(std::max(tower.Health(), 0)) + " | " + std::to_string(std::max(tower.Attack(), 0));
-        const Vec2 box = r.MeasureText(stats, size, FontWeight::Bold);
-        const float top = foot->Y - 0.05f * unit;
-        const float left = foot->X - box.X * 0.5f - 6.0f;
-        const std::string& level = ui.LevelText();
-        const float levelSize = size * 0.85f;
-        const Vec2 levelBox = r.MeasureText(level, levelSize, FontWeight::Bold);
-        const Engine::Rect badge{{left - levelBox.X - 14.0f, top - box.Y}, {left - 2.0f, top}};
-        r.FillRect(badge, side.Scaled(0.55f).WithAlpha(a * 0.9f));
-        r.Text(level, badge.Center(), levelSize, (ui.IsMaxLevelSetted() ? Gold : White).WithAlpha(a),
-               {0.5f, 0.5f}, FontWeight::Bold);
-        if (ui.LevelBarShown()) {
-            const Engine::Rect bar{{badge.Min.X, top - box.Y - 8.0f},
-                                   {foot->X + box.X * 0.5f + 6.0f, top - box.Y - 1.0f}};
-            r.FillRect(bar, Rgba{18, 20, 28, 220}.WithAlpha(a));
-            r.FillRect(
-                {bar.Min, {bar.Min.X + bar.Width() * std::clamp(ui.LevelFill(), 0.0f, 1.0f), bar.Max.Y}},
-                Rgba{120, 200, 255, 255}.WithAlpha(a));
-        }
-        // The player's towers carry their name above the figure while the shop is open.
-        if (ui.HeaderShown())
-            r.OutlinedText(ui.Name(),
-                           {foot->X, foot->Y + TowerHeight(tower.Type()) * unit + 10.0f + ui.HeaderHeight()},
-                           std::clamp(unit * 0.22f, 14.0f, 26.0f), White.WithAlpha(a));
-    }
 }
 
 namespace {

@@ -5,10 +5,10 @@
 // struck through in red when not, under a padlock when it cannot be used now. Cards and buttons keep
 // the tree's order and alpha, so a dragged card is drawn where the finger holds it.
 //
-// The ShopView class adds what needs state across frames: the overlay above every tower (name,
-// level, experience bar), the two user panels (avatar, nickname, level), the drop highlight while a
-// card is dragged (the slot it would land on, and whether it places, merges or sells) and the item
-// info panel. One per shown battle, made by the window's draw loop; the battle outlives it.
+// The ShopView class adds what needs state across frames: the overlay model of every tower (its
+// plate is drawn by the world view), the two user panels (avatar, nickname, level), the drop highlight while
+// a card is dragged (the slot it would land on, and whether it places, merges or sells) and the item info
+// panel. One per shown battle, made by the window's draw loop; the battle outlives it.
 #include "app/Renderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIText.h"
@@ -48,7 +48,6 @@ public:
     const Game::UI::InfoPanel& BotPanel() const { return _botPanel; }
 
 private:
-    void DrawTowerOverlays(Renderer& r);
     void DrawUserPanels(Renderer& r);
     void DrawDropHighlight(Renderer& r);
     void DrawItemInfo(Renderer& r);

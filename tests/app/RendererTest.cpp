@@ -30,16 +30,16 @@ using AppTests::Red;
 
 class RendererTest : public AppTests::OffscreenTest {};
 
-TEST_F(RendererTest, LayoutIsLetterboxedIntoAnyOutput) {
+TEST_F(RendererTest, LayoutSitsCentredInAnyOutputAndDrawingRunsToItsEdges) {
     struct Case {
         int Width, Height;
-        // A point inside the layout and one in a bar (or none without bars), in output pixels.
-        int InX, InY, BarX, BarY;
+        // A point inside the layout and one beside it (or none when the layout fills the output).
+        int InX, InY, SideX, SideY;
     };
     const Case cases[] = {
         {540, 960, 270, 480, -1, -1},
-        {800, 300, 400, 150, 300, 150}, // wide: bars left and right, layout 168.75 px wide from x 315.6
-        {300, 900, 150, 450, 150, 170}, // tall: bars above and below, layout 533 px high from y 183.3
+        {800, 300, 400, 150, 20, 150}, // wide: room left and right, layout 168.75 px wide from x 315.6
+        {300, 900, 150, 450, 150, 20}, // tall: room above and below, layout 533 px high from y 183.3
     };
     for (const Case& c : cases) {
         SDL_Renderer* sdl = Open(c.Width, c.Height);
@@ -54,14 +54,34 @@ TEST_F(RendererTest, LayoutIsLetterboxedIntoAnyOutput) {
         EXPECT_EQ(Blue(Pixel(static_cast<int>(corner.X) + 1, static_cast<int>(corner.Y) + 1)), 255)
             << c.Width << "x" << c.Height;
         EXPECT_EQ(Red(Pixel(c.InX, c.InY)), 200) << c.Width << "x" << c.Height;
-        if (c.BarX >= 0) {
-            EXPECT_EQ(Pixel(c.BarX, c.BarY) & 0xFFFFFF, 0u) << "bar of " << c.Width << "x" << c.Height;
-            // Drawing stays inside the layout: a shape past its edge does not paint the bar.
+        const Engine::Rect all = r.OutputInLayout();
+        EXPECT_NEAR(r.Mapping().LayoutToWindow(all.Min).X, 0.0f, 0.01f);
+        EXPECT_NEAR(r.Mapping().LayoutToWindow(all.Max).X, static_cast<float>(c.Width), 0.01f);
+        EXPECT_NEAR(r.Mapping().LayoutToWindow(all.Min).Y, static_cast<float>(c.Height), 0.01f);
+        EXPECT_NEAR(r.Mapping().LayoutToWindow(all.Max).Y, 0.0f, 0.01f);
+        if (c.SideX >= 0) {
+            EXPECT_EQ(Red(Pixel(c.SideX, c.SideY)), 200)
+                << "background beside the layout of " << c.Width << "x" << c.Height;
+            // A shape past the layout's edge paints the room beside it.
             r.BeginFrame({200, 40, 30, 255});
             r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 255, 0, 255});
             r.EndFrame();
-            EXPECT_EQ(Pixel(c.BarX, c.BarY) & 0xFFFFFF, 0u) << "clip of " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.SideX, c.SideY)), 255) << c.Width << "x" << c.Height;
             EXPECT_EQ(Green(Pixel(c.InX, c.InY)), 255);
+            // Clipped to the layout, the shape stays inside it; the background still fills the rest.
+            r.BeginFrame({200, 40, 30, 255});
+            r.ClipToLayout(true);
+            r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 255, 0, 255});
+            r.EndFrame();
+            EXPECT_EQ(Red(Pixel(c.SideX, c.SideY)), 200) << "clipped " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.SideX, c.SideY)), 40) << "clipped " << c.Width << "x" << c.Height;
+            EXPECT_EQ(Green(Pixel(c.InX, c.InY)), 255);
+            r.BeginFrame({200, 40, 30, 255});
+            r.ClipToLayout(true);
+            r.ClipToLayout(false);
+            r.FillRect({{-2000, -2000}, {4000, 4000}}, {0, 0, 255, 255});
+            r.EndFrame();
+            EXPECT_EQ(Blue(Pixel(c.SideX, c.SideY)), 255) << "unclipped " << c.Width << "x" << c.Height;
         }
     }
 }
@@ -169,7 +189,7 @@ std::vector<std::uint32_t> ReadBack(SDL_Renderer* sdl) {
 }
 
 TEST_F(RendererTest, SeeThroughRectanglesBlendAsFilledShapesDo) {
-    // Tall output: bars above and below the layout; a rectangle past the layout's edge stays inside.
+    // Tall output: room above and below the layout, which a rectangle past the layout's edge reaches.
     SDL_Renderer* sdl = Open(300, 900);
     ASSERT_TRUE(sdl);
     App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());

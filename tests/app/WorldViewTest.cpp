@@ -101,6 +101,26 @@ TEST_F(WorldViewFalls, ATowerBeatenInAWaveLiesUntilTheWaveIsOverAndStandsAtAWonM
     EXPECT_FALSE(View->IsShownFallen(*b.Board->RoyalTower()));
 }
 
+TEST_F(WorldViewFalls, ATowerBroughtBackAtTheWavesEndRisesForAMomentAndOneThatNeverFellDoesNot) {
+    Tower* weak = Place(4, TowerTypes::Squire, 1, 1);
+    Tower* strong = Place(3, TowerTypes::Squire, 100000, 100000);
+    ASSERT_NE(Place(0, TowerTypes::Squire, 100000, 100000, true), nullptr);
+    ASSERT_NE(weak, nullptr);
+    ASSERT_NE(strong, nullptr);
+    Battle& b = *TheBattle;
+    ASSERT_TRUE(b.PressFight());
+    ASSERT_TRUE(b.RunUntil([&] { return !weak->IsAlive(); }, 120L * 600));
+    EXPECT_FALSE(View->IsRising(*weak)) << "lying in the fight";
+    ASSERT_TRUE(b.RunUntil([&] { return weak->IsAlive() && weak->IsActive(); }, 120L * 600));
+    ASSERT_FALSE(b.IsGameOver());
+    EXPECT_TRUE(View->IsRising(*weak)) << "just brought back";
+    EXPECT_FALSE(View->IsRising(*strong));
+    const int frames = static_cast<int>((App::WorldView::RiseSeconds + 0.1f) * 120.0f);
+    for (int i = 0; i < frames; ++i)
+        b.StepFrame();
+    EXPECT_FALSE(View->IsRising(*weak)) << "risen";
+}
+
 TEST_F(WorldViewFalls, TheRoyalTowerLiesFallenAfterALostMatch) {
     Battle& b = *TheBattle;
     // Nothing on the board: every wave breaks the Royal tower until the lives run out.
