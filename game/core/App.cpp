@@ -23,6 +23,15 @@ App::App(AppSettings settings, Engine::Logger& log)
     _canvasLayer->Stretch();
     _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");
     _loadScreenLayer->Stretch();
+    _saveNotice = &Canvas.Add<Engine::UIText>("SaveNotice");
+    _saveNotice->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    _saveNotice->Pivot = {0.5f, 1.0f};
+    _saveNotice->AnchoredPosition = {0.0f, -24.0f};
+    _saveNotice->SizeDelta = {-48.0f, 160.0f};
+    _saveNotice->FontSize = 32.0f;
+    _saveNotice->RichText = false;
+    _saveNotice->Colour = Engine::Color{1.0f, 0.55f, 0.5f, 1.0f};
+    _saveNotice->SetActive(false);
     RegisterScenes(*this);
 }
 
@@ -57,8 +66,15 @@ void App::DisableDefaultLogger() {
 }
 
 SaveSystem& App::Save() {
-    if (!_save)
+    if (!_save) {
         _save = std::make_unique<SaveSystem>(_log, _settings.Save);
+        auto show = [this](const std::string& notice) {
+            _saveNotice->SetText(notice);
+            _saveNotice->SetActive(!notice.empty());
+        };
+        show(_save->Notice());
+        _saveNoticeChanges = _save->OnNoticeChanged.Subscribe(show);
+    }
     return *_save;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UIText.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/core/Log.h"
 #include "game/core/UIEvents.h"
@@ -128,6 +129,8 @@ public:
     // Where canvases and load screens hang; load screens lie above every canvas.
     Engine::UIElement& CanvasLayer() { return *_canvasLayer; }
     Engine::UIElement& LoadScreenLayer() { return *_loadScreenLayer; }
+    // The save system's notice to the player, above everything else; hidden while there is none.
+    const Engine::UIText& SaveNotice() const { return *_saveNotice; }
 
     // The battle of the battle scene while it is loaded.
     Battle* CurrentBattle() const { return _battle; }
@@ -151,6 +154,8 @@ private:
     std::unique_ptr<CashManager> _cash;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;
+    Engine::UIText* _saveNotice = nullptr;
+    Engine::Subscription _saveNoticeChanges;
     Battle* _battle = nullptr;
 
 public:
