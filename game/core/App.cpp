@@ -14,6 +14,10 @@
 
 namespace Game::Core {
 
+std::string_view BuiltVersion() {
+    return CROWNLINE_VERSION;
+}
+
 App::App(AppSettings settings, Engine::Logger& log)
     : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed), Log(log), Pools(Scheduler, log),
       _settings(std::move(settings)), _log(log), World(Driver, log) {

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Game {
 class Battle;
@@ -46,10 +47,13 @@ class SceneSystem;
 class TimeManager;
 class UIManager;
 
+// The version the program was built as (the build's project version).
+std::string_view BuiltVersion();
+
 struct AppSettings {
     SaveSystemSettings Save;
-    // The running version (compared with the saved one at start) and the product name.
-    std::string Version = "0.1.0";
+    // The running version (compared with the saved one at start, and shown) and the product name.
+    std::string Version = std::string(BuiltVersion());
     std::string ProductName = "Crownline";
     // The content; the battle scene needs both, the currency owner the config.
     const GameConfig* Config = nullptr;
