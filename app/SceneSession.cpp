@@ -99,7 +99,11 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
             save.LastPlayedLevelIndex = replay->Level;
             seed = replay->Seed;
         }
-        // Demonstration mode plays a whole match, past the tutorial.
+        // No battle tutorial exists yet, so every battle (a person's and a demonstration) plays its
+        // normal variants: a timed shop, random stock and a random upgrade offer. That holds in
+        // memory only; the file keeps the stored flag, which only the tutorial may set.
+        if (!_storedTutorialCompleted)
+            _storedTutorialCompleted = save.TutorialCompleted;
         save.TutorialCompleted = true;
         if (!_setup.Playback) {
             FinishRecording();
@@ -351,6 +355,7 @@ void SceneSession::StepFrame() {
             _rig.reset();
             _tweens.reset();
             _battle = nullptr;
+            RestoreStoredTutorialFlag();
         }
     } else if (_rig) {
         CurrentBattle()->ShopCamera = _rig->CameraComponent();
@@ -444,12 +449,31 @@ bool SceneSession::IsPaused() const {
 void SceneSession::OnFocus(bool hasFocus) {
     if (!hasFocus)
         _touches.CancelAll();
-    _app->OnApplicationFocus(hasFocus);
+    SaveOnFocus(hasFocus);
 }
 
 void SceneSession::OnQuit() {
     FinishRecording();
-    _app->OnApplicationFocus(false);
+    SaveOnFocus(false);
+}
+
+void SceneSession::SaveOnFocus(bool hasFocus) {
+    if (!_storedTutorialCompleted || !_app->HasSave()) {
+        _app->OnApplicationFocus(hasFocus);
+        return;
+    }
+    // The battle's in-memory flag never reaches the file.
+    Game::SaveData& save = _app->Save().Data();
+    const bool playing = save.TutorialCompleted;
+    save.TutorialCompleted = *_storedTutorialCompleted;
+    _app->OnApplicationFocus(hasFocus);
+    save.TutorialCompleted = playing;
+}
+
+void SceneSession::RestoreStoredTutorialFlag() {
+    if (_storedTutorialCompleted && _app->HasSave())
+        _app->Save().Data().TutorialCompleted = *_storedTutorialCompleted;
+    _storedTutorialCompleted.reset();
 }
 
 bool SceneSession::Holds(const std::string& condition) const {

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,10 @@ private:
     // The match as a replay compares it: result, wave, lives, tokens and the board.
     nlohmann::json MatchSummary() const;
     void FinishRecording();
+    // Losing or regaining focus: the saved state goes to the file with its stored tutorial flag.
+    void SaveOnFocus(bool hasFocus);
+    // The battle is gone: the in-memory tutorial flag is the stored one again.
+    void RestoreStoredTutorialFlag();
 
     Engine::Logger& _log;
     SceneSessionSetup _setup;
@@ -145,6 +150,8 @@ private:
     nlohmann::json _lastSummary;         // the recorded match as last seen
     std::size_t _playbackNext = 0;
     nlohmann::json _playbackEnd;
+    // While a battle plays with the tutorial taken as done: the flag as the saved state had it.
+    std::optional<bool> _storedTutorialCompleted;
 };
 
 } // namespace App

@@ -4,6 +4,7 @@
 #include "game/meta/AtomicFile.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveJSONSerializer.h"
+#include "game/meta/SaveLimits.h"
 #include "game/meta/SaveSystem.h"
 #include "tools/Cli.h"
 
@@ -86,6 +87,12 @@ int RunSaveImport(const fs::path& json, const fs::path& output, const std::strin
         data = Game::SaveJSONSerializer::FromText(text);
     } catch (const std::exception& e) {
         std::fprintf(err, "%s: %s\n", json.string().c_str(), e.what());
+        return 2;
+    }
+    // The game would refuse to load it: nothing is written.
+    if (const auto problem = Game::CheckSaveLimits(*data)) {
+        std::fprintf(err, "%s: %s: %s\n", json.string().c_str(), problem->Field.c_str(),
+                     problem->Problem.c_str());
         return 2;
     }
     return Write(*data, output, libraryName, err);

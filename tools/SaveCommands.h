@@ -1,7 +1,8 @@
 #pragma once
 // `crownline save dump|import|new`: the save file seen as its JSON form (the form of the version
 // backups), a save file written from that form, and a fresh state. Bad input gives one error line
-// naming the file (and the field) and exit code 2; an existing output file is only replaced whole.
+// naming the file (and the field) and exit code 2, and so does a state the game would refuse to
+// load (beyond the saved state's size bounds); an existing output file is only replaced whole.
 #include "game/meta/DateTime.h"
 
 #include <cstdio>

@@ -14,6 +14,10 @@
 
 namespace Game::Core {
 
+std::string_view BuiltVersion() {
+    return CROWNLINE_VERSION;
+}
+
 App::App(AppSettings settings, Engine::Logger& log)
     : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed), Log(log), Pools(Scheduler, log),
       _settings(std::move(settings)), _log(log), World(Driver, log) {
@@ -23,6 +27,15 @@ App::App(AppSettings settings, Engine::Logger& log)
     _canvasLayer->Stretch();
     _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");
     _loadScreenLayer->Stretch();
+    _saveNotice = &Canvas.Add<Engine::UIText>("SaveNotice");
+    _saveNotice->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    _saveNotice->Pivot = {0.5f, 1.0f};
+    _saveNotice->AnchoredPosition = {0.0f, -24.0f};
+    _saveNotice->SizeDelta = {-48.0f, 160.0f};
+    _saveNotice->FontSize = 32.0f;
+    _saveNotice->RichText = false;
+    _saveNotice->Colour = Engine::Color{1.0f, 0.55f, 0.5f, 1.0f};
+    _saveNotice->SetActive(false);
     RegisterScenes(*this);
 }
 
@@ -57,8 +70,15 @@ void App::DisableDefaultLogger() {
 }
 
 SaveSystem& App::Save() {
-    if (!_save)
+    if (!_save) {
         _save = std::make_unique<SaveSystem>(_log, _settings.Save);
+        auto show = [this](const std::string& notice) {
+            _saveNotice->SetText(notice);
+            _saveNotice->SetActive(!notice.empty());
+        };
+        show(_save->Notice());
+        _saveNoticeChanges = _save->OnNoticeChanged.Subscribe(show);
+    }
     return *_save;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UIText.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/core/Log.h"
 #include "game/core/UIEvents.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Game {
 class Battle;
@@ -45,10 +47,13 @@ class SceneSystem;
 class TimeManager;
 class UIManager;
 
+// The version the program was built as (the build's project version).
+std::string_view BuiltVersion();
+
 struct AppSettings {
     SaveSystemSettings Save;
-    // The running version (compared with the saved one at start) and the product name.
-    std::string Version = "0.1.0";
+    // The running version (compared with the saved one at start, and shown) and the product name.
+    std::string Version = std::string(BuiltVersion());
     std::string ProductName = "Crownline";
     // The content; the battle scene needs both, the currency owner the config.
     const GameConfig* Config = nullptr;
@@ -128,6 +133,8 @@ public:
     // Where canvases and load screens hang; load screens lie above every canvas.
     Engine::UIElement& CanvasLayer() { return *_canvasLayer; }
     Engine::UIElement& LoadScreenLayer() { return *_loadScreenLayer; }
+    // The save system's notice to the player, above everything else; hidden while there is none.
+    const Engine::UIText& SaveNotice() const { return *_saveNotice; }
 
     // The battle of the battle scene while it is loaded.
     Battle* CurrentBattle() const { return _battle; }
@@ -151,6 +158,8 @@ private:
     std::unique_ptr<CashManager> _cash;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;
+    Engine::UIText* _saveNotice = nullptr;
+    Engine::Subscription _saveNoticeChanges;
     Battle* _battle = nullptr;
 
 public:

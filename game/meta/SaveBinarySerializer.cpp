@@ -1,6 +1,7 @@
 #include "game/meta/SaveBinarySerializer.h"
 
 #include "format/NrbfWriter.h"
+#include "game/meta/SaveLimits.h"
 
 #include <bit>
 #include <istream>
@@ -975,7 +976,10 @@ SaveReadResult SaveBinarySerializer::Read(std::span<const std::byte> bytes) cons
     if (!r.Doc)
         return {nullptr, "offset " + std::to_string(r.Offset) + ": " + r.Error};
     try {
-        return {GraphReader(*r.Doc).Root(), {}};
+        auto data = GraphReader(*r.Doc).Root();
+        if (const auto problem = CheckSaveLimits(*data))
+            return {nullptr, "SaveData." + problem->Field + ": " + problem->Problem};
+        return {std::move(data), {}};
     } catch (const MapError& e) {
         return {nullptr, e.what()};
     }

@@ -6,6 +6,7 @@
 #include "format/SaveSamples.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveJSONSerializer.h"
+#include "game/meta/SaveLimits.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,30 @@ TEST_F(SaveCommandsTest, UnreadableInputIsOneErrorAndExitTwo) {
     EXPECT_EQ(Tools::RunSaveImport(_dir / "bad.json", target, Game::DefaultSaveLibraryName, _err), 2);
     EXPECT_EQ(Text(_err), (_dir / "bad.json").string() + ": TowersCards.archer.Level: expected an integer\n");
     EXPECT_EQ(ReadAll(target), "previous");
+}
+
+// What the game would refuse to load is not written: the same bounds as the reader's, one error.
+TEST_F(SaveCommandsTest, ImportRefusesAStateTheGameWouldNotLoad) {
+    const fs::path target = _dir / "keep.kvx";
+    Put(target, "previous");
+    Game::SaveData huge = Samples::Rich();
+    for (int i = 0; i < 110'000; ++i)
+        huge.UsersData.push_back(Samples::User(i, "user" + std::to_string(i)));
+    Put(_dir / "huge.json", Game::SaveJSONSerializer::ToText(huge));
+    EXPECT_EQ(Tools::RunSaveImport(_dir / "huge.json", target, Game::DefaultSaveLibraryName, _err), 2);
+    EXPECT_EQ(Text(_err), (_dir / "huge.json").string() + ": UsersData: " +
+                              std::to_string(huge.UsersData.size()) + " entries, at most 20000\n");
+    EXPECT_EQ(ReadAll(target), "previous");
+
+    // At the bound the file is written and loads.
+    huge.UsersData.resize(Game::SaveLimits::MaxUsers);
+    Put(_dir / "full.json", Game::SaveJSONSerializer::ToText(huge));
+    ASSERT_EQ(Tools::RunSaveImport(_dir / "full.json", target, Game::DefaultSaveLibraryName, _err), 0)
+        << Text(_err);
+    const std::string bytes = ReadAll(target);
+    const auto r = Game::SaveBinarySerializer().Read(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    ASSERT_TRUE(r.Data) << r.Error;
+    EXPECT_EQ(r.Data->UsersData.size(), Game::SaveLimits::MaxUsers);
 }
 
 } // namespace

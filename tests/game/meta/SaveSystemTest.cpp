@@ -1,12 +1,18 @@
-// The save system against a real folder: first start, reload, unreadable files kept aside, atomic
-// writes, the focus-loss save and the maintenance helpers with their messages.
+// The save system against a real folder: first start, reload, malformed files kept aside, files
+// that cannot be read kept untouched, failed writes tried again, saves through links, the focus-loss
+// save and the maintenance helpers with their messages. Disk failures are injected through the
+// storage the save system reads and writes with.
 #include "game/meta/SaveSystem.h"
 
 #include "format/SaveDump.h"
 #include "format/SaveSamples.h"
+#include "game/core/App.h"
 #include "game/meta/AtomicFile.h"
 #include "game/meta/SaveJSONSerializer.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -14,6 +20,33 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The files themselves, until a test makes reading or writing fail.
+struct FaultyStorage : Game::SaveStorage {
+    Game::FileReadResult Read(const fs::path& path) const override {
+        ++Reads;
+        if (FailingReads > 0) {
+            --FailingReads;
+            Game::FileReadResult r;
+            r.Errno = ReadErrno;
+            r.Error = "cannot open " + path.string() + ": " + std::strerror(ReadErrno);
+            return r;
+        }
+        return SaveStorage::Read(path);
+    }
+    std::string Write(const fs::path& path, std::string_view bytes) const override {
+        ++Writes;
+        if (DiskFull)
+            return "cannot write " + path.string() + ".tmp-1-0: " + std::strerror(ENOSPC);
+        return SaveStorage::Write(path, bytes);
+    }
+
+    mutable int FailingReads = 0;
+    int ReadErrno = EMFILE;
+    bool DiskFull = false;
+    mutable int Reads = 0;
+    mutable int Writes = 0;
+};
 
 class SaveSystemTest : public ::testing::Test {
 protected:
@@ -29,12 +62,33 @@ protected:
         });
     }
 
-    std::unique_ptr<Game::SaveSystem> Start(bool verbose = false) {
+    Game::SaveSystemSettings Settings(bool verbose = false) {
         Game::SaveSystemSettings settings;
         settings.PathToFiles = _dir;
         settings.VerboseLogging = verbose;
         settings.Now = [] { return Game::DateTime{638'686'079'980'000'000, Game::DateTimeKind::Local}; };
-        return std::make_unique<Game::SaveSystem>(_log, settings);
+        settings.Storage = _storage;
+        settings.RetryDelay = std::chrono::milliseconds(0);
+        return settings;
+    }
+    std::unique_ptr<Game::SaveSystem> Start(bool verbose = false) {
+        return std::make_unique<Game::SaveSystem>(_log, Settings(verbose));
+    }
+    // A save file holding a player's progress.
+    std::string WriteProgress(int winStreak) {
+        Game::SaveData progress = Samples::Rich();
+        progress.WinStreak = winStreak;
+        const std::string bytes = Game::SaveBinarySerializer().Write(progress);
+        WriteRaw(bytes);
+        return bytes;
+    }
+    bool LoggedStart(const std::string& start) const {
+        return std::any_of(_lines.begin(), _lines.end(),
+                           [&](const auto& l) { return l.rfind(start, 0) == 0; });
+    }
+    int Count(const std::string& start) const {
+        return static_cast<int>(std::count_if(_lines.begin(), _lines.end(),
+                                              [&](const auto& l) { return l.rfind(start, 0) == 0; }));
     }
 
     fs::path SaveFile() const { return _dir / "savedata.kvx"; }
@@ -60,6 +114,7 @@ protected:
     fs::path _dir;
     Engine::Logger _log;
     std::vector<std::string> _lines;
+    std::shared_ptr<FaultyStorage> _storage = std::make_shared<FaultyStorage>();
 };
 
 TEST_F(SaveSystemTest, FirstStartWritesAFreshStateAtOnce) {
@@ -131,25 +186,165 @@ TEST_F(SaveSystemTest, TwoUnreadableFilesInOneSecondAreBothKept) {
 TEST_F(SaveSystemTest, AFailedOrInterruptedWriteLeavesThePreviousFileIntact) {
     auto system = Start();
     system->Data().WinStreak = 3;
-    system->SaveData();
+    ASSERT_TRUE(system->SaveData());
     const std::string before = ReadAll(SaveFile());
 
-    // The write fails: the temporary file cannot be created.
-    fs::create_directories(Game::TemporaryPathFor(SaveFile()));
+    _storage->DiskFull = true;
     system->Data().WinStreak = 4;
-    system->SaveData();
+    EXPECT_FALSE(system->SaveData());
     EXPECT_EQ(ReadAll(SaveFile()), before);
-    EXPECT_TRUE(std::any_of(_lines.begin(), _lines.end(),
-                            [](const auto& l) { return l.rfind("E Save failed: ", 0) == 0; }));
-    fs::remove(Game::TemporaryPathFor(SaveFile()));
+    EXPECT_TRUE(LoggedStart("E Save failed: "));
+    _storage->DiskFull = false;
 
-    // The process died half way through a save: a partial temporary file and the old file remain.
-    std::ofstream(Game::TemporaryPathFor(SaveFile()), std::ios::binary)
-        << before.substr(0, before.size() / 2);
+    // The process died half way through saves: partial temporary files and the old file remain.
+    for (const char* name : {"savedata.kvx.tmp", "savedata.kvx.tmp-4242-7"})
+        std::ofstream(_dir / name, std::ios::binary) << before.substr(0, before.size() / 2);
+    std::ofstream(_dir / "savedata.kvx.tmpfile", std::ios::binary) << "not ours";
     auto restarted = Start();
     EXPECT_EQ(restarted->Data().WinStreak, 3);
-    EXPECT_FALSE(fs::exists(Game::TemporaryPathFor(SaveFile())));
+    EXPECT_FALSE(fs::exists(_dir / "savedata.kvx.tmp"));
+    EXPECT_FALSE(fs::exists(_dir / "savedata.kvx.tmp-4242-7"));
+    EXPECT_TRUE(fs::exists(_dir / "savedata.kvx.tmpfile"));
     EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Running out of descriptors (or any failure to open or read) says nothing about the file: the
+// progress in it must survive the run.
+TEST_F(SaveSystemTest, AFileThatCannotBeReadIsKeptUntouchedAndNeverWrittenOver) {
+    for (const int error : {EMFILE, ENFILE, EACCES, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        fs::remove_all(_dir);
+        const std::string progress = WriteProgress(7);
+        _lines.clear();
+        _storage->FailingReads = 1000;
+        _storage->ReadErrno = error;
+        _storage->Reads = 0;
+        auto system = Start();
+        EXPECT_EQ(_storage->Reads, 3) << "retried before giving up";
+        EXPECT_EQ(system->Data().GameVersion, "");
+        EXPECT_EQ(system->Data().WinStreak, 0);
+        EXPECT_TRUE(system->KeepsUnreadableFile());
+        EXPECT_EQ(system->Notice(), Game::SaveSystem::UnreadableNotice);
+        EXPECT_TRUE(Logged("E Save file could not be read after 3 attempts (cannot open " +
+                           SaveFile().string() + ": " + std::strerror(error) +
+                           "); it is kept as it is, this run plays on a fresh state and saves nothing"));
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_EQ(ReadAll(SaveFile()), progress);
+
+        // Even once the disk answers again, this run writes nothing over the file.
+        _storage->FailingReads = 0;
+        system->Data().WinStreak = 1;
+        EXPECT_FALSE(system->SaveData());
+        system->OnApplicationFocus(false);
+        EXPECT_EQ(Count("E Save skipped: " + SaveFile().string() + " could not be read at start"), 2);
+        EXPECT_EQ(ReadAll(SaveFile()), progress);
+
+        // The next start reads the progress.
+        EXPECT_EQ(Start()->Data().WinStreak, 7);
+    }
+}
+
+TEST_F(SaveSystemTest, AMomentaryReadFailureIsRetried) {
+    WriteProgress(7);
+    _storage->FailingReads = 2;
+    auto system = Start();
+    EXPECT_EQ(system->Data().WinStreak, 7);
+    EXPECT_FALSE(system->KeepsUnreadableFile());
+    EXPECT_EQ(system->Notice(), "");
+    EXPECT_EQ(Count("W Save file read failed (attempt "), 2);
+    system->Data().WinStreak = 8;
+    EXPECT_TRUE(system->SaveData());
+    EXPECT_EQ(Start()->Data().WinStreak, 8);
+}
+
+// A save path that is a folder cannot be read on any disk: kept, not moved aside.
+TEST_F(SaveSystemTest, ASaveFileThatIsAFolderIsKept) {
+    fs::create_directories(SaveFile() / "inside");
+    auto system = Start();
+    EXPECT_TRUE(system->KeepsUnreadableFile());
+    EXPECT_TRUE(
+        LoggedStart("E Save file could not be read after 3 attempts (cannot read " + SaveFile().string()));
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_FALSE(system->SaveData());
+    EXPECT_TRUE(fs::is_directory(SaveFile() / "inside"));
+}
+
+// A full disk right after a malformed file went aside, or on a first start, leaves no save file yet;
+// every later save tries again, and once there is room the state reaches the disk.
+TEST_F(SaveSystemTest, AFailedWriteIsReportedAndTriedAgainAtEachSave) {
+    for (const bool malformedBefore : {true, false}) {
+        SCOPED_TRACE(malformedBefore ? "after moving a malformed file aside" : "first start");
+        fs::remove_all(_dir);
+        if (malformedBefore)
+            WriteRaw("not a save");
+        _lines.clear();
+        _storage->DiskFull = true;
+        auto system = Start();
+        EXPECT_FALSE(fs::exists(SaveFile()));
+        EXPECT_EQ(system->Notice(), Game::SaveSystem::WriteFailedNotice);
+        system->Data().WinStreak = 5;
+        EXPECT_FALSE(system->SaveData());
+        system->OnApplicationFocus(false);
+        EXPECT_EQ(Count("E Save failed: cannot write "), 3);
+
+        _storage->DiskFull = false;
+        system->OnApplicationFocus(false);
+        EXPECT_FALSE(Logged("E Missing current Save path!"));
+        EXPECT_EQ(system->Notice(), "");
+        EXPECT_EQ(Start()->Data().WinStreak, 5);
+        EXPECT_EQ(AsideFiles().size(), malformedBefore ? 1u : 0u);
+    }
+}
+
+TEST_F(SaveSystemTest, ASaveReachedThroughALinkIsWrittenWhereTheLinkPoints) {
+    fs::create_directories(_dir / "elsewhere");
+    fs::create_symlink(fs::path("elsewhere") / "progress.kvx", SaveFile());
+    const fs::path target = _dir / "elsewhere" / "progress.kvx";
+    {
+        // The link points at nothing yet: the fresh state is created at its target.
+        auto system = Start();
+        ASSERT_TRUE(fs::is_regular_file(target));
+        system->Data().WinStreak = 6;
+        ASSERT_TRUE(system->SaveData());
+    }
+    EXPECT_TRUE(fs::is_symlink(SaveFile()));
+    EXPECT_EQ(Start()->Data().WinStreak, 6);
+
+    // A malformed target goes aside next to itself; the link stays and gets the fresh state.
+    std::ofstream(target, std::ios::binary) << "damaged";
+    auto system = Start();
+    EXPECT_TRUE(fs::is_symlink(SaveFile()));
+    EXPECT_EQ(fs::read_symlink(SaveFile()), fs::path("elsewhere") / "progress.kvx");
+    EXPECT_EQ(system->Data().WinStreak, 0);
+    EXPECT_TRUE(LoggedStart("W Unreadable save file was moved to " + target.string() + ".unreadable-"));
+    system->Data().WinStreak = 2;
+    ASSERT_TRUE(system->SaveData());
+    EXPECT_TRUE(fs::is_symlink(SaveFile()));
+    EXPECT_EQ(Start()->Data().WinStreak, 2);
+}
+
+// The player sees what the save system reports, on top of every screen.
+TEST_F(SaveSystemTest, TheApplicationShowsTheSaveNotice) {
+    Engine::Logger log;
+    WriteProgress(7);
+    _storage->FailingReads = 1000;
+    Game::Core::AppSettings settings;
+    settings.Save = Settings();
+    Game::Core::App app(settings, log);
+    EXPECT_FALSE(app.SaveNotice().IsActiveSelf());
+    app.Save();
+    EXPECT_TRUE(app.SaveNotice().IsActiveSelf());
+    EXPECT_EQ(app.SaveNotice().Text(), Game::SaveSystem::UnreadableNotice);
+
+    fs::remove_all(_dir);
+    _storage->FailingReads = 0;
+    _storage->DiskFull = true;
+    Game::Core::App full(settings, log);
+    full.Save();
+    EXPECT_EQ(full.SaveNotice().Text(), Game::SaveSystem::WriteFailedNotice);
+    _storage->DiskFull = false;
+    full.OnApplicationFocus(false);
+    EXPECT_FALSE(full.SaveNotice().IsActiveSelf());
 }
 
 TEST_F(SaveSystemTest, SavingAfterTheFileWasDeletedWritesNothing) {

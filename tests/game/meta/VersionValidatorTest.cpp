@@ -2,11 +2,14 @@
 #include "game/meta/VersionValidator.h"
 
 #include "format/SaveSamples.h"
+#include "game/core/App.h"
+#include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveJSONSerializer.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +80,35 @@ TEST_F(VersionValidatorTest, AVersionTextCannotPlaceTheBackupOutsideItsFolder) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string(), ".._.._escaped savedata.kvx");
     EXPECT_FALSE(fs::exists(_dir.parent_path() / "escaped savedata.kvx"));
+}
+
+// Raising the project's version is what makes the next start keep a backup of the old state.
+TEST(BuiltVersionTest, TheRunningVersionIsTheProjectVersion) {
+    std::ifstream in(std::filesystem::path(CROWNLINE_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(crownline VERSION ([0-9.]+))")));
+    EXPECT_EQ(Game::Core::BuiltVersion(), m[1].str());
+    EXPECT_EQ(Game::Core::AppSettings{}.Version, m[1].str());
+}
+
+TEST_F(VersionValidatorTest, AStartAfterAVersionChangeKeepsABackupAndTakesTheBuiltVersion) {
+    Game::SaveData old = Samples::Rich();
+    old.GameVersion = "0.0.1-old";
+    ASSERT_NE(old.GameVersion, std::string(Game::Core::BuiltVersion()));
+    _system.reset();
+    std::ofstream(_dir / "savedata.kvx", std::ios::binary) << Game::SaveBinarySerializer().Write(old);
+
+    Game::Core::AppSettings settings;
+    settings.Save.PathToFiles = _dir;
+    Game::Core::App app(settings, _log);
+    app.Start();
+    app.StepFrame();
+    ASSERT_TRUE(app.HasSave());
+    EXPECT_EQ(app.Save().Data().GameVersion, std::string(Game::Core::BuiltVersion()));
+    const auto files = BackupFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string(), "0.0.1-old savedata.kvx");
 }
 
 TEST(VersionOrderTest, VersionsCompareByNumericGroups) {

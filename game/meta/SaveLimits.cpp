@@ -1,0 +1,89 @@
+#include "game/meta/SaveLimits.h"
+
+#include "format/NrbfReader.h"
+
+#include <unordered_set>
+
+namespace Game {
+
+namespace {
+
+using L = SaveLimits;
+
+// The records the binary form holds for a state at every limit: two per user record (the record
+// and its nickname), three per card (the pair, its key and the card), one per tutorial id, and the
+// fixed part (root, maps, lists, comparers, analytics, currency pairs) well within the margin.
+constexpr std::size_t WorstCaseObjects = 2 * L::MaxUserRecords + 2 * 3 * L::MaxCards + L::MaxTutorials + 256;
+constexpr std::size_t WorstCaseElements =
+    L::MaxUsers + L::MaxLeagueUsers + 2 * L::MaxCards + L::MaxTutorials + L::MaxCompletedLevels + 64;
+
+// The bounds the save file's reader applies to the stream (its default ones).
+constexpr Format::Nrbf::ReadLimits StreamLimits{};
+static_assert(WorstCaseObjects <= StreamLimits.MaxObjects, "a state within the limits must be readable");
+static_assert(WorstCaseElements <= StreamLimits.MaxElements, "a state within the limits must be readable");
+
+std::optional<SaveLimitProblem> Count(const char* field, std::size_t count, std::size_t max) {
+    if (count <= max)
+        return std::nullopt;
+    return SaveLimitProblem{field, std::to_string(count) + " entries, at most " + std::to_string(max)};
+}
+
+std::string Nested(std::string at, int depth) {
+    for (int i = 0; i < depth; ++i)
+        at += ".Info";
+    return at;
+}
+
+// Counts distinct user records; names the one that goes past the limit.
+class UserRecords {
+public:
+    std::optional<SaveLimitProblem> Add(const UserData* u, const std::string& at) {
+        for (int depth = 0; u; ++depth) {
+            if (!_seen.insert(u).second)
+                return std::nullopt;
+            if (_seen.size() > L::MaxUserRecords)
+                return SaveLimitProblem{Nested(at, depth), "more than " + std::to_string(L::MaxUserRecords) +
+                                                               " user records in all"};
+            const auto* p = dynamic_cast<const PlayerData*>(u);
+            u = p ? p->Info.get() : nullptr;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::unordered_set<const UserData*> _seen;
+};
+
+} // namespace
+
+std::optional<SaveLimitProblem> CheckSaveLimits(const SaveData& s) {
+    if (auto p = Count("UsersData", s.UsersData.size(), L::MaxUsers))
+        return p;
+    if (s.LeagueSaveData)
+        if (auto p = Count("LeagueSaveData.Users", s.LeagueSaveData->Users.size(), L::MaxLeagueUsers))
+            return p;
+    if (auto p = Count("TowersCards", s.TowersCards.size(), L::MaxCards))
+        return p;
+    if (auto p = Count("BotTowerCards", s.BotTowerCards.size(), L::MaxCards))
+        return p;
+    if (auto p = Count("TutorialsCompleted", s.TutorialsCompleted.size(), L::MaxTutorials))
+        return p;
+    if (auto p = Count("CompletedLevels", s.CompletedLevels.size(), L::MaxCompletedLevels))
+        return p;
+    UserRecords users;
+    if (auto p = users.Add(s.BotUser.get(), "BotUser"))
+        return p;
+    if (auto p = users.Add(s.PlayerData.get(), "PlayerData"))
+        return p;
+    for (std::size_t i = 0; i < s.UsersData.size(); ++i)
+        if (auto p = users.Add(s.UsersData[i].get(), "UsersData[" + std::to_string(i) + "]"))
+            return p;
+    if (s.LeagueSaveData)
+        for (std::size_t i = 0; i < s.LeagueSaveData->Users.size(); ++i)
+            if (auto p = users.Add(s.LeagueSaveData->Users[i].get(),
+                                   "LeagueSaveData.Users[" + std::to_string(i) + "]"))
+                return p;
+    return std::nullopt;
+}
+
+} // namespace Game
