@@ -32,6 +32,10 @@ struct GameOptions {
     int Scenes = -1;
 };
 
+// The exit code of a playback that ran but ended otherwise than its recording (0 success, 1 an
+// internal failure, 2 bad input).
+inline constexpr int PlaybackDiffersExitCode = 3;
+
 // Runs the game; messages go to `errors`, a replay's result line to `out`. Answers the process's
 // exit code.
 int RunGame(const GameOptions& options, std::ostream& out, std::ostream& errors);

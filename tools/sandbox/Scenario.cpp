@@ -148,6 +148,8 @@ ScenarioParseResult ParseScenario(const Json& json, const std::string& fileName)
         }
         s.Waves.push_back(std::move(enemies));
     });
+    if (s.Waves.empty() && json.is_object() && json.contains("waves") && json.at("waves").is_array())
+        file.Error("/waves", "a scenario needs at least one wave");
     r.Array("actions", Need::Optional, [&](const Json& e, const std::string& p, std::size_t) {
         ObjectReader ar(file, e, p);
         ScenarioAction a;
