@@ -5,7 +5,8 @@
 // (from the wall clock, or exactly one per frame in a scripted run); drawing the world and the
 // interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG) and
 // dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay
-// plays the recorded match again (off screen in fixed frames, printing its result line).
+// plays the recorded match again (off screen in fixed frames, printing its result line); one that
+// ends otherwise than its recording exits with PlaybackDiffersExitCode.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
