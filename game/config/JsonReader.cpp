@@ -39,12 +39,12 @@ public:
     BasicJson TakeRoot() { return std::move(_root); }
     bool Failed() const { return _failed; }
 
-    bool null() { return Put(BasicJson(nullptr)) != nullptr; }
-    bool boolean(bool value) { return Put(BasicJson(value)) != nullptr; }
-    bool number_integer(number_integer_t value) { return Put(BasicJson(value)) != nullptr; }
-    bool number_unsigned(number_unsigned_t value) { return Put(BasicJson(value)) != nullptr; }
-    bool number_float(number_float_t value, const string_t&) { return Put(BasicJson(value)) != nullptr; }
-    bool string(string_t& value) { return Put(BasicJson(std::move(value))) != nullptr; }
+    bool null() { return Scalar(BasicJson(nullptr)); }
+    bool boolean(bool value) { return Scalar(BasicJson(value)); }
+    bool number_integer(number_integer_t value) { return Scalar(BasicJson(value)); }
+    bool number_unsigned(number_unsigned_t value) { return Scalar(BasicJson(value)); }
+    bool number_float(number_float_t value, const string_t&) { return Scalar(BasicJson(value)); }
+    bool string(string_t& value) { return Scalar(BasicJson(std::move(value))); }
     bool binary(binary_t&) { return Fail(PendingPath(), "binary values are not JSON"); }
 
     bool start_object(std::size_t) { return Open(BasicJson::value_t::object); }
@@ -128,6 +128,11 @@ private:
         } else {
             return &object.emplace(top.Key, std::move(value)).first->second;
         }
+    }
+
+    bool Scalar(BasicJson&& value) {
+        Put(std::move(value));
+        return true;
     }
 
     bool Open(typename BasicJson::value_t kind) {
