@@ -323,7 +323,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
             errors << o.Replay.string()
                    << ": the playback ended differently from the recording (first at /end" << difference
                    << ")\n";
-            return 1;
+            return PlaybackDiffersExitCode;
         }
         return 0;
     }

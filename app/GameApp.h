@@ -5,7 +5,8 @@
 // (from the wall clock, or exactly one per frame in a scripted run); drawing the world and the
 // interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG) and
 // dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay
-// plays the recorded match again (off screen in fixed frames, printing its result line).
+// plays the recorded match again (off screen in fixed frames, printing its result line); one that
+// ends otherwise than its recording exits with PlaybackDiffersExitCode.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -42,6 +43,10 @@ inline constexpr WindowSize MinimumWindowSize{360, 640};
 // of its height; on a landscape display wide enough for the side panels beside the portrait board
 // (at most 90% of its width), on a portrait one the board's own proportion. Never below the minimum.
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight);
+
+// The exit code of a playback that ran but ended otherwise than its recording (0 success, 1 an
+// internal failure, 2 bad input).
+inline constexpr int PlaybackDiffersExitCode = 3;
 
 // Runs the game; messages go to `errors`, a replay's result line to `out`. Answers the process's
 // exit code.

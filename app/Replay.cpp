@@ -1,9 +1,12 @@
 #include "app/Replay.h"
 
+#include "game/config/JsonReader.h"
 #include "game/meta/SaveJSONSerializer.h"
 
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace App {
@@ -11,6 +14,8 @@ namespace App {
 namespace {
 
 using nlohmann::json;
+// Read in file order: the saved state inside keeps the order of its maps.
+using Document = nlohmann::ordered_json;
 
 struct Failure {
     std::string Message;
@@ -22,20 +27,20 @@ const char* TouchName(ReplayInputKind kind) {
     return TouchNames[static_cast<std::size_t>(kind)];
 }
 
-const json& Member(const json& object, const char* name, const std::string& where) {
+const Document& Member(const Document& object, const char* name, const std::string& where) {
     const auto it = object.find(name);
     if (it == object.end())
         throw Failure{where + "/" + name + ": missing"};
     return *it;
 }
 
-std::uint64_t Unsigned(const json& v, const std::string& where) {
+std::uint64_t Unsigned(const Document& v, const std::string& where) {
     if (!v.is_number_unsigned())
         throw Failure{where + ": expected a whole number of 0 or more"};
     return v.get<std::uint64_t>();
 }
 
-long Count(const json& v, const std::string& where) {
+long Count(const Document& v, const std::string& where) {
     const std::uint64_t n = Unsigned(v, where);
     // About three years of frames at 120 a second: anything above is not a recording.
     if (n > 10'000'000'000ull)
@@ -43,7 +48,7 @@ long Count(const json& v, const std::string& where) {
     return static_cast<long>(n);
 }
 
-void OnlyFields(const json& object, std::initializer_list<const char*> names, const std::string& where) {
+void OnlyFields(const Document& object, std::initializer_list<const char*> names, const std::string& where) {
     for (const auto& [key, value] : object.items()) {
         bool known = false;
         for (const char* n : names)
@@ -53,14 +58,14 @@ void OnlyFields(const json& object, std::initializer_list<const char*> names, co
     }
 }
 
-ReplayInput ParseInput(const json& v, const std::string& where) {
+ReplayInput ParseInput(const Document& v, const std::string& where) {
     if (!v.is_object())
         throw Failure{where + ": expected an input object"};
     ReplayInput input;
     input.Frame = Count(Member(v, "frame", where), where + "/frame");
     if (v.contains("key")) {
         OnlyFields(v, {"frame", "key"}, where);
-        const json& key = v["key"];
+        const Document& key = v["key"];
         if (!key.is_string() || !IsReplayKey(key.get<std::string>()))
             throw Failure{where + "/key: expected a key name (Space, R, 1 to 5 or Escape)"};
         input.Kind = ReplayInputKind::Key;
@@ -68,7 +73,7 @@ ReplayInput ParseInput(const json& v, const std::string& where) {
         return input;
     }
     OnlyFields(v, {"frame", "touch", "finger", "at"}, where);
-    const json& touch = Member(v, "touch", where);
+    const Document& touch = Member(v, "touch", where);
     bool found = false;
     for (std::size_t i = 0; i < TouchNames.size(); ++i)
         if (touch.is_string() && touch.get<std::string>() == TouchNames[i]) {
@@ -77,25 +82,28 @@ ReplayInput ParseInput(const json& v, const std::string& where) {
         }
     if (!found)
         throw Failure{where + "/touch: expected \"down\", \"move\", \"up\" or \"cancel\""};
-    const json& finger = Member(v, "finger", where);
+    const Document& finger = Member(v, "finger", where);
     if (!finger.is_number_integer() || finger.get<std::int64_t>() < -1 || finger.get<std::int64_t>() > 63)
         throw Failure{where + "/finger: expected a finger id from -1 (the mouse) to 63"};
     input.Finger = finger.get<int>();
-    const json& at = Member(v, "at", where);
-    if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number())
+    const Document& at = Member(v, "at", where);
+    const auto coordinate = [](const Document& c) {
+        return c.is_number() && std::fabs(c.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!at.is_array() || at.size() != 2 || !coordinate(at[0]) || !coordinate(at[1]))
         throw Failure{where + "/at: expected a layout position [x, y]"};
     input.Position = {at[0].get<float>(), at[1].get<float>()};
     return input;
 }
 
-std::unique_ptr<Replay> ParseDocument(const json& doc, const std::string& file) {
+std::unique_ptr<Replay> ParseDocument(const Document& doc, const std::string& file) {
     const std::string root = file + ": ";
     if (!doc.is_object())
         throw Failure{root + "/: expected a replay object"};
     OnlyFields(doc, {"version", "seed", "level", "demo", "demoSeed", "save", "inputs", "frames", "end"},
                root);
     auto replay = std::make_unique<Replay>();
-    const json& version = Member(doc, "version", root);
+    const Document& version = Member(doc, "version", root);
     if (!version.is_number_integer() || version.get<std::int64_t>() != Replay::FormatVersion)
         throw Failure{root + "/version: expected " + std::to_string(Replay::FormatVersion)};
     replay->Seed = Unsigned(Member(doc, "seed", root), root + "/seed");
@@ -110,17 +118,17 @@ std::unique_ptr<Replay> ParseDocument(const json& doc, const std::string& file) 
     }
     if (doc.contains("demoSeed"))
         replay->DemoSeed = Unsigned(doc["demoSeed"], root + "/demoSeed");
-    const json& save = Member(doc, "save", root);
+    const Document& save = Member(doc, "save", root);
     if (!save.is_object())
         throw Failure{root + "/save: expected the saved state as an object"};
     try {
-        replay->Save = Game::SaveDataFromJson(nlohmann::ordered_json::parse(save.dump()));
+        replay->Save = Game::SaveDataFromJson(save);
     } catch (const std::exception& e) {
         throw Failure{root + "/save: " + e.what()};
     }
     if (!replay->Save)
         throw Failure{root + "/save: not a saved state"};
-    const json& inputs = Member(doc, "inputs", root);
+    const Document& inputs = Member(doc, "inputs", root);
     if (!inputs.is_array())
         throw Failure{root + "/inputs: expected an array of inputs"};
     long last = 0;
@@ -138,7 +146,7 @@ std::unique_ptr<Replay> ParseDocument(const json& doc, const std::string& file) 
     if (doc.contains("end")) {
         if (!doc["end"].is_object())
             throw Failure{root + "/end: expected an object"};
-        replay->End = doc["end"];
+        replay->End = json(doc["end"]);
     }
     return replay;
 }
@@ -168,7 +176,7 @@ nlohmann::json ReplayToJson(const Replay& replay) {
     j["level"] = replay.Level;
     j["demo"] = replay.Demo;
     j["demoSeed"] = replay.DemoSeed;
-    j["save"] = replay.Save ? json::parse(Game::SaveDataToJson(*replay.Save).dump()) : json::object();
+    j["save"] = replay.Save ? json(Game::SaveDataToJson(*replay.Save)) : json::object();
     j["inputs"] = std::move(inputs);
     j["frames"] = replay.Frames;
     j["end"] = replay.End.is_null() ? json::object() : replay.End;
@@ -177,15 +185,14 @@ nlohmann::json ReplayToJson(const Replay& replay) {
 
 ReplayLoadResult ParseReplay(std::string_view text, const std::string& fileName) {
     ReplayLoadResult result;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.Error = fileName + ": not valid JSON: " + e.what();
+    Game::ContentLoading::JsonReadError error;
+    const auto doc = Game::ContentLoading::ReadJson<Document>(text, error);
+    if (!doc) {
+        result.Error = error.Line(fileName);
         return result;
     }
     try {
-        result.Value = ParseDocument(doc, fileName);
+        result.Value = ParseDocument(*doc, fileName);
     } catch (const Failure& f) {
         result.Error = f.Message;
     } catch (const json::exception& e) {

@@ -1,6 +1,10 @@
 #include "app/Script.h"
 
+#include "game/config/JsonReader.h"
+
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -24,17 +28,25 @@ bool IsPlainName(const std::string& s) {
     return true;
 }
 
+// A day: longer is a slip, not a script.
+constexpr double MaxStepSeconds = 86400.0;
+
 float Seconds(const json& v, const std::string& where, bool positive) {
     if (!v.is_number())
         throw Failure{where + ": expected a number of seconds"};
     const double s = v.get<double>();
-    if (!(s >= 0.0) || (positive && s <= 0.0) || s > 86400.0)
-        throw Failure{where + (positive ? ": expected seconds above 0" : ": expected seconds of 0 or more")};
+    if (!(s >= 0.0) || (positive && s <= 0.0) || s > MaxStepSeconds)
+        throw Failure{where + (positive ? ": expected seconds above 0 and at most 86400"
+                                        : ": expected seconds from 0 to 86400")};
     return static_cast<float>(s);
 }
 
+bool IsCoordinate(const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 Engine::Vec2 Point(const json& v, const std::string& where) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    if (!v.is_array() || v.size() != 2 || !IsCoordinate(v[0]) || !IsCoordinate(v[1]))
         throw Failure{where + ": expected a position [x, y]"};
     return {v[0].get<float>(), v[1].get<float>()};
 }
@@ -148,13 +160,13 @@ bool IsScriptCondition(std::string_view c) {
 
 ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName) {
     ScriptLoadResult result;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.Error = fileName + ": /: not valid JSON (" + e.what() + ")";
+    Game::ContentLoading::JsonReadError error;
+    const auto read = Game::ContentLoading::ReadJson<json>(text, error);
+    if (!read) {
+        result.Error = error.Line(fileName);
         return result;
     }
+    const json& doc = *read;
     try {
         std::string base;
         const json* steps = &doc;
@@ -164,7 +176,7 @@ ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName)
                     throw Failure{fileName + ": /" + key + ": unknown field"};
             if (!doc.contains("steps"))
                 throw Failure{fileName + ": /steps: missing"};
-            steps = &doc["steps"];
+            steps = &doc.at("steps");
             base = "/steps";
         }
         if (!steps->is_array())

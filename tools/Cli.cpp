@@ -1,5 +1,6 @@
 #include "tools/Cli.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -11,6 +12,22 @@ Engine::Logger MakeLogger(const CliOptions& options) {
         log.SetSink(Engine::Logger::StderrSink());
     log.SetDebugEnabled(options.LogLevel == "debug");
     return log;
+}
+
+const CLI::Validator& LevelNumber() {
+    static const CLI::Validator validator(
+        [](const std::string& text) -> std::string {
+            long long level = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
+            if (ec == std::errc::result_out_of_range && !text.empty() && text[0] == '-')
+                return "levels start at 1";
+            // Anything else that is not a number is left to the option's own conversion.
+            if (ec != std::errc() || end != text.data() + text.size())
+                return "";
+            return level < 1 ? "levels start at 1" : "";
+        },
+        "LEVEL", "LevelNumber");
+    return validator;
 }
 
 int RunCli(int argc, char** argv) {

@@ -32,6 +32,9 @@ void RegisterSandboxCommand(CliContext& cli);
 void RegisterSimCommand(CliContext& cli);
 void RegisterPlayCommand(CliContext& cli);
 
+// `--level N`: level numbers count from 1 ("levels start at 1" otherwise).
+const CLI::Validator& LevelNumber();
+
 // A logger for a command: stderr, with the debug channel on for `--log debug`, silent for quiet.
 Engine::Logger MakeLogger(const CliOptions& options);
 

@@ -193,7 +193,7 @@ void RegisterDemoCommand(CliContext& cli) {
     auto* demo =
         cli.App.add_subcommand("demo", "play one whole match with the smart auto-player and tell the story");
     demo->add_option("--content", args->Content, "content folder (default: the repository's content/)");
-    demo->add_option("--level", args->Level, "level number, from 1")->check(CLI::PositiveNumber);
+    demo->add_option("--level", args->Level, "level number, from 1")->check(LevelNumber());
     demo->add_option("--seed", args->Seed, "random seed");
     demo->callback(
         [&cli, args] { cli.Action = [args] { return RunDemo(args->Content, args->Level, args->Seed); }; });

@@ -33,6 +33,10 @@ namespace {
 
 bool ReadFile(const fs::path& path, std::string& bytes, std::FILE* err) {
     std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        std::fprintf(err, "%s: is a folder, not a file\n", path.string().c_str());
+        return false;
+    }
     if (!fs::is_regular_file(path, ec)) {
         std::fprintf(err, "%s: no such file\n", path.string().c_str());
         return false;

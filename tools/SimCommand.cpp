@@ -68,7 +68,7 @@ void RegisterSimCommand(CliContext& cli) {
     sim->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
     sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it");
-    sim->add_option("--level", args->Level, "level number, from 1")->check(CLI::PositiveNumber);
+    sim->add_option("--level", args->Level, "level number, from 1")->check(LevelNumber());
     sim->add_option("--player", args->Player, "auto-player strength: random, greedy or smart")
         ->check(CLI::IsMember({"random", "greedy", "smart"}));
     sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")

@@ -6,10 +6,8 @@
 #include "game/config/ContentReader.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace Game {
 
@@ -178,24 +176,12 @@ BotConfigLoadResult ParseBotConfig(const nlohmann::json& root, const UpgradesCon
 BotConfigLoadResult LoadBotConfig(const std::filesystem::path& contentDirectory,
                                   const UpgradesConfig& upgrades, int botSlotCount) {
     const std::string name(BotConfigFileName);
-    std::ifstream in(contentDirectory / name, std::ios::binary);
     BotConfigLoadResult result;
-    if (!in) {
-        ContentFile(name, result.Errors).Error("", "cannot open the file");
+    ContentFile file(name, result.Errors);
+    const auto root = LoadContent(file, contentDirectory / name);
+    if (!root)
         return result;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return ParseBotConfig(Json::parse(text.str()), upgrades, botSlotCount, name);
-    } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        if (const auto bracket = message.find("] ");
-            message.starts_with("[json.exception") && bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        ContentFile(name, result.Errors).Error("", "invalid JSON: " + message);
-        return result;
-    }
+    return ParseBotConfig(*root, upgrades, botSlotCount, name);
 }
 
 } // namespace Game

@@ -10,6 +10,23 @@ void ContentFile::Error(std::string_view path, std::string_view problem) {
     ++_count;
 }
 
+std::optional<Json> ParseContent(ContentFile& file, std::string_view text) {
+    JsonReadError error;
+    auto document = ReadJson<Json>(text, error);
+    if (!document)
+        file.Error(error.Path, error.Problem);
+    return document;
+}
+
+std::optional<Json> LoadContent(ContentFile& file, const std::filesystem::path& path) {
+    const auto text = ReadTextFile(path);
+    if (!text) {
+        file.Error("", "cannot open the file");
+        return std::nullopt;
+    }
+    return ParseContent(file, *text);
+}
+
 std::string ChildPath(std::string_view path, std::string_view key) {
     std::string result(path);
     result += '/';

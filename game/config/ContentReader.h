@@ -1,14 +1,17 @@
 #pragma once
 // ContentReader: strict reading of one content file. Every problem becomes one line
 // "file: /json/pointer: problem"; every object read through it reports the fields nobody asked for.
-// Used by the content loader only.
+// Used by the content loaders and by the tools' own inputs (scenarios).
 #include "engine/EnumTable.h"
+#include "game/config/JsonReader.h"
 #include "game/shop/Currencies.h"
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +38,11 @@ private:
     std::vector<std::string>& _errors;
     std::size_t _count = 0;
 };
+
+// The document of `text`, or nothing with its one problem reported in `file`.
+std::optional<Json> ParseContent(ContentFile& file, std::string_view text);
+// The same for a file on disk; "cannot open the file" when it cannot be read.
+std::optional<Json> LoadContent(ContentFile& file, const std::filesystem::path& path);
 
 // A JSON pointer path one level down.
 std::string ChildPath(std::string_view path, std::string_view key);

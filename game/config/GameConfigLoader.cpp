@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 namespace Game {
@@ -108,71 +106,7 @@ std::optional<Json> Loader::Open(const std::string& name, ContentFile*& file) {
         if (const auto it = _replaced->find(name); it != _replaced->end())
             return it->second;
     }
-    std::ifstream in(_directory / name, std::ios::binary);
-    if (!in) {
-        file->Error("", "cannot open the file");
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        // The parser keeps the last of two equal keys silently; a designer's copy-paste slip
-        // deserves an error instead, so track the path while parsing.
-        struct Frame {
-            bool IsArray = false;
-            std::size_t Next = 0;
-            std::set<std::string> Keys;
-            std::string Path;
-            std::string Key;
-        };
-        std::vector<Frame> stack;
-        const auto nextPath = [&stack]() -> std::string {
-            if (stack.empty())
-                return "";
-            Frame& top = stack.back();
-            return top.IsArray ? ChildPath(top.Path, top.Next++) : ChildPath(top.Path, top.Key);
-        };
-        const auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
-            switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start: {
-                std::string path = nextPath();
-                stack.push_back({event == Json::parse_event_t::array_start, 0, {}, std::move(path), {}});
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                if (!stack.empty())
-                    stack.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!stack.empty() && parsed.is_string()) {
-                    Frame& top = stack.back();
-                    top.Key = parsed.get<std::string>();
-                    if (!top.Keys.insert(top.Key).second)
-                        file->Error(ChildPath(top.Path, top.Key), "duplicate field");
-                }
-                break;
-            case Json::parse_event_t::value:
-                if (!stack.empty() && stack.back().IsArray)
-                    ++stack.back().Next;
-                break;
-            }
-            return true;
-        };
-        const std::size_t before = file->ErrorCount();
-        Json root = Json::parse(text.str(), callback);
-        if (file->ErrorCount() != before)
-            return std::nullopt;
-        return root;
-    } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        if (const auto bracket = message.find("] ");
-            message.starts_with("[json.exception") && bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        file->Error("", "invalid JSON: " + message);
-        return std::nullopt;
-    }
+    return LoadContent(*file, _directory / name);
 }
 
 GameConfigLoadResult Loader::Run() {

@@ -2,9 +2,7 @@
 
 #include "game/config/ContentReader.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace Game::Core {
 
@@ -87,18 +85,10 @@ void ReadPovs(ObjectReader& top, CameraSettings& out) {
 CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string fileName) {
     CameraSettingsLoadResult result;
     ContentFile file(std::move(fileName), result.Errors);
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        if (const auto bracket = message.find("] ");
-            message.starts_with("[json.exception") && bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        file.Error("", "invalid JSON: " + message);
+    const auto root = ParseContent(file, text);
+    if (!root)
         return result;
-    }
-    ObjectReader top(file, root, "");
+    ObjectReader top(file, *root, "");
     if (!top.Valid())
         return result;
     CameraSettings settings;
@@ -123,15 +113,13 @@ CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string 
 }
 
 CameraSettingsLoadResult LoadCameraSettings(const std::filesystem::path& contentDirectory) {
-    std::ifstream in(contentDirectory / CameraSettingsFileName, std::ios::binary);
-    if (!in) {
+    const auto text = ReadTextFile(contentDirectory / CameraSettingsFileName);
+    if (!text) {
         CameraSettingsLoadResult result;
         ContentFile(std::string(CameraSettingsFileName), result.Errors).Error("", "cannot open the file");
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseCameraSettings(text.str());
+    return ParseCameraSettings(*text);
 }
 
 } // namespace Game::Core

@@ -1,5 +1,7 @@
 #include "game/meta/SaveJSONSerializer.h"
 
+#include "game/config/JsonReader.h"
+
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -432,7 +434,11 @@ std::string SaveJSONSerializer::ToText(const SaveData& data) {
 std::shared_ptr<SaveData> SaveJSONSerializer::FromText(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    return SaveDataFromJson(Json::parse(text.begin(), text.end()));
+    ContentLoading::JsonReadError error;
+    const auto document = ContentLoading::ReadJson<Json>(text, error);
+    if (!document)
+        throw SaveJsonError((error.Path.empty() ? std::string("/") : error.Path) + ": " + error.Problem);
+    return SaveDataFromJson(*document);
 }
 
 bool SaveJSONSerializer::Serialize(const SaveData& obj, std::ostream& stream) const {

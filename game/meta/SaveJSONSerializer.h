@@ -32,7 +32,7 @@ public:
     std::shared_ptr<SaveData> Deserialize(std::istream& stream) const override;
 
     static std::string ToText(const SaveData& data);
-    // Throws SaveJsonError (or nlohmann's parse error) on bad input. A UTF-8 byte-order mark is skipped.
+    // Throws SaveJsonError on bad input. A UTF-8 byte-order mark is skipped.
     static std::shared_ptr<SaveData> FromText(std::string_view text);
 
 private:

@@ -132,7 +132,8 @@ TEST_F(ReplayRunTest, APlaybackThatEndsOtherwiseIsReported) {
     auto replay = nlohmann::json::parse(Read(LastReplay()));
     replay["end"]["tokens"] = 999;
     std::ofstream(_dir / "changed.json") << replay.dump();
-    EXPECT_EQ(Play(_dir / "changed.json"), 1);
+    // Neither success nor the internal failure 1 nor bad input: the README's 3.
+    EXPECT_EQ(Play(_dir / "changed.json"), 3);
     EXPECT_NE(_errors.find("changed.json: the playback ended differently from the recording (first at "
                            "/end/tokens)"),
               std::string::npos)

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Replay, BadReplayTest, ::testing::ValuesIn(BadReplays),
 TEST(ReplayTest, TextThatIsNotJsonFailsNamingTheFile) {
     const auto loaded = App::ParseReplay("{\"seed\": ", "r.json");
     EXPECT_FALSE(loaded.Value);
-    EXPECT_EQ(loaded.Error.rfind("r.json: not valid JSON", 0), 0u) << loaded.Error;
+    EXPECT_EQ(loaded.Error.rfind("r.json: /: invalid JSON: parse error at line 1", 0), 0u) << loaded.Error;
 }
 
 } // namespace

@@ -33,12 +33,16 @@ TEST(ScriptTest, MalformedScriptsNameTheFieldAndFailWhole) {
         const char* Error;
     };
     const Case cases[] = {
-        {"{", "s.json: /: not valid JSON"},
+        {"{", "s.json: /: invalid JSON: parse error at line 1, column 2"},
         {R"({"step": []})", "s.json: /step: unknown field"},
         {R"({})", "s.json: /steps: missing"},
         {R"({"steps": 3})", "s.json: /steps: expected an array of steps"},
         {R"([{"wait": 1}, 5])", "s.json: /1: expected a step object"},
-        {R"([{"wait": -1}])", "s.json: /0/wait: expected seconds of 0 or more"},
+        {R"([{"wait": -1}])", "s.json: /0/wait: expected seconds from 0 to 86400"},
+        {R"([{"wait": 86401}])", "s.json: /0/wait: expected seconds from 0 to 86400"},
+        {R"([{"until": "phase:Fight", "timeout": 1e6}])",
+         "s.json: /0/timeout: expected seconds above 0 and at most 86400"},
+        {R"([{"tap": [1e300, 2]}])", "s.json: /0/tap: expected a position [x, y]"},
         {R"([{"wait": "1"}])", "s.json: /0/wait: expected a number of seconds"},
         {R"([{"tap": [1]}])", "s.json: /0/tap: expected a position [x, y]"},
         {R"([{"tap": [1, 2], "wait": 1}])", "s.json: /0: one action per step"},
@@ -94,7 +98,7 @@ TEST(ScriptTest, ASpelledOutDragKeepsTheFingerDownAcrossOtherSteps) {
          "s.json: /1: the finger is still down from a press"},
         {R"([{"press": [1]}])", "s.json: /0/press: expected a position [x, y]"},
         {R"([{"press": [1, 2]}, {"move": [3, 4], "seconds": -1}])",
-         "s.json: /1/seconds: expected seconds of 0"},
+         "s.json: /1/seconds: expected seconds from 0 to 86400"},
         {R"([{"press": [1, 2]}, {"release": false}])", "s.json: /1/release: expected true"},
         {R"([{"press": [1, 2], "seconds": 1}])", "s.json: /0/seconds: unknown field"},
     };

@@ -118,6 +118,8 @@ TEST(Sandbox, BadScenariosGetOneClearErrorNamingThePath) {
     } cases[] = {
         {R"({"waves": [[{"health": 1, "attack": 1}]], "speed": 2})", "scenario.json: /speed: unknown field"},
         {R"({})", "scenario.json: /waves: required field is missing"},
+        // Named in the scenario, not in the level it becomes.
+        {R"({"waves": []})", "scenario.json: /waves: a scenario needs at least one wave"},
         {R"({"waves": [[{"health": "ten", "attack": 1}]]})",
          "scenario.json: /waves/0/0/health: expected an integer, got a string"},
         {R"({"waves": [[]]})", "scenario.json: /waves/0: a wave needs at least one enemy"},

@@ -83,7 +83,13 @@ TEST_F(SaveCommandsTest, UnreadableInputIsOneErrorAndExitTwo) {
                               ": not a readable save file: offset 1: not a serialized stream header\n");
     EXPECT_EQ(Text(_out), "");
 
+    std::freopen(nullptr, "w+", _err);
     EXPECT_EQ(Tools::RunSaveDump(_dir / "missing.kvx", _out, _err), 2);
+    EXPECT_EQ(Text(_err), (_dir / "missing.kvx").string() + ": no such file\n");
+    // A folder is not mistaken for a missing file.
+    std::freopen(nullptr, "w+", _err);
+    EXPECT_EQ(Tools::RunSaveDump(_dir, _out, _err), 2);
+    EXPECT_EQ(Text(_err), _dir.string() + ": is a folder, not a file\n");
 
     // A bad import leaves an existing save file untouched.
     const fs::path target = _dir / "keep.kvx";

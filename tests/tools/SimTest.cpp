@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,19 @@ TEST(SimCommand, BadArgumentsExitWithTwo) {
     EXPECT_EQ(RunArgs({"crownline", "sim", "--level", "99", "--matches", "1"}), 2);
     EXPECT_EQ(RunArgs({"crownline", "sim", "--content", "/nonexistent/content", "--matches", "1"}), 2);
     EXPECT_EQ(RunArgs({"crownline", "sim", "--matches", "2", "--jobs", "2", "--json"}), 0);
+}
+
+TEST(SimCommand, ALevelBelowOneSaysLevelsStartAtOne) {
+    for (const char* command : {"sim", "demo"})
+        for (const char* level : {"0", "-3", "-99999999999999999999"}) {
+            std::ostringstream err;
+            std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
+            const int code = RunArgs({"crownline", command, "--level", level});
+            std::cerr.rdbuf(saved);
+            EXPECT_EQ(code, 2) << command << " " << level;
+            EXPECT_EQ(err.str().rfind("--level: levels start at 1\n", 0), 0u)
+                << command << " " << level << ": " << err.str();
+        }
 }
 
 } // namespace

@@ -6,16 +6,15 @@
 #include "game/battle/board/LevelSlot.h"
 #include "game/battle/board/RoyalTowerSlot.h"
 #include "game/config/GameConfig.h"
+#include "game/config/JsonReader.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "tools/ContentCommands.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace Tools {
 
@@ -27,19 +26,18 @@ namespace {
 // A wave that has not ended after this much game time is reported unfinished.
 constexpr double MaxWaveSeconds = 600.0;
 
+// A content file to merge the scenario into; a broken one is left to the loader to report.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto text = ContentLoading::ReadTextFile(path);
+    if (!text)
         return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded())
-        return std::nullopt;
-    return json;
+    ContentLoading::JsonReadError error;
+    return ContentLoading::ReadJson<Json>(*text, error);
 }
 
-double Stamp(double seconds) { return std::round(seconds * 10000.0) / 10000.0; }
+double Stamp(double seconds) {
+    return std::round(seconds * 10000.0) / 10000.0;
+}
 
 // Content as the scenario wants it: record overrides merged in, the scenario's waves as the one level.
 struct PreparedContent {
@@ -68,8 +66,8 @@ void MergeRecords(const Scenario& s, PreparedContent& out, const std::filesystem
                 continue;
             for (auto field = it.value().begin(); field != it.value().end(); ++field) {
                 list[i][field.key()] = field.value();
-                out.PathMap.emplace_back(std::string(fileName) + ": /" + listName + "/" + std::to_string(i) + "/" +
-                                             field.key(),
+                out.PathMap.emplace_back(std::string(fileName) + ": /" + listName + "/" + std::to_string(i) +
+                                             "/" + field.key(),
                                          "/records/" + it.key() + "/" + field.key());
             }
             changed = true;
@@ -86,9 +84,11 @@ PreparedContent PrepareContent(const Scenario& s, const std::filesystem::path& d
 
     auto enemies = ReadJsonFile(dir / "enemies.json");
     auto levels = ReadJsonFile(dir / "levels.json");
-    if (enemies && enemies->is_object() && (*enemies)["Enemies"].is_array() && levels && levels->is_object()) {
+    if (enemies && enemies->is_object() && (*enemies)["Enemies"].is_array() && levels &&
+        levels->is_object()) {
         Json& kinds = (*enemies)["Enemies"];
-        kinds.push_back({{"Key", "sandbox_enemy"}, {"Type", "Default"}, {"Prefab", {{"Asset", "enemy_goblin"}}}});
+        kinds.push_back(
+            {{"Key", "sandbox_enemy"}, {"Type", "Default"}, {"Prefab", {{"Asset", "enemy_goblin"}}}});
         std::vector<std::string> added;
         Json waves = Json::array();
         for (const auto& wave : s.Waves) {
@@ -131,7 +131,8 @@ PreparedContent PrepareContent(const Scenario& s, const std::filesystem::path& d
     return out;
 }
 
-std::string MapError(const std::string& error, const PreparedContent& content, const std::string& scenarioName) {
+std::string MapError(const std::string& error, const PreparedContent& content,
+                     const std::string& scenarioName) {
     for (const auto& [from, to] : content.PathMap) {
         if (error.size() > from.size() && error.compare(0, from.size(), from) == 0 &&
             (error[from.size()] == ':' || error[from.size()] == '/'))
@@ -145,8 +146,10 @@ public:
     Recorder(Battle& battle, float botTokens) : _battle(battle), _botTokens(botTokens) {
         auto& ev = battle.Events;
         _subs.Add(battle.LevelOnStartWave.Subscribe([this] { IndexEnemies(); }));
-        _subs.Add(battle.OnBeforeExchange.Subscribe([this](Enemy&, Tower&) { _exchangeStart = _events.size(); }));
-        _subs.Add(ev.EnemyOnFight.Subscribe([this](Enemy& enemy, Tower& tower) { OnExchange(enemy, tower); }));
+        _subs.Add(
+            battle.OnBeforeExchange.Subscribe([this](Enemy&, Tower&) { _exchangeStart = _events.size(); }));
+        _subs.Add(
+            ev.EnemyOnFight.Subscribe([this](Enemy& enemy, Tower& tower) { OnExchange(enemy, tower); }));
         _subs.Add(ev.EnemyOnDeath.Subscribe([this](Enemy& enemy, Tower*) {
             auto [side, index] = EnemyId(enemy);
             Add({{"kind", "death"}, {"side", side}, {"enemy", index}});
@@ -154,10 +157,12 @@ public:
         _subs.Add(ev.TowerOnDeath.Subscribe([this](Tower& tower, CombatCharacter*) {
             Add({{"kind", "death"}, {"side", Side(tower)}, {"slot", SlotOf(tower)}});
         }));
-        _subs.Add(ev.TowerOnAddTokens.Subscribe(
-            [this](Engine::Vec3, int amount) { Add({{"kind", "tokens"}, {"side", "player"}, {"amount", amount}}); }));
-        _subs.Add(ev.SkillsSystemOnUseSkill.Subscribe(
-            [this](SkillTypes type) { Add({{"kind", "skill"}, {"skill", SkillTypesTable.Name(type)}}); }));
+        _subs.Add(ev.TowerOnAddTokens.Subscribe([this](Engine::Vec3, int amount) {
+            Add({{"kind", "tokens"}, {"side", "player"}, {"amount", amount}});
+        }));
+        _subs.Add(ev.SkillsSystemOnUseSkill.Subscribe([this](SkillTypes type) {
+            Add({{"kind", "skill"}, {"skill", SkillTypesTable.Name(type)}});
+        }));
         _subs.Add(ev.TowerOnTowerIncreaseLevel.Subscribe([this](Tower& tower, int level) {
             Add({{"kind", "levelUp"}, {"side", Side(tower)}, {"slot", SlotOf(tower)}, {"level", level}});
         }));
@@ -188,9 +193,10 @@ public:
         for (const auto& [type, name] : SkillTypesTable.Entries) {
             if (!_battle.Skills->GetSkillData(type))
                 continue;
-            skills[std::string(name)] = {{"isOpen", _battle.Skills->IsOpen(type)},
-                                         {"currentReloadTimer", Stamp(_battle.Skills->CurrentReloadTimer(type))},
-                                         {"towers", _battle.Skills->Towers(type)}};
+            skills[std::string(name)] = {
+                {"isOpen", _battle.Skills->IsOpen(type)},
+                {"currentReloadTimer", Stamp(_battle.Skills->CurrentReloadTimer(type))},
+                {"towers", _battle.Skills->Towers(type)}};
         }
         return skills;
     }
@@ -313,7 +319,8 @@ void ApplySide(Battle& battle, const ScenarioSide& side, bool bot, const std::st
                                  std::to_string((*side.OpenSlots)[i]) + " is outside the row of " +
                                  std::to_string(count) + " slots");
         for (int i = 0; i < count; ++i) {
-            const bool open = std::find(side.OpenSlots->begin(), side.OpenSlots->end(), i) != side.OpenSlots->end();
+            const bool open =
+                std::find(side.OpenSlots->begin(), side.OpenSlots->end(), i) != side.OpenSlots->end();
             if (open)
                 slots[static_cast<std::size_t>(i)]->Open();
             else
@@ -337,9 +344,9 @@ void ApplySide(Battle& battle, const ScenarioSide& side, bool bot, const std::st
         const TowerSettingsSO* config = battle.Config.GetTowerOfType(t.Type);
         const int steps = static_cast<int>(config->Upgrades.size());
         if (t.Level > steps) {
-            errors.push_back(scenarioName + ": " + path + "/level: level " + std::to_string(t.Level) + " is above " +
-                             std::string(TowerTypesTable.Name(t.Type)) + "'s " + std::to_string(steps) +
-                             " level steps");
+            errors.push_back(scenarioName + ": " + path + "/level: level " + std::to_string(t.Level) +
+                             " is above " + std::string(TowerTypesTable.Name(t.Type)) + "'s " +
+                             std::to_string(steps) + " level steps");
             continue;
         }
         Item item(battle.Context, *config, bot);
@@ -370,7 +377,8 @@ void ApplyRoyal(Battle& battle, const ScenarioRoyal& royal, const std::string& s
 
 } // namespace
 
-SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenarioFile, const Engine::Logger& log) {
+SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenarioFile,
+                         const Engine::Logger& log) {
     SandboxResult out;
     const std::string name = scenarioFile.filename().string();
     std::filesystem::path contentDir = DefaultContentDirectory();
@@ -393,7 +401,8 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
     SaveData save;
     Core::CashManager cash(save, config.CurrenciesSettings, log);
     Core::GlobalEventsManager global;
-    Battle battle(BattleSetup{config, *layout.Layout, save, cash, global, log, s.Seed, s.FrameRate, s.BotEnabled});
+    Battle battle(
+        BattleSetup{config, *layout.Layout, save, cash, global, log, s.Seed, s.FrameRate, s.BotEnabled});
     ApplyUpgrades(s.Player, battle.PlayerUpgrades);
     ApplyUpgrades(s.Bot, battle.BotUpgrades);
     Recorder recorder(battle, s.Bot.Tokens.value_or(0.0f));
@@ -461,7 +470,8 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
             break;
         }
         snapshots.push_back(current);
-        if (!battle.RunUntil([&] { return battle.IsGameOver() || battle.Phase() == BattlePhase::Shop; }, maxFrames)) {
+        if (!battle.RunUntil([&] { return battle.IsGameOver() || battle.Phase() == BattlePhase::Shop; },
+                             maxFrames)) {
             unfinished = true;
             break;
         }

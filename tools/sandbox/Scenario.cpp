@@ -3,8 +3,6 @@
 #include "game/config/ContentReader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Tools {
 
@@ -150,6 +148,8 @@ ScenarioParseResult ParseScenario(const Json& json, const std::string& fileName)
         }
         s.Waves.push_back(std::move(enemies));
     });
+    if (s.Waves.empty() && json.is_object() && json.contains("waves") && json.at("waves").is_array())
+        file.Error("/waves", "a scenario needs at least one wave");
     r.Array("actions", Need::Optional, [&](const Json& e, const std::string& p, std::size_t) {
         ObjectReader ar(file, e, p);
         ScenarioAction a;
@@ -186,21 +186,17 @@ ScenarioParseResult ParseScenario(const Json& json, const std::string& fileName)
 
 ScenarioParseResult LoadScenarioFile(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ScenarioParseResult r;
+    ScenarioParseResult r;
+    const auto text = Reading::ReadTextFile(path);
+    if (!text) {
         r.Errors.push_back(path + ": cannot be read");
         return r;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    Json json = Json::parse(buffer.str(), nullptr, false);
-    if (json.is_discarded()) {
-        ScenarioParseResult r;
-        r.Errors.push_back(name + ": not valid JSON");
+    ContentFile file(name, r.Errors);
+    const auto json = Reading::ParseContent(file, *text);
+    if (!json)
         return r;
-    }
-    return ParseScenario(json, name);
+    return ParseScenario(*json, name);
 }
 
 } // namespace Tools

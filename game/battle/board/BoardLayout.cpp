@@ -5,9 +5,6 @@
 #include "engine/Path.h"
 #include "game/config/ContentReader.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace Game {
 
 namespace {
@@ -140,18 +137,10 @@ void ReadRoyal(ObjectReader& top, const BoardLayout& layout, float playerLength,
 BoardLayoutLoadResult ParseBoardLayout(std::string_view text, std::string fileName) {
     BoardLayoutLoadResult result;
     ContentLoading::ContentFile file(std::move(fileName), result.Errors);
-    ContentLoading::Json root;
-    try {
-        root = ContentLoading::Json::parse(text);
-    } catch (const ContentLoading::Json::parse_error& e) {
-        std::string message = e.what();
-        if (const auto bracket = message.find("] ");
-            message.starts_with("[json.exception") && bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        file.Error("", "invalid JSON: " + message);
+    const auto root = ContentLoading::ParseContent(file, text);
+    if (!root)
         return result;
-    }
-    ContentLoading::ObjectReader top(file, root, "");
+    ContentLoading::ObjectReader top(file, *root, "");
     if (!top.Valid())
         return result;
     BoardLayout layout;
@@ -170,16 +159,14 @@ BoardLayoutLoadResult ParseBoardLayout(std::string_view text, std::string fileNa
 }
 
 BoardLayoutLoadResult LoadBoardLayout(const std::filesystem::path& contentDirectory) {
-    std::ifstream in(contentDirectory / BoardLayoutFileName, std::ios::binary);
-    if (!in) {
+    const auto text = ContentLoading::ReadTextFile(contentDirectory / BoardLayoutFileName);
+    if (!text) {
         BoardLayoutLoadResult result;
         ContentLoading::ContentFile(std::string(BoardLayoutFileName), result.Errors)
             .Error("", "cannot open the file");
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseBoardLayout(text.str());
+    return ParseBoardLayout(*text);
 }
 
 } // namespace Game

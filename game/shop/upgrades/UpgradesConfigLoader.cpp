@@ -4,10 +4,8 @@
 #include "game/config/GameConfig.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace Game {
 
@@ -34,19 +32,7 @@ std::optional<Json> Open(const std::filesystem::path& directory, const std::map<
     if (replaced)
         if (const auto it = replaced->find(file.Name()); it != replaced->end())
             return it->second;
-    std::ifstream in(directory / file.Name(), std::ios::binary);
-    if (!in) {
-        file.Error("", "cannot open the file");
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        file.Error("", std::string("not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
+    return LoadContent(file, directory / file.Name());
 }
 
 bool ReadHexColor(ContentFile& file, const Json& value, const std::string& path, Color32& out) {
