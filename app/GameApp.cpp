@@ -152,7 +152,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
             errors << "--replay: plays a recorded match by itself; it takes no --script\n";
             return 2;
         }
-        if (o.Scenes == 0) {
+        if (!o.Scenes) {
             errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
             return 2;
         }
@@ -276,7 +276,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     }
     renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
-    if (o.Scenes > 0 || (o.Scenes < 0 && (!scripted || replay))) {
+    if (o.Scenes) {
         SceneSessionSetup setup;
         setup.Content = content;
         setup.DataFolder = o.Data;

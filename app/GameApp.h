@@ -28,8 +28,8 @@ struct GameOptions {
     // A replay to play back (through the scenes); empty: none.
     std::filesystem::path Replay;
     bool Verbose = false;
-    // Through the scenes (loader, menu, battle): default on unless a script drives the run.
-    int Scenes = -1;
+    // Through the scenes (loader, menu, battle), scripted or not; false: straight into one battle.
+    bool Scenes = true;
 };
 
 // Runs the game; messages go to `errors`, a replay's result line to `out`. Answers the process's
