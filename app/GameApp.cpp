@@ -115,6 +115,18 @@ std::string KeyName(SDL_Keycode key) {
     return {};
 }
 
+// What the screen says: each text drawn with its box [x, y, width, height] in layout units.
+nlohmann::json TextsJson(const std::vector<Renderer::DrawnText>& texts) {
+    const auto tenth = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& t : texts)
+        list.push_back(
+            {{"text", t.Text},
+             {"rect",
+              {tenth(t.Box.Min.X), tenth(t.Box.Min.Y), tenth(t.Box.Width()), tenth(t.Box.Height())}}});
+    return list;
+}
+
 } // namespace
 
 bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::string& error) {
@@ -423,6 +435,7 @@ int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& ste
         return true;
     };
 
+    renderer.RecordTexts(scripted);
     // The first frame fixes the output size the input maps through.
     draw();
 
@@ -562,9 +575,13 @@ int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& ste
                 break;
             }
             case StepKind::Dump: {
+                // The frame as it stands, so the dump lists the texts the screen shows now.
+                draw();
+                nlohmann::json state = session.Dump();
+                state["texts"] = TextsJson(renderer.DrawnTexts());
                 const auto file = shots / (s.Text + ".json");
                 std::ofstream dump(file);
-                dump << session.Dump().dump(2) << "\n";
+                dump << state.dump(2) << "\n";
                 if (!dump) {
                     errors << s.Where << ": cannot write " << file.string() << "\n";
                     return 1;
