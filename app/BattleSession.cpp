@@ -52,7 +52,7 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     _content = std::move(loaded.Content);
     _dataFolder = _setup.DataFolder.empty() ? UserDataDirectory() : _setup.DataFolder;
     if (_dataFolder.empty()) {
-        _errors.push_back("no per-user data folder for the save (pass --data FOLDER)");
+        _errors.push_back("no per-user data folder for the save (pass --data-dir FOLDER)");
         return;
     }
     Game::SaveSystemSettings saveSettings;

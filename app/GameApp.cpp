@@ -115,6 +115,18 @@ std::string KeyName(SDL_Keycode key) {
     return {};
 }
 
+// What the screen says: each text drawn with its box [x, y, width, height] in layout units.
+nlohmann::json TextsJson(const std::vector<Renderer::DrawnText>& texts) {
+    const auto tenth = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& t : texts)
+        list.push_back(
+            {{"text", t.Text},
+             {"rect",
+              {tenth(t.Box.Min.X), tenth(t.Box.Min.Y), tenth(t.Box.Width()), tenth(t.Box.Height())}}});
+    return list;
+}
+
 } // namespace
 
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
@@ -167,7 +179,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
             errors << "--replay: plays a recorded match by itself; it takes no --script\n";
             return 2;
         }
-        if (o.Scenes == 0) {
+        if (!o.Scenes) {
             errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
             return 2;
         }
@@ -293,7 +305,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     }
     renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
-    if (o.Scenes > 0 || (o.Scenes < 0 && (!scripted || replay))) {
+    if (o.Scenes) {
         SceneSessionSetup setup;
         setup.Content = content;
         setup.DataFolder = o.Data;
@@ -440,6 +452,7 @@ int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& ste
         return true;
     };
 
+    renderer.RecordTexts(scripted);
     // The first frame fixes the output size the input maps through.
     draw();
 
@@ -579,9 +592,13 @@ int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& ste
                 break;
             }
             case StepKind::Dump: {
+                // The frame as it stands, so the dump lists the texts the screen shows now.
+                draw();
+                nlohmann::json state = session.Dump();
+                state["texts"] = TextsJson(renderer.DrawnTexts());
                 const auto file = shots / (s.Text + ".json");
                 std::ofstream dump(file);
-                dump << session.Dump().dump(2) << "\n";
+                dump << state.dump(2) << "\n";
                 if (!dump) {
                     errors << s.Where << ": cannot write " << file.string() << "\n";
                     return 1;

@@ -29,8 +29,8 @@ struct GameOptions {
     // A replay to play back (through the scenes); empty: none.
     std::filesystem::path Replay;
     bool Verbose = false;
-    // Through the scenes (loader, menu, battle): default on unless a script drives the run.
-    int Scenes = -1;
+    // Through the scenes (loader, menu, battle), scripted or not; false: straight into one battle.
+    bool Scenes = true;
 };
 
 struct WindowSize {

@@ -67,6 +67,7 @@ int Renderer::OnRenderEvent(void* self, SDL_Event* event) {
 
 void Renderer::BeginFrame(Rgba background) {
     ++_frame;
+    _drawnTexts.clear();
     _geometryCalls = 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
@@ -619,7 +620,21 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
 
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                     Engine::Vec2 anchor, FontWeight weight) {
+    NoteText(text, position, size, colour, anchor, weight);
     DrawText(text, position, size, colour, anchor, weight, 255);
+}
+
+void Renderer::NoteText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                        Engine::Vec2 anchor, FontWeight weight) {
+    if (!_recordTexts || colour.A == 0 || text.empty())
+        return;
+    const Engine::Vec2 box = MeasureText(text, size, weight);
+    const Engine::Vec2 min{position.X - box.X * anchor.X, position.Y - box.Y * anchor.Y};
+    const Engine::Rect rect{min, min + box};
+    if (rect.Max.X <= 0.0f || rect.Max.Y <= 0.0f || rect.Min.X >= Engine::LogicalLayoutSize.X ||
+        rect.Min.Y >= Engine::LogicalLayoutSize.Y)
+        return;
+    _drawnTexts.push_back({std::string(text), rect});
 }
 
 void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
@@ -647,6 +662,7 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
 
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                             Engine::Vec2 anchor, FontWeight weight) {
+    NoteText(text, position, size, colour, anchor, weight);
     const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
     // The shadow's alpha is baked into its texture at 0.8 of opaque, so an opaque text's shadow needs
     // no modulation.
@@ -682,7 +698,7 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
     for (const Engine::Vec2 off :
          {Engine::Vec2{d, -d}, Engine::Vec2{-d, d}, Engine::Vec2{d, d}, Engine::Vec2{-d, -d}})
         DrawText(text, position + off, size, shadow, anchor, weight, shadowAlpha);
-    Text(text, position, size, colour, anchor, weight);
+    DrawText(text, position, size, colour, anchor, weight, 255);
 }
 
 const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int pixels, FontWeight weight,

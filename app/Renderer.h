@@ -90,6 +90,17 @@ public:
     void OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                       Engine::Vec2 anchor = {0.5f, 0.5f}, FontWeight weight = FontWeight::Bold);
 
+    // A text as it was drawn: the string and its box in layout units.
+    struct DrawnText {
+        std::string Text;
+        Engine::Rect Box;
+    };
+    // With recording on, every text drawn since the frame began that shows on the layout (not fully
+    // see-through, not wholly outside it), in drawing order: what the screen says, for a scripted
+    // run's dumps.
+    void RecordTexts(bool on) { _recordTexts = on; }
+    const std::vector<DrawnText>& DrawnTexts() const { return _drawnTexts; }
+
     // An image from assets/images (NAME.png or NAME.svg); false (nothing drawn) when there is none.
     bool Image(const std::string& name, const Engine::Rect& rect, Rgba tint);
     // Where an image drawn untinted at `rect` (as last drawn) covers everything under it, in layout
@@ -150,6 +161,8 @@ private:
     // `baked`: the alpha the texture is rendered with; the rest of colour.A modulates it.
     void DrawText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
                   FontWeight weight, std::uint8_t baked);
+    void NoteText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
+                  FontWeight weight);
     void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
     ImageFile FindImage(const std::string& name);
     void MakeImageTexture(SDL_Surface* surface, ImageTexture& image);
@@ -222,6 +235,8 @@ private:
     int _directBlends = 0;
     int _outlineBuilds = 0, _outlineHits = 0;
     int _svgRasterisations = 0;
+    bool _recordTexts = false;
+    std::vector<DrawnText> _drawnTexts;
     std::unordered_map<std::uint32_t, Tile> _tiles;
     std::unordered_map<std::string, Tile> _tinted;
 };

@@ -75,7 +75,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         }
         saveFolder = _playbackData;
     } else if (data.empty()) {
-        _errors.push_back("no per-user data folder for the save (pass --data FOLDER)");
+        _errors.push_back("no per-user data folder for the save (pass --data-dir FOLDER)");
         return;
     }
     _replayFile = _setup.ReplayFile.empty() ? data / LastReplayFileName : _setup.ReplayFile;

@@ -4,6 +4,7 @@
 // {"drag": [[x1, y1], [x2, y2]], "seconds": s}, {"key": "Escape"}, {"until": "kind:NAME",
 // "timeout": s}, {"shot": "NAME"}, {"dump": "NAME"}. Positions are in the logical layout. Shot and
 // dump names become file names, so they are plain names (letters, digits, '-', '_', '.'), never paths.
+// A dump holds the session's state and every text on screen with its box in layout units.
 //
 // A drag can also be spelled out, so that other steps (waits, shots, dumps) run while the finger is
 // down: {"press": [x, y]} puts the finger down and leaves it there; {"move": [x, y], "seconds": s}

@@ -53,8 +53,9 @@ def tour():
     for card in range(3, -1, -1):
         for slot in range(len(SLOTS)):
             steps += drag(card, slot)
+    # The fight is shot at its first blows on both paths: a hit burst, the numbers flying off.
     steps += [{"tap": FIGHT}, {"wait": 5}, {"shot": "upgrades"},
-              {"until": "phase:Fight", "timeout": 200}, {"wait": 4}, {"shot": "fight"},
+              {"until": "phase:Fight", "timeout": 200}, {"wait": 6.5}, {"shot": "fight"},
               {"key": "Escape"}, {"until": "state:PauseState", "timeout": 5}, {"wait": 1},
               {"shot": "pause"}]
     return steps

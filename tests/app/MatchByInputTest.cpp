@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,42 @@ protected:
         return ScriptRunFixture::Run(script.Text(), errors, o);
     }
 };
+
+// A dump says what the screen says: at the shop the Fight button's label lies on the button, inside
+// the layout, and the shop's cards show their names.
+TEST_F(MatchByInputTest, AShopDumpListsTheTextsOnScreenWhereTheyAre) {
+    MatchScript script;
+    script.EnterBattle().Add({{"until", "phase:Shop"}, {"timeout", 20}}).Add({{"wait", 1.5}});
+    script.Add({{"dump", "shop"}});
+    std::string errors;
+    ASSERT_EQ(Run(script, 1, errors), 0) << errors;
+    const json texts = Dump("shop")["texts"];
+    ASSERT_TRUE(texts.is_array());
+    const json* fight = nullptr;
+    int belowTheCards = 0;
+    for (const json& t : texts) {
+        const std::vector<float> r = t["rect"];
+        ASSERT_EQ(r.size(), 4u) << t;
+        if (t["text"] == "FIGHT")
+            fight = &t;
+        // The cards' names sit on the cards, above the price buttons.
+        if (r[1] > 380 && r[1] < 450 && r[0] < Layout::ShopCards[4].X)
+            ++belowTheCards;
+    }
+    ASSERT_NE(fight, nullptr) << texts;
+    const std::vector<float> r = (*fight)["rect"];
+    EXPECT_GE(r[0], 0.0f);
+    EXPECT_GE(r[1], 0.0f);
+    EXPECT_LE(r[0] + r[2], 1080.0f);
+    EXPECT_LE(r[1] + r[3], 1920.0f);
+    EXPECT_GT(r[2], 0.0f);
+    EXPECT_GT(r[3], 0.0f);
+    // Over the place a finger taps to fight.
+    EXPECT_LT(r[0], Layout::FightButton.X);
+    EXPECT_GT(r[0] + r[2], Layout::FightButton.X);
+    EXPECT_LT(std::abs(r[1] + r[3] / 2 - Layout::FightButton.Y), 60.0f);
+    EXPECT_GE(belowTheCards, 4) << texts;
+}
 
 // Found by trying seeds with the strategy above (a scripted run's clock, and so its match, follows the
 // seed): the towers it buys hold level 1 with this one. scripts/shots/win.json plays the same

@@ -112,6 +112,51 @@ TEST_F(RendererTest, TextsKeepTheirLayoutSizeAtEveryOutputSize) {
     EXPECT_GT(sizes[1].X, 150.0f);
 }
 
+TEST_F(RendererTest, RecordedTextsAreTheFramesVisibleTextsWithTheirBoxes) {
+    SDL_Renderer* sdl = Open(540, 960);
+    ASSERT_TRUE(sdl);
+    App::Renderer r(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+    const App::Rgba white{255, 255, 255, 255};
+    r.BeginFrame({0, 0, 0, 255});
+    r.Text("unrecorded", {540, 960}, 60, white);
+    EXPECT_TRUE(r.DrawnTexts().empty());
+
+    r.RecordTexts(true);
+    r.BeginFrame({0, 0, 0, 255});
+    r.Text("Wave 1/5", {540, 960}, 60, white);
+    // Outlined: drawn five times over, listed once; anchored at its box's bottom-left corner.
+    r.OutlinedText("FIGHT", {100, 100}, 50, white, {0.0f, 0.0f});
+    r.Text("faded out", {540, 500}, 60, white.WithAlpha(0.0f));
+    r.Text("off the layout", {-600, 960}, 60, white, {0.0f, 0.5f});
+    r.Text("", {540, 700}, 60, white);
+    r.EndFrame();
+    ASSERT_EQ(r.DrawnTexts().size(), 2u);
+    const Engine::Vec2 wave = r.MeasureText("Wave 1/5", 60);
+    EXPECT_EQ(r.DrawnTexts()[0].Text, "Wave 1/5");
+    EXPECT_EQ(r.DrawnTexts()[0].Box,
+              (Engine::Rect{{540 - wave.X / 2, 960 - wave.Y / 2}, {540 + wave.X / 2, 960 + wave.Y / 2}}));
+    const App::Renderer::DrawnText& fight = r.DrawnTexts()[1];
+    EXPECT_EQ(fight.Text, "FIGHT");
+    EXPECT_EQ(fight.Box.Min, (Engine::Vec2{100, 100}));
+    EXPECT_EQ(fight.Box.Size(), r.MeasureText("FIGHT", 50, App::FontWeight::Bold));
+    // The box is where the glyphs landed: lit pixels inside it, none in the band just right of it.
+    const auto top = r.Mapping().LayoutToWindow({fight.Box.Min.X, fight.Box.Max.Y});
+    const auto bottom = r.Mapping().LayoutToWindow({fight.Box.Max.X, fight.Box.Min.Y});
+    int inside = 0, beside = 0;
+    for (int y = static_cast<int>(top.Y); y < static_cast<int>(bottom.Y); ++y) {
+        for (int x = static_cast<int>(top.X); x < static_cast<int>(bottom.X); ++x)
+            inside += Red(Pixel(x, y)) > 128;
+        for (int x = static_cast<int>(bottom.X) + 3; x < static_cast<int>(bottom.X) + 30; ++x)
+            beside += Red(Pixel(x, y)) > 128;
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(beside, 0);
+
+    // A new frame starts a new list.
+    r.BeginFrame({0, 0, 0, 255});
+    EXPECT_TRUE(r.DrawnTexts().empty());
+}
+
 TEST_F(RendererTest, LongTextsWrapInsideTheirRectangleWithTheirColours) {
     SDL_Renderer* sdl = Open(540, 960);
     ASSERT_TRUE(sdl);

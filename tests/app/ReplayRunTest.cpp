@@ -44,7 +44,6 @@ protected:
         App::GameOptions o = Options();
         o.Script = _dir / "script.json";
         o.Shots = _dir / "recorded";
-        o.Scenes = 1;
         o.Autoplay = demo ? 1 : -1;
         std::ostringstream out, err;
         const int code = App::RunGame(o, out, err);

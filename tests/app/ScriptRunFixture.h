@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(_dir); }
 
-    // Through the scenes, for a person (no auto-player), at a small picture size.
+    // Through the scenes (a script's default), for a person (no auto-player), at a small picture size.
     App::GameOptions Options() const {
         App::GameOptions o;
         o.Script = _dir / "script.json";
@@ -38,7 +38,6 @@ protected:
         o.Video = "dummy";
         o.Width = 540;
         o.Height = 960;
-        o.Scenes = 1;
         o.Autoplay = 0;
         return o;
     }

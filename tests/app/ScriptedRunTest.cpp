@@ -19,12 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Straight into one battle, as a script runs without --scenes.
+// Straight into one battle, as a script runs with --no-scenes.
 class ScriptedRunTest : public AppTests::ScriptRunFixture {
 protected:
     int Run(const std::string& script, std::string& errors, const std::string& content = {}) {
         App::GameOptions o = Options();
-        o.Scenes = -1;
+        o.Scenes = false;
         o.Autoplay = -1;
         if (!content.empty())
             o.Content = content;

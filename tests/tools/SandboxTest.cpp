@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -75,6 +76,35 @@ TEST(SandboxScenarios, OutcomesOfTheRules) {
             }
         }
     }
+}
+
+// The shipped pace: level 1's first wave against a first board lasts long enough to follow, and
+// every charge of an enemy into a tower comes well after its last one, so each blow can be seen.
+TEST(SandboxScenarios, TheFirstWaveCanBeFollowedBlowByBlow) {
+    auto parsed = Tools::LoadScenarioFile((ScenarioDir / "first_wave.json").string());
+    ASSERT_TRUE(parsed.Value);
+    const auto run = Tools::RunSandbox(*parsed.Value, ScenarioDir / "first_wave.json", Engine::NullLogger());
+    ASSERT_TRUE(run.Errors.empty()) << run.Errors[0];
+    ASSERT_EQ(run.Result["waves"].size(), 1u);
+    const double seconds = run.Result["waves"][0]["seconds"].get<double>();
+    EXPECT_GE(seconds, 8.0);
+    EXPECT_LE(seconds, 15.0);
+
+    std::map<std::string, double> lastBlow; // by path
+    double shortest = 1e9;
+    int repeats = 0;
+    for (const Json& e : run.Result["events"]) {
+        if (e["kind"] != "fight")
+            continue;
+        const std::string side = e["side"];
+        if (const auto it = lastBlow.find(side); it != lastBlow.end()) {
+            shortest = std::min(shortest, e["t"].get<double>() - it->second);
+            ++repeats;
+        }
+        lastBlow[side] = e["t"].get<double>();
+    }
+    EXPECT_GE(repeats, 4);
+    EXPECT_GE(shortest, 1.2) << "a blow follows the one before on its path too quickly to be seen";
 }
 
 TEST(Sandbox, TheSameSeedGivesTheSameResultByteForByte) {

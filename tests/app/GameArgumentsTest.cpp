@@ -1,0 +1,77 @@
+#include "app/GameArguments.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    App::GameOptions Options;
+    std::optional<int> Exit;
+    std::string Out, Errors;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "crownline-game");
+    Parsed p;
+    std::ostringstream out, errors;
+    p.Exit = App::ParseGameArguments(static_cast<int>(args.size()), args.data(), p.Options, out, errors);
+    p.Out = out.str();
+    p.Errors = errors.str();
+    return p;
+}
+
+TEST(GameArgumentsTest, AScriptGoesThroughTheScenesUnlessToldToStartInTheBattle) {
+    const Parsed scripted = Parse({"--script", "run.json", "--video", "dummy"});
+    ASSERT_FALSE(scripted.Exit);
+    EXPECT_TRUE(scripted.Options.Scenes);
+    EXPECT_EQ(scripted.Options.Script, "run.json");
+    // Neither flag: each session picks its own default.
+    EXPECT_EQ(scripted.Options.Autoplay, -1);
+
+    const Parsed battle = Parse({"--script", "run.json", "--no-scenes", "--no-autoplay"});
+    ASSERT_FALSE(battle.Exit);
+    EXPECT_FALSE(battle.Options.Scenes);
+    EXPECT_EQ(battle.Options.Autoplay, 0);
+    EXPECT_EQ(Parse({"--demo"}).Options.Autoplay, 1);
+}
+
+TEST(GameArgumentsTest, TheDataFolderHasTheToolsNameAndTheOldOneAsAnAlias) {
+    for (const char* name : {"--data-dir", "--data"}) {
+        const Parsed p = Parse({name, "/tmp/saves", "--seed", "27", "--size", "1920", "1080"});
+        ASSERT_FALSE(p.Exit) << name << ": " << p.Errors;
+        EXPECT_EQ(p.Options.Data, "/tmp/saves") << name;
+        EXPECT_EQ(p.Options.Seed, 27u);
+        EXPECT_EQ(p.Options.Width, 1920);
+        EXPECT_EQ(p.Options.Height, 1080);
+    }
+    const Parsed help = Parse({"--help"});
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_NE(help.Out.find("--data-dir"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("--no-scenes"), std::string::npos) << help.Out;
+}
+
+TEST(GameArgumentsTest, ArgumentsItCannotTakeExitWithTwoAndSayWhich) {
+    struct Case {
+        std::vector<const char*> Args;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {{"--size", "0", "960"}, "--size"},
+        {{"--size", "540"}, "--size"},
+        {{"--video", "x11"}, "--video"},
+        {{"--seed", "many"}, "--seed"},
+        // Scripts go through the scenes by default: the old switch for it is gone.
+        {{"--scenes"}, "--scenes"},
+        {{"--data-dir"}, "--data-dir"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.Args);
+        EXPECT_EQ(p.Exit, 2) << c.Message;
+        EXPECT_NE(p.Errors.find(c.Message), std::string::npos) << p.Errors;
+    }
+}
+
+} // namespace
