@@ -1,5 +1,6 @@
 #include "game/battle/BossEnemy.h"
 
+#include "engine/Numbers.h"
 #include "game/battle/BattleEvents.h"
 
 namespace Game {
@@ -24,7 +25,7 @@ void BossEnemy::TakeDamage(CombatCharacter& enemy) {
         break;
     case BossEffectTypes::HPBonusAfterTakeDamage:
         if (_health > 0)
-            _health = SaturatingSum(static_cast<long long>(_health) + _extraHealthOnTakeDamage);
+            _health = Engine::SaturateToInt(static_cast<long long>(_health) + _extraHealthOnTakeDamage);
         break;
     case BossEffectTypes::DecreaseAllTowersLevels:
         break;

@@ -1,28 +1,22 @@
 #include "game/battle/CombatCharacter.h"
 
-#include <algorithm>
-#include <limits>
+#include "engine/Numbers.h"
 
 namespace Game {
 
-int CombatCharacter::SaturatingSum(long long value) {
-    constexpr long long lo = std::numeric_limits<int>::min();
-    constexpr long long hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(value, lo, hi));
-}
-
 int CombatCharacter::BaseHealth() const {
-    return SaturatingSum(static_cast<long long>(_baseHealth) + _baseTemporaryHealth + _basePermanentHealth);
+    return Engine::SaturateToInt(static_cast<long long>(_baseHealth) + _baseTemporaryHealth +
+                                 _basePermanentHealth);
 }
 
 int CombatCharacter::Health() const {
-    return SaturatingSum(static_cast<long long>(_health) + _temporaryHealth + _permanentHealth);
+    return Engine::SaturateToInt(static_cast<long long>(_health) + _temporaryHealth + _permanentHealth);
 }
 
 int CombatCharacter::Attack() const {
     const long long sum = static_cast<long long>(_attack) + _temporaryAttack + _permanentAttack -
                           static_cast<long long>(_poisonPoints);
-    return sum < 0 ? 0 : SaturatingSum(sum);
+    return sum < 0 ? 0 : Engine::SaturateToInt(sum);
 }
 
 void CombatCharacter::TakeDamage(CombatCharacter& enemy) {
@@ -55,21 +49,21 @@ void CombatCharacter::AddPoison(int points) {
 }
 
 void CombatCharacter::AddTemporaryAttack(int attack) {
-    _temporaryAttack = SaturatingSum(static_cast<long long>(_temporaryAttack) + attack);
+    _temporaryAttack = Engine::SaturateToInt(static_cast<long long>(_temporaryAttack) + attack);
 }
 
 void CombatCharacter::AddPermanentAttack(int attack) {
-    _permanentAttack = SaturatingSum(static_cast<long long>(_permanentAttack) + attack);
+    _permanentAttack = Engine::SaturateToInt(static_cast<long long>(_permanentAttack) + attack);
 }
 
 void CombatCharacter::AddTemporaryHP(int hp) {
-    _baseTemporaryHealth = SaturatingSum(static_cast<long long>(_baseTemporaryHealth) + hp);
-    _temporaryHealth = SaturatingSum(static_cast<long long>(_temporaryHealth) + hp);
+    _baseTemporaryHealth = Engine::SaturateToInt(static_cast<long long>(_baseTemporaryHealth) + hp);
+    _temporaryHealth = Engine::SaturateToInt(static_cast<long long>(_temporaryHealth) + hp);
 }
 
 void CombatCharacter::AddPermanentHP(int hp) {
-    _basePermanentHealth = SaturatingSum(static_cast<long long>(_basePermanentHealth) + hp);
-    _permanentHealth = SaturatingSum(static_cast<long long>(_permanentHealth) + hp);
+    _basePermanentHealth = Engine::SaturateToInt(static_cast<long long>(_basePermanentHealth) + hp);
+    _permanentHealth = Engine::SaturateToInt(static_cast<long long>(_permanentHealth) + hp);
 }
 
 void CombatCharacter::OnUseActiveSkill(SkillTypes) {}

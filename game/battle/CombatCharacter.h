@@ -57,9 +57,6 @@ public:
     int PoisonPoints() const { return _poisonPoints; }
 
 protected:
-    // Sums of layers saturate instead of overflowing on extreme content values.
-    static int SaturatingSum(long long value);
-
     int _baseHealth = 0;
     int _baseTemporaryHealth = 0;
     int _basePermanentHealth = 0;

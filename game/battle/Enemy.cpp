@@ -1,5 +1,6 @@
 #include "game/battle/Enemy.h"
 
+#include "engine/Numbers.h"
 #include "game/battle/BattleEvents.h"
 #include "game/battle/BossEnemy.h"
 #include "game/battle/ISlotVolume.h"
@@ -112,7 +113,8 @@ void Enemy::OnColliderEnter(Engine::TriggerVolume& other) {
 void Enemy::TakeDamage(CombatCharacter& enemy) {
     CombatCharacter::TakeDamage(enemy);
     if (_poisonPoints > 0)
-        _context.Events.EnemyOnHit.Raise(DamageTypes::Acid, Position(), enemy.Attack() + _poisonPoints);
+        _context.Events.EnemyOnHit.Raise(DamageTypes::Acid, Position(),
+                                         Engine::SaturatingAdd(enemy.Attack(), _poisonPoints));
     else
         _context.Events.EnemyOnHit.Raise(DamageTypes::Default, Position(), enemy.Attack());
 }

@@ -57,7 +57,7 @@ bool Tower::HasItemOnNotMaxLevel() const {
 void Tower::Upgrade(int exp) {
     if (!_item || _item->IsOnMaxLevel())
         return;
-    _item->Exp += exp;
+    _item->Exp = Engine::SaturatingAdd(_item->Exp, exp);
     if (_item->Progress() >= 1.0f) {
         _item->Exp -= _config->Upgrades[static_cast<std::size_t>(_item->Level)].RequiredExp;
         IncreaseLevel();
@@ -133,14 +133,14 @@ void Tower::AddPoison(int points) {
 
 void Tower::AddTemporaryAttack(int attack) {
     const int scaled = Engine::MulTrunc(Upgrades().TemporaryBonus(), attack);
-    _temporaryAttack = SaturatingSum(static_cast<long long>(_temporaryAttack) + scaled);
+    _temporaryAttack = Engine::SaturateToInt(static_cast<long long>(_temporaryAttack) + scaled);
     _context.Events.TowerOnAddAttack.Raise(Position(), attack);
 }
 
 void Tower::AddTemporaryHP(int hp) {
     const int scaled = Engine::MulTrunc(Upgrades().TemporaryBonus(), hp);
-    _baseTemporaryHealth = SaturatingSum(static_cast<long long>(_baseTemporaryHealth) + scaled);
-    _temporaryHealth = SaturatingSum(static_cast<long long>(_temporaryHealth) + scaled);
+    _baseTemporaryHealth = Engine::SaturateToInt(static_cast<long long>(_baseTemporaryHealth) + scaled);
+    _temporaryHealth = Engine::SaturateToInt(static_cast<long long>(_temporaryHealth) + scaled);
     _context.Events.TowerOnAddHealth.Raise(Position(), hp);
 }
 

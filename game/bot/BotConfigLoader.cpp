@@ -3,6 +3,8 @@
 // cards that do not exist all fail the whole load.
 #include "game/bot/BotConfigLoader.h"
 
+#include "game/config/Card.h"
+#include "game/config/ContentLimits.h"
 #include "game/config/ContentReader.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 
@@ -26,7 +28,8 @@ void ReadInventory(ObjectReader& top, BotInventorySettings& out) {
     if (!value)
         return;
     ObjectReader o(top.File(), *value, top.FieldPath("BotInventory"));
-    o.Int("BotStreakLevelsCoefficient", out.BotStreakLevelsCoefficient, Need::Required, 0);
+    o.Int("BotStreakLevelsCoefficient", out.BotStreakLevelsCoefficient, Need::Required, 0,
+          Card::MaxMetaLevel);
     o.Finish();
 }
 
@@ -35,8 +38,10 @@ void ReadAutoLeveling(ObjectReader& top, BotAutoLevelingSettingsSO& out) {
     if (!value)
         return;
     ObjectReader o(top.File(), *value, top.FieldPath("BotAutoLevelingSettingsSO"));
-    o.Int("LoseStreakExtraLevelsForCards", out.LoseStreakExtraLevelsForCards, Need::Optional);
-    o.Int("WinStreakExtraLevelsForCards", out.WinStreakExtraLevelsForCards, Need::Optional);
+    o.Int("LoseStreakExtraLevelsForCards", out.LoseStreakExtraLevelsForCards, Need::Optional,
+          -Card::MaxMetaLevel, Card::MaxMetaLevel);
+    o.Int("WinStreakExtraLevelsForCards", out.WinStreakExtraLevelsForCards, Need::Optional,
+          -Card::MaxMetaLevel, Card::MaxMetaLevel);
     o.Finish();
 }
 
@@ -54,8 +59,10 @@ void ReadBehaviour(ObjectReader& top, BotBehaviourSettingsSO& out) {
         } else {
             float x = 0.0f;
             float y = 0.0f;
-            const bool ok = ReadFloat(o.File(), (*pair)[0], ChildPath(pairPath, 0), x, 0.0f) &
-                            ReadFloat(o.File(), (*pair)[1], ChildPath(pairPath, 1), y, 0.0f);
+            const bool ok =
+                ReadFloat(o.File(), (*pair)[0], ChildPath(pairPath, 0), x, 0.0f,
+                          ContentLimits::SecondsFloat) &
+                ReadFloat(o.File(), (*pair)[1], ChildPath(pairPath, 1), y, 0.0f, ContentLimits::SecondsFloat);
             if (ok && y < x)
                 o.File().Error(ChildPath(pairPath, 1),
                                "must not be below the minimum " + FormatFloat(x) + ", got " + FormatFloat(y));
@@ -65,7 +72,8 @@ void ReadBehaviour(ObjectReader& top, BotBehaviourSettingsSO& out) {
             }
         }
     }
-    o.Float("StartDelayBeforeStartSetupTowers", out.StartDelayBeforeStartSetupTowers, Need::Optional, 0.0f);
+    o.Float("StartDelayBeforeStartSetupTowers", out.StartDelayBeforeStartSetupTowers, Need::Optional, 0.0f,
+            ContentLimits::SecondsFloat);
     o.Finish();
 }
 

@@ -6,6 +6,8 @@
 #include "game/config/GameConfig.h"
 #include "game/meta/SaveData.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -57,7 +59,12 @@ void BotInventory::ChangeCardsLevelsWithResultStreak(SaveData& data) {
     const int win = data.WinStreak;
     const int lose = data.LoseStreak;
     const int c = _links.Settings.BotStreakLevelsCoefficient;
-    const int shift = lose < win ? win * c : (win < lose ? -(lose * c) : 0);
+    // Streaks come from the save file: the shift saturates rather than wrapping around.
+    const long long raw = lose < win   ? static_cast<long long>(win) * c
+                          : win < lose ? -(static_cast<long long>(lose) * c)
+                                       : 0;
+    const int shift =
+        static_cast<int>(std::clamp(raw, -static_cast<long long>(INT_MAX), static_cast<long long>(INT_MAX)));
     BotLog::Line(_links.Battle.Log, _links.Battle.Time, [shift] {
         return "смещение уровней карточек от вин-луз стрика: " + std::to_string(shift) + " очков";
     });

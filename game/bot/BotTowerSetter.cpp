@@ -1,5 +1,6 @@
 #include "game/bot/BotTowerSetter.h"
 
+#include "engine/Numbers.h"
 #include "game/battle/BattleEvents.h"
 #include "game/battle/Item.h"
 #include "game/battle/Tower.h"
@@ -57,7 +58,7 @@ void BotTowerSetter::SetActive(bool active) {
 }
 
 void BotTowerSetter::OnAddBotTokens(int count) {
-    _tokens += count;
+    _tokens = Engine::SaturatingAdd(_tokens, count);
     Line([this, count] {
         return "получает " + std::to_string(count) + " токенов либо от башен. Теперь " +
                std::to_string(_tokens);

@@ -1,6 +1,7 @@
 // Loading of the content folder into a GameConfig. Every file is read strictly (unknown, missing and
 // mistyped fields, unknown enumeration members, meaningless numbers) and every cross-reference is
 // resolved by key; any problem fails the whole load.
+#include "game/config/ContentLimits.h"
 #include "game/config/ContentReader.h"
 #include "game/config/GameConfig.h"
 
@@ -16,8 +17,7 @@ namespace Game {
 namespace {
 
 using namespace ContentLoading;
-
-constexpr int Unbounded = INT_MAX;
+namespace Limit = ContentLimits;
 
 template <class T> T& Emplace(std::unique_ptr<TowerSettingsSO>& out) {
     auto record = std::make_unique<T>();
@@ -231,11 +231,11 @@ void Loader::LoadSettings(ContentFile& file, const Json& root) {
     if (const Json* value = top.Field("GlobalGameSettingsSO", Need::Required)) {
         ObjectReader so(file, *value, top.FieldPath("GlobalGameSettingsSO"));
         auto& s = _config->GlobalSettings;
-        so.Int("LifesCount", s.LifesCount, Need::Optional, 1);
-        so.Int("InventorySize", s.InventorySize, Need::Optional, 1);
-        so.Int("ShopTimer", s.ShopTimer, Need::Optional, 1);
-        so.Int("AbilityTimer", s.AbilityTimer, Need::Optional, 1);
-        so.Int("ExpAmountByTower", s.ExpAmountByTower, Need::Optional, 0);
+        so.Int("LifesCount", s.LifesCount, Need::Optional, 1, Limit::Count);
+        so.Int("InventorySize", s.InventorySize, Need::Optional, 1, Limit::Count);
+        so.Int("ShopTimer", s.ShopTimer, Need::Optional, 1, Limit::Seconds);
+        so.Int("AbilityTimer", s.AbilityTimer, Need::Optional, 1, Limit::Seconds);
+        so.Int("ExpAmountByTower", s.ExpAmountByTower, Need::Optional, 0, Limit::ExperienceGain);
         so.Finish();
     }
     if (const Json* value = top.Field("FightSystemSettingsSO", Need::Required)) {
@@ -258,7 +258,7 @@ void Loader::LoadSettings(ContentFile& file, const Json& root) {
             {"DelayToHideEnemy", &s.DelayToHideEnemy},
         };
         for (const auto& [name, field] : fields)
-            so.Float(name, *field, Need::Optional, 0.0f);
+            so.Float(name, *field, Need::Optional, 0.0f, Limit::FightSetting);
         so.Finish();
     }
     if (const Json* value = top.Field("DragNDropSettings", Need::Required)) {
@@ -332,7 +332,7 @@ void Loader::LoadEnemies(ContentFile& file, const Json& root) {
             const bool bossOk = p.Bool("IsBossEnemy", out.IsBossEnemy, Need::Optional) || p.Valid();
             p.Enum("EffectTypes", out.EffectTypes, out.IsBossEnemy ? Need::Required : Need::Optional,
                    BossEffectTypesTable, "BossEffectTypes");
-            p.Int("ExtraHealthOnTakeDamage", out.ExtraHealthOnTakeDamage, Need::Optional, 0);
+            p.Int("ExtraHealthOnTakeDamage", out.ExtraHealthOnTakeDamage, Need::Optional, 0, Limit::Stat);
             if (typeOk && bossOk && p.Valid() && (enemy->Type == EnemyTypes::Boss) != out.IsBossEnemy)
                 file.Error(p.FieldPath("IsBossEnemy"), enemy->Type == EnemyTypes::Boss
                                                            ? "a Boss enemy needs a BossEnemy prefab"
@@ -373,28 +373,36 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
     const bool typeOk = o.Enum("Type", type, Need::Required, TowerTypesTable, "TowerTypes");
     std::unique_ptr<TowerSettingsSO> tower;
     const auto percent = [&](const char* name, int& field) { o.Int(name, field, Need::Optional, 0, 100); };
-    const auto amount = [&](const char* name, int& field) { o.Int(name, field, Need::Optional, 0); };
+    const auto stat = [&](const char* name, int& field) {
+        o.Int(name, field, Need::Optional, 0, Limit::Stat);
+    };
+    const auto tokens = [&](const char* name, int& field) {
+        o.Int(name, field, Need::Optional, 0, Limit::Tokens);
+    };
+    const auto experience = [&](const char* name, int& field) {
+        o.Int(name, field, Need::Optional, 0, Limit::ExperienceGain);
+    };
     const auto skill = [&](SkillTypes& field) {
         o.Enum("Skill", field, Need::Required, SkillTypesTable, "SkillTypes");
     };
     switch (typeOk ? type : TowerTypes::Ladder) {
     case TowerTypes::Chest: {
         auto& r = Emplace<ChestTowerSettingsSO>(tower);
-        amount("TokensIfCloseToRoyal", r.TokensIfCloseToRoyal);
-        amount("TokensIfNot", r.TokensIfNot);
+        tokens("TokensIfCloseToRoyal", r.TokensIfCloseToRoyal);
+        tokens("TokensIfNot", r.TokensIfNot);
         break;
     }
     case TowerTypes::Treasurer: {
         auto& r = Emplace<TreasurerTowerSettingsSO>(tower);
-        amount("TokensIfCloseToChest", r.TokensIfCloseToChest);
-        amount("AttackToNearChestsByLevel", r.AttackToNearChestsByLevel);
+        tokens("TokensIfCloseToChest", r.TokensIfCloseToChest);
+        stat("AttackToNearChestsByLevel", r.AttackToNearChestsByLevel);
         break;
     }
     case TowerTypes::Guardian: {
         auto& r = Emplace<GuardianTowerSettingsSO>(tower);
-        amount("HPOnDeathByLevel", r.HPOnDeathByLevel);
-        amount("AttackOnDeathByLevel", r.AttackOnDeathByLevel);
-        amount("BonusCoefToChestAndRoyal", r.BonusCoefToChestAndRoyal);
+        stat("HPOnDeathByLevel", r.HPOnDeathByLevel);
+        stat("AttackOnDeathByLevel", r.AttackOnDeathByLevel);
+        o.Int("BonusCoefToChestAndRoyal", r.BonusCoefToChestAndRoyal, Need::Optional, 0, Limit::Coefficient);
         break;
     }
     case TowerTypes::Ladder:
@@ -402,14 +410,14 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
         break;
     case TowerTypes::Glass: {
         auto& r = Emplace<GlassTowerSettingsSO>(tower);
-        amount("StartWavePermanentAttackPerLevel", r.StartWavePermanentAttackPerLevel);
+        stat("StartWavePermanentAttackPerLevel", r.StartWavePermanentAttackPerLevel);
         percent("DeathTemporaryAttackToRoyalPercent", r.DeathTemporaryAttackToRoyalPercent);
         break;
     }
     case TowerTypes::Paladin: {
         auto& r = Emplace<PaladinTowerSettingsSO>(tower);
-        amount("StartWaveTemporaryAttackPerLevel", r.StartWaveTemporaryAttackPerLevel);
-        amount("ShieldPerLevel", r.ShieldPerLevel);
+        stat("StartWaveTemporaryAttackPerLevel", r.StartWaveTemporaryAttackPerLevel);
+        o.Int("ShieldPerLevel", r.ShieldPerLevel, Need::Optional, 0, Limit::Count);
         break;
     }
     case TowerTypes::Monk:
@@ -417,30 +425,30 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
         break;
     case TowerTypes::Squire: {
         auto& r = Emplace<SquireTowerSettingsSO>(tower);
-        amount("OnPrayerSkillPermanentAttackPerLevel", r.OnPrayerSkillPermanentAttackPerLevel);
-        amount("OnPrayerSkillPermanentHPPerLevel", r.OnPrayerSkillPermanentHPPerLevel);
+        stat("OnPrayerSkillPermanentAttackPerLevel", r.OnPrayerSkillPermanentAttackPerLevel);
+        stat("OnPrayerSkillPermanentHPPerLevel", r.OnPrayerSkillPermanentHPPerLevel);
         break;
     }
     case TowerTypes::Chameleon: {
         auto& r = Emplace<ChameleonTowerSettingsSO>(tower);
-        amount("PermanentHPOnRerollPerLevel", r.PermanentHPOnRerollPerLevel);
-        amount("PermanentAttackOnRerollPerLevel", r.PermanentAttackOnRerollPerLevel);
+        stat("PermanentHPOnRerollPerLevel", r.PermanentHPOnRerollPerLevel);
+        stat("PermanentAttackOnRerollPerLevel", r.PermanentAttackOnRerollPerLevel);
         percent("HPChance", r.HPChance);
         break;
     }
     case TowerTypes::Commander: {
         auto& r = Emplace<CommanderTowerSettingsSO>(tower);
-        amount("PermanentHPOnStartWavePerLevel", r.PermanentHPOnStartWavePerLevel);
-        amount("PermanentAttackOnStartWavePerLevel", r.PermanentAttackOnStartWavePerLevel);
-        amount("TokensPerLevelOnStartWaveIfHaveExactTower", r.TokensPerLevelOnStartWaveIfHaveExactTower);
+        stat("PermanentHPOnStartWavePerLevel", r.PermanentHPOnStartWavePerLevel);
+        stat("PermanentAttackOnStartWavePerLevel", r.PermanentAttackOnStartWavePerLevel);
+        tokens("TokensPerLevelOnStartWaveIfHaveExactTower", r.TokensPerLevelOnStartWaveIfHaveExactTower);
         o.Enum("RequiredTowerType", r.RequiredTowerType, Need::Optional, TowerTypesTable, "TowerTypes");
-        o.Int("RequiredTowerLevel", r.RequiredTowerLevel, Need::Optional, 1);
+        o.Int("RequiredTowerLevel", r.RequiredTowerLevel, Need::Optional, 1, Limit::LevelSteps + 1);
         break;
     }
     case TowerTypes::Flower: {
         auto& r = Emplace<FlowerTowerSettingsSO>(tower);
         percent("StatsPercentToNeighboursOnStartWave", r.StatsPercentToNeighboursOnStartWave);
-        amount("TokensPerLevelOnEachCardGain", r.TokensPerLevelOnEachCardGain);
+        tokens("TokensPerLevelOnEachCardGain", r.TokensPerLevelOnEachCardGain);
         break;
     }
     case TowerTypes::Hydra:
@@ -454,25 +462,25 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
         break;
     case TowerTypes::CastIron: {
         auto& r = Emplace<CastIronTowerSettingsSO>(tower);
-        amount("PermanentHPBonus", r.PermanentHPBonus);
-        amount("PermanentHPRequiredLevel", r.PermanentHPRequiredLevel);
+        stat("PermanentHPBonus", r.PermanentHPBonus);
+        o.Int("PermanentHPRequiredLevel", r.PermanentHPRequiredLevel, Need::Optional, 0, Limit::LevelSteps);
         break;
     }
     case TowerTypes::Snake:
         skill(Emplace<SnakeTowerSettingsSO>(tower).Skill);
         break;
     case TowerTypes::Professor:
-        amount("ExpToNeighbours", Emplace<ProfessorTowerSettingsSO>(tower).ExpToNeighbours);
+        experience("ExpToNeighbours", Emplace<ProfessorTowerSettingsSO>(tower).ExpToNeighbours);
         break;
     case TowerTypes::Dynamite:
         skill(Emplace<DynamiteTowerSettingsSO>(tower).Skill);
         break;
     case TowerTypes::RoyalTower: {
         auto& r = Emplace<RoyalTowerSettingsSO>(tower);
-        amount("Tokens", r.Tokens);
-        amount("HP", r.HP);
-        amount("ATK", r.ATK);
-        amount("ExpPerTowerLvlUp", r.ExpPerTowerLvlUp);
+        tokens("Tokens", r.Tokens);
+        stat("HP", r.HP);
+        stat("ATK", r.ATK);
+        experience("ExpPerTowerLvlUp", r.ExpPerTowerLvlUp);
         break;
     }
     case TowerTypes::Selling:
@@ -494,27 +502,34 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
     o.String("Name", tower->Name, Need::Required, false);
     o.String("Description", tower->Description, Need::Required);
     o.String("Icon", tower->Icon, Need::Required, false);
-    if (o.Cost("Cost", tower->Cost, Need::Required) && tower->Cost.Type != Core::Currencies::Tokens)
+    if (o.Cost("Cost", tower->Cost, Need::Required) &&
+        Limit::CostWithinLimit(file, o.FieldPath("Cost"), tower->Cost) &&
+        tower->Cost.Type != Core::Currencies::Tokens)
         file.Error(ChildPath(o.FieldPath("Cost"), "Type"),
                    "a tower is paid in Tokens, got " +
                        std::string(Core::CurrenciesTable.Name(tower->Cost.Type)));
-    o.Array("Upgrades", Need::Required, [&](const Json& v, const std::string& upgradePath, std::size_t) {
-        ObjectReader u(file, v, upgradePath);
-        TowerUpgrade upgrade;
-        u.Int("RequiredExp", upgrade.RequiredExp, Need::Required, 1);
-        u.Array("Parameters", Need::Required,
-                [&](const Json& pv, const std::string& parameterPath, std::size_t) {
-                    ObjectReader p(file, pv, parameterPath);
-                    UpgradeParameter parameter;
-                    p.Enum("Parameter", parameter.Parameter, Need::Required, TowerParametersTable,
-                           "TowerParameters");
-                    p.Int("Value", parameter.Value, Need::Required, 0);
-                    p.Finish();
-                    upgrade.Parameters.push_back(parameter);
-                });
-        u.Finish();
-        tower->Upgrades.push_back(std::move(upgrade));
-    });
+    if (o.Array("Upgrades", Need::Required,
+                [&](const Json& v, const std::string& upgradePath, std::size_t) {
+                    ObjectReader u(file, v, upgradePath);
+                    TowerUpgrade upgrade;
+                    u.Int("RequiredExp", upgrade.RequiredExp, Need::Required, 1, Limit::Experience);
+                    u.Array("Parameters", Need::Required,
+                            [&](const Json& pv, const std::string& parameterPath, std::size_t) {
+                                ObjectReader p(file, pv, parameterPath);
+                                UpgradeParameter parameter;
+                                p.Enum("Parameter", parameter.Parameter, Need::Required, TowerParametersTable,
+                                       "TowerParameters");
+                                p.Int("Value", parameter.Value, Need::Required, 0, Limit::Stat);
+                                p.Finish();
+                                upgrade.Parameters.push_back(parameter);
+                            });
+                    u.Finish();
+                    tower->Upgrades.push_back(std::move(upgrade));
+                }) &&
+        tower->Upgrades.size() > static_cast<std::size_t>(Limit::LevelSteps))
+        file.Error(o.FieldPath("Upgrades"), "a tower has at most " + std::to_string(Limit::LevelSteps) +
+                                                " level steps, got " +
+                                                std::to_string(tower->Upgrades.size()));
     o.String("Prefab", tower->Prefab, Need::Required, false);
     std::string cardKey;
     if (o.String("Card", cardKey, Need::Required, false))
@@ -578,15 +593,16 @@ void Loader::ReadCard(ContentFile& file, const Json& value, const std::string& p
                 [&](const Json& v, const std::string& levelPath, std::size_t) {
                     ObjectReader l(file, v, levelPath);
                     CardLevelData level;
-                    l.Int("Amount", level.Amount, Need::Required, 0);
-                    l.Cost("Cost", level.Cost, Need::Required);
+                    l.Int("Amount", level.Amount, Need::Required, 0, Limit::Cost);
+                    if (l.Cost("Cost", level.Cost, Need::Required))
+                        Limit::CostWithinLimit(file, l.FieldPath("Cost"), level.Cost);
                     l.Array("Parameters", Need::Required,
                             [&](const Json& pv, const std::string& parameterPath, std::size_t) {
                                 ObjectReader p(file, pv, parameterPath);
                                 CardUpgadeParameter parameter;
                                 p.Enum("Type", parameter.Type, Need::Required, CardUpgradeParameterTypesTable,
                                        "CardUpgradeParameterTypes");
-                                p.Int("Value", parameter.Value, Need::Required, 0);
+                                p.Int("Value", parameter.Value, Need::Required, 0, Limit::Stat);
                                 p.Finish();
                                 level.Parameters.push_back(parameter);
                             });
@@ -711,23 +727,24 @@ void Loader::ReadSkill(ContentFile& file, const Json& value, const std::string& 
     case SkillTypes::GrowingHead: {
         auto& r = EmplaceSkill<GrowingHeadSkillSettingsSO>(skill);
         o.Int("Chance", r.Chance, Need::Optional, 0, 100);
-        o.Int("PermanentStatsPercent", r.PermanentStatsPercent, Need::Optional, 0);
+        o.Int("PermanentStatsPercent", r.PermanentStatsPercent, Need::Optional, 0, 100);
         break;
     }
     case SkillTypes::Prayer:
         o.Int("PermanentHPToRightTowersPerLevel",
-              EmplaceSkill<PrayerSkillSettingsSO>(skill).PermanentHPToRightTowersPerLevel, Need::Optional, 0);
+              EmplaceSkill<PrayerSkillSettingsSO>(skill).PermanentHPToRightTowersPerLevel, Need::Optional, 0,
+              Limit::Stat);
         break;
     case SkillTypes::Blessing: {
         auto& r = EmplaceSkill<BlessingSkillSettingsSO>(skill);
-        o.Int("PermanentHPToLeftTower", r.PermanentHPToLeftTower, Need::Optional, 0);
-        o.Int("PermanentAttackToLeftTower", r.PermanentAttackToLeftTower, Need::Optional, 0);
-        o.Int("RoyalTowerCoefficient", r.RoyalTowerCoefficient, Need::Optional, 0);
+        o.Int("PermanentHPToLeftTower", r.PermanentHPToLeftTower, Need::Optional, 0, Limit::Stat);
+        o.Int("PermanentAttackToLeftTower", r.PermanentAttackToLeftTower, Need::Optional, 0, Limit::Stat);
+        o.Int("RoyalTowerCoefficient", r.RoyalTowerCoefficient, Need::Optional, 0, Limit::Coefficient);
         break;
     }
     case SkillTypes::PoisonCloud:
-        o.Int("PoisonPoints", EmplaceSkill<PoisonCloudSkillSettingsSO>(skill).PoisonPoints, Need::Optional,
-              0);
+        o.Int("PoisonPoints", EmplaceSkill<PoisonCloudSkillSettingsSO>(skill).PoisonPoints, Need::Optional, 0,
+              Limit::Stat);
         break;
     case SkillTypes::Explosion:
         EmplaceSkill<ExplosionSkillSettingsSO>(skill);
@@ -738,7 +755,7 @@ void Loader::ReadSkill(ContentFile& file, const Json& value, const std::string& 
     o.String("Name", skill->Name, Need::Required, false);
     o.String("Description", skill->Description, Need::Required);
     o.String("Icon", skill->Icon, Need::Required, false);
-    o.Int("ReloadCooldown", skill->ReloadCooldown, Need::Required, 0);
+    o.Int("ReloadCooldown", skill->ReloadCooldown, Need::Required, 0, Limit::Seconds);
     o.Enum("TargetTowerType", skill->TargetTowerType, Need::Required, TowerTypesTable, "TowerTypes");
     o.Finish();
     _config->Skills.push_back(skill.get());
@@ -767,7 +784,7 @@ void Loader::ReadTutorial(ObjectReader& shop, std::string_view name, TutorialTow
     const bool counts =
         o.Array("Count", Need::Required, [&](const Json& v, const std::string& path, std::size_t) {
             int count = 1;
-            ReadInt(file, v, path, count, 1);
+            ReadInt(file, v, path, count, 1, Limit::Count);
             out.Count.push_back(count);
         });
     if (cards && counts && out.Count.size() != cardCount)
@@ -813,7 +830,9 @@ void Loader::LoadShop(ContentFile& file, const Json& root) {
                     }
                     ObjectReader entry(file, it.value(), entryPath);
                     CurrencySettings settings;
-                    entry.Float("StartValue", settings.StartValue, Need::Required, 0.0f);
+                    if (entry.Float("StartValue", settings.StartValue, Need::Required, 0.0f))
+                        Limit::WithinLimit(file, entry.FieldPath("StartValue"), settings.StartValue,
+                                           Limit::Cost);
                     entry.String("Icon", settings.Icon, Need::Required, false);
                     entry.Finish();
                     out[*currency] = settings;
@@ -841,8 +860,8 @@ void Loader::ReadEnemyData(ContentFile& file, const Json& value, const std::stri
         else
             enemy.Config = it->second;
     }
-    e.Int("Health", enemy.Health, Need::Required, 1);
-    e.Int("Attack", enemy.Attack, Need::Required, 0);
+    e.Int("Health", enemy.Health, Need::Required, 1, Limit::Stat);
+    e.Int("Attack", enemy.Attack, Need::Required, 0, Limit::Stat);
     e.Finish();
     wave.Enemies.push_back(enemy);
 }
@@ -867,10 +886,10 @@ void Loader::ReadLevel(ContentFile& file, const Json& value, const std::string& 
         b.String("Name", out.BiomeData.Name, Need::Required, false);
         b.Array("Reward", Need::Required, [&](const Json& v, const std::string& rewardPath, std::size_t) {
             Core::Cost cost;
-            if (ReadCost(file, v, rewardPath, cost))
+            if (ReadCost(file, v, rewardPath, cost) && Limit::CostWithinLimit(file, rewardPath, cost))
                 out.BiomeData.Reward.push_back(cost);
         });
-        b.Int("Experience", out.BiomeData.Experience, Need::Required, 0);
+        b.Int("Experience", out.BiomeData.Experience, Need::Required, 0, Limit::Experience);
         b.Finish();
     }
     const bool listed =
@@ -896,8 +915,10 @@ void Loader::LoadLevels(ContentFile& file, const Json& root) {
             levels->empty())
             file.Error(top.FieldPath(name), "needs at least one level");
     }
-    top.Float("BiomeCycleHPCoefficient", out.BiomeCycleHPCoefficient, Need::Optional, 0.0f);
-    top.Float("BiomeCycleDamageCoefficient", out.BiomeCycleDamageCoefficient, Need::Optional, 0.0f);
+    top.Float("BiomeCycleHPCoefficient", out.BiomeCycleHPCoefficient, Need::Optional, 0.0f,
+              static_cast<float>(Limit::Coefficient));
+    top.Float("BiomeCycleDamageCoefficient", out.BiomeCycleDamageCoefficient, Need::Optional, 0.0f,
+              static_cast<float>(Limit::Coefficient));
     top.Finish();
     for (const auto& [ref, count] : _unknownEnemies)
         file.Error(ref.Path,

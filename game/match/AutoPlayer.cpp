@@ -167,7 +167,7 @@ void AutoPlayer::UpdateShop() {
 float AutoPlayer::CardValue(const TowerSettingsSO& tower) const {
     const int attack = tower.GetAttack(false, _battle.Save, _battle.Log);
     const int health = tower.GetHealth(false, _battle.Save, _battle.Log);
-    float value = static_cast<float>(attack * 2 + health);
+    float value = 2.0f * static_cast<float>(attack) + static_cast<float>(health);
     value *= 1.0f + 0.25f * static_cast<float>(static_cast<int>(tower.Rarity));
     if (IsEconomy(tower.Type)) {
         // Tokens pay back only over the waves still to come.

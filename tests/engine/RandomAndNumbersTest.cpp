@@ -2,6 +2,7 @@
 #include "engine/Random.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <set>
 #include <vector>
@@ -83,6 +84,26 @@ TEST(Numbers, CoefficientProductsTruncateTowardZero) {
     } cases[] = {{1.5f, 3, 4}, {0.8f, 11, 8}, {0.8f, 7, 5}, {1.0f, 9, 9}, {1.5f, -3, -4}, {0.1f, 30, 3}, {0.0f, 50, 0}};
     for (auto c : cases)
         EXPECT_EQ(Engine::MulTrunc(c.k, c.v), c.out) << c.k << " x " << c.v;
+}
+
+TEST(Numbers, ResultsOutsideTheIntRangeSaturate) {
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    EXPECT_EQ(Engine::SaturatingAdd(Max, 1), Max);
+    EXPECT_EQ(Engine::SaturatingAdd(Max - 5, 3), Max - 2);
+    EXPECT_EQ(Engine::SaturatingAdd(Min, -1), Min);
+    EXPECT_EQ(Engine::SaturatingMul(1'000'000, 3'000), Max);
+    EXPECT_EQ(Engine::SaturatingMul(-1'000'000, 3'000), Min);
+    EXPECT_EQ(Engine::SaturatingMul(46'340, 46'340), 2'147'395'600);
+    // Float results: the int range's edges, beyond them, and no number at all.
+    EXPECT_EQ(Engine::MulTrunc(10.0f, Max), Max);
+    EXPECT_EQ(Engine::MulTrunc(-10.0f, Max), Min);
+    EXPECT_EQ(Engine::MulTrunc(1.0f, Min), Min);
+    EXPECT_EQ(Engine::MulTrunc(std::numeric_limits<float>::infinity(), 2), Max);
+    EXPECT_EQ(Engine::MulTrunc(std::numeric_limits<float>::quiet_NaN(), 2), 0);
+    EXPECT_EQ(Engine::RoundHalfEven(static_cast<float>(Max)), Max); // 2^31 as a float
+    EXPECT_EQ(Engine::RoundHalfEven(-3e9f), Min);
+    EXPECT_EQ(Engine::RoundHalfEven(2147483520.0f), 2147483520); // the largest float below 2^31
 }
 
 TEST(Numbers, ShortFormat) {

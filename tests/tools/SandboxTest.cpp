@@ -1,9 +1,8 @@
 #include "tools/sandbox/Sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 
@@ -47,7 +46,8 @@ TEST(SandboxScenarios, ReplayExactlyAsRecorded) {
         const auto run = Tools::RunSandbox(*parsed.Value, entry.path(), Engine::NullLogger());
         ASSERT_TRUE(run.Errors.empty()) << name << ": " << run.Errors[0];
         const Json expected = ReadJson(ScenarioDir / "expected" / (name + ".result.json"));
-        EXPECT_EQ(run.Result, expected) << name << " changed; run scenarios/refresh after a deliberate change";
+        EXPECT_EQ(run.Result, expected)
+            << name << " changed; run scenarios/refresh after a deliberate change";
     }
     EXPECT_GE(count, 5);
 }
@@ -153,6 +153,10 @@ TEST(Sandbox, BadScenariosGetOneClearErrorNamingThePath) {
         {R"({"waves": [[{"health": "ten", "attack": 1}]]})",
          "scenario.json: /waves/0/0/health: expected an integer, got a string"},
         {R"({"waves": [[]]})", "scenario.json: /waves/0: a wave needs at least one enemy"},
+        {R"({"waves": [[{"health": 2147483647, "attack": 1}]]})",
+         "scenario.json: /waves/0/0/health: must be between 1 and 1000000, got 2147483647"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"row": [{"type": "Chest", "attack": 1000001}]}})",
+         "scenario.json: /player/row/0/attack: must be between 0 and 1000000, got 1000001"},
         {R"({"waves": [[{"health": 1, "attack": 1, "boss": "Dragon"}]]})",
          "scenario.json: /waves/0/0/boss: unknown BossEffectTypes name \"Dragon\""},
         {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"row": [{"slot": 0, "type": "Wizard"}]}})",

@@ -1,5 +1,6 @@
 #include "tools/sandbox/Scenario.h"
 
+#include "game/config/ContentLimits.h"
 #include "game/config/ContentReader.h"
 
 #include <filesystem>
@@ -12,12 +13,14 @@ using Game::ContentLoading::Json;
 using Game::ContentLoading::Need;
 using Game::ContentLoading::ObjectReader;
 namespace Reading = Game::ContentLoading;
+// A scenario sets stats and levels as the content does, within the same limits.
+namespace Limit = Game::ContentLimits;
 
 namespace {
 
-void ReadOptionalInt(ObjectReader& r, std::string_view name, std::optional<int>& out, int min) {
+void ReadOptionalInt(ObjectReader& r, std::string_view name, std::optional<int>& out, int min, int max) {
     int v = 0;
-    if (r.Int(name, v, Need::Optional, min))
+    if (r.Int(name, v, Need::Optional, min, max))
         out = v;
 }
 
@@ -29,9 +32,9 @@ void ReadTower(ContentFile& file, const Json& j, const std::string& path, Scenar
         file.Error(ChildPath(path, "type"), "a row slot cannot hold a " +
                                                 std::string(Game::TowerTypesTable.Name(out.Type)) + " tower");
     r.Int("level", out.Level, Need::Optional, 0);
-    r.Int("exp", out.Exp, Need::Optional, 0);
-    ReadOptionalInt(r, "health", out.Health, 1);
-    ReadOptionalInt(r, "attack", out.Attack, 0);
+    r.Int("exp", out.Exp, Need::Optional, 0, Limit::Experience);
+    ReadOptionalInt(r, "health", out.Health, 1, Limit::Stat);
+    ReadOptionalInt(r, "attack", out.Attack, 0, Limit::Stat);
     r.Finish();
 }
 
@@ -49,8 +52,8 @@ void ReadSide(ContentFile& file, const Json& j, const std::string& path, Scenari
         ObjectReader rr(file, *royal, r.FieldPath("royal"));
         ScenarioRoyal value;
         rr.Int("level", value.Level, Need::Optional, 0);
-        ReadOptionalInt(rr, "health", value.Health, 1);
-        ReadOptionalInt(rr, "attack", value.Attack, 0);
+        ReadOptionalInt(rr, "health", value.Health, 1, Limit::Stat);
+        ReadOptionalInt(rr, "attack", value.Attack, 0, Limit::Stat);
         rr.Finish();
         out.Royal = value;
     }
@@ -61,16 +64,17 @@ void ReadSide(ContentFile& file, const Json& j, const std::string& path, Scenari
             const bool isInt = std::string_view(name) == "ExtraMaxLevel";
             if (isInt) {
                 int iv = 0;
-                if (ur.Int(name, iv, Need::Optional, 0))
+                if (ur.Int(name, iv, Need::Optional, 0, Limit::LevelSteps))
                     out.Upgrades[name] = static_cast<float>(iv);
-            } else if (ur.Float(name, v, Need::Optional, 0.0f)) {
+            } else if (ur.Float(name, v, Need::Optional, 0.0f, static_cast<float>(Limit::Coefficient))) {
                 out.Upgrades[name] = v;
             }
         }
         ur.Finish();
     }
     float tokens = 0;
-    if (r.Float("tokens", tokens, Need::Optional, 0.0f))
+    if (r.Float("tokens", tokens, Need::Optional, 0.0f) &&
+        Limit::WithinLimit(file, r.FieldPath("tokens"), tokens, Limit::Cost))
         out.Tokens = tokens;
     std::vector<int> open;
     if (r.Array("openSlots", Need::Optional, [&](const Json& e, const std::string& p, std::size_t) {
@@ -84,12 +88,12 @@ void ReadSide(ContentFile& file, const Json& j, const std::string& path, Scenari
 
 void ReadEnemy(ContentFile& file, const Json& j, const std::string& path, ScenarioEnemy& out) {
     ObjectReader r(file, j, path);
-    r.Int("health", out.Health, Need::Required, 1);
-    r.Int("attack", out.Attack, Need::Required, 0);
+    r.Int("health", out.Health, Need::Required, 1, Limit::Stat);
+    r.Int("attack", out.Attack, Need::Required, 0, Limit::Stat);
     Game::BossEffectTypes boss{};
     if (r.Enum("boss", boss, Need::Optional, Game::BossEffectTypesTable, "BossEffectTypes"))
         out.Boss = boss;
-    r.Int("extraHealth", out.ExtraHealth, Need::Optional, 0);
+    r.Int("extraHealth", out.ExtraHealth, Need::Optional, 0, Limit::Stat);
     r.Finish();
 }
 

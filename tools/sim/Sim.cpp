@@ -5,8 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -79,21 +82,46 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
     int jobs = options.Jobs > 0 ? options.Jobs : static_cast<int>(std::thread::hardware_concurrency());
     jobs = std::max(1, std::min(jobs, std::max(total, 1)));
 
-    // Each worker writes only the results of the matches it took.
-    std::vector<Game::MatchStats> results(static_cast<std::size_t>(total));
-    std::atomic<int> next{0};
+    // Finished matches are folded into the totals in match order, so the sums (of floating-point
+    // figures, whose rounding depends on the order) are the same whatever the number of threads. A
+    // worker waits before starting a match that is more than `window` matches ahead of the fold,
+    // which bounds the results held at once whatever the number of matches. The match at the fold
+    // is always being played, so a waiting worker is always woken.
+    const int window = 2 * jobs;
+    std::vector<std::optional<Game::MatchStats>> pending(static_cast<std::size_t>(window));
+    SimTotals totals;
+    totals.Jobs = jobs;
+    std::mutex mutex;
+    std::condition_variable folded;
+    int next = 0;
     std::atomic<int> done{0};
     const auto worker = [&] {
         const Engine::Logger quiet;
-        for (int i = next++; i < total; i = next++) {
+        for (;;) {
+            int i = 0;
+            {
+                std::unique_lock lock(mutex);
+                i = next++;
+                if (i >= total)
+                    return;
+                folded.wait(lock, [&] { return i < done.load() + window; });
+            }
             Game::MatchOptions match;
             match.Seed = MatchSeed(options.Seed, i);
             match.Level = options.Level;
             match.Player = options.Player;
             match.Profile = options.Profile;
             Game::Match m(content, match, quiet);
-            results[static_cast<std::size_t>(i)] = m.Run();
-            ++done;
+            const Game::MatchStats& stats = m.Run();
+            std::lock_guard lock(mutex);
+            pending[static_cast<std::size_t>(i % window)] = stats;
+            for (auto* slot = &pending[static_cast<std::size_t>(done.load() % window)]; slot->has_value();
+                 slot = &pending[static_cast<std::size_t>(done.load() % window)]) {
+                Add(totals, **slot);
+                slot->reset();
+                ++done;
+            }
+            folded.notify_all();
         }
     };
 
@@ -116,10 +144,6 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
     if (progress)
         progress(total, total);
 
-    SimTotals totals;
-    totals.Jobs = jobs;
-    for (const auto& m : results)
-        Add(totals, m);
     totals.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return totals;
 }

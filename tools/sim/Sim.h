@@ -2,7 +2,8 @@
 // The match simulator behind `crownline sim`: plays N whole matches of the auto-player against the
 // bot from one seed, each match its own battle on a worker thread, and sums them up. Match i always
 // gets the same seed (derived from the run's seed and i) and totals are summed in match order, so the
-// same seed and N give the same totals whatever the number of threads.
+// same seed and N give the same totals whatever the number of threads. Only running totals are kept
+// (and a few finished matches waiting for their turn), so memory does not grow with N.
 #include "game/match/Match.h"
 #include "game/match/MatchContent.h"
 

@@ -99,7 +99,8 @@ void FightSystem::SpawnEnemy(const EnemyData& data, bool botPath, int number) {
     // A copy, so the wave data keeps its values.
     std::unique_ptr<EnemyData> stats = data.Clone();
     std::unique_ptr<Enemy> enemy = CreateEnemy(_context, *data.Config);
-    const float k = _context.Upgrades(botPath).DecreaseEnemyStatsCoefficient();
+    // Fatigue taken often enough would drive the coefficient below 0, and the stats with it.
+    const float k = std::max(0.0f, _context.Upgrades(botPath).DecreaseEnemyStatsCoefficient());
     stats->Health = Engine::MulTrunc(k, stats->Health);
     stats->Attack = Engine::MulTrunc(k, stats->Attack);
     enemy->Init(*stats);

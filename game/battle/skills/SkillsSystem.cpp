@@ -19,12 +19,6 @@ namespace Game {
 
 namespace {
 
-// Content values multiply without wrapping around.
-int ClampedProduct(long long a, long long b) {
-    return static_cast<int>(
-        std::clamp(a * b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
-}
-
 // nearest(value * percent / 100), the integer product divided as a float.
 int PercentShare(int value, int percent) {
     const long long product = static_cast<long long>(value) * percent;
@@ -210,8 +204,8 @@ void SkillsSystem::PrayerSkill(const SkillSettingsSO& skill) {
         _context.Log.Debug("For " + target->Config().Name + " found " + std::to_string(right.size()) +
                            " towers from right");
         for (Tower* tower : right) {
-            tower->AddPermanentHP(ClampedProduct(settings->PermanentHPToRightTowersPerLevel,
-                                                 static_cast<long long>(tower->Level()) + 1));
+            tower->AddPermanentHP(
+                Engine::SaturatingMul(settings->PermanentHPToRightTowersPerLevel, tower->Level() + 1));
             tower->UpdateView();
         }
     }
@@ -227,9 +221,9 @@ void SkillsSystem::Blessing(const SkillSettingsSO& skill) {
             continue;
         if (left->Type() == TowerTypes::RoyalTower) {
             left->AddPermanentHP(
-                ClampedProduct(settings->PermanentHPToLeftTower, settings->RoyalTowerCoefficient));
+                Engine::SaturatingMul(settings->PermanentHPToLeftTower, settings->RoyalTowerCoefficient));
             left->AddPermanentAttack(
-                ClampedProduct(settings->PermanentAttackToLeftTower, settings->RoyalTowerCoefficient));
+                Engine::SaturatingMul(settings->PermanentAttackToLeftTower, settings->RoyalTowerCoefficient));
         } else {
             left->AddPermanentHP(settings->PermanentHPToLeftTower);
             left->AddPermanentAttack(settings->PermanentAttackToLeftTower);

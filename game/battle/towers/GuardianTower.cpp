@@ -16,8 +16,9 @@ void GuardianTower::Death() {
     for (Tower* t : others) {
         const bool favoured = t->Type() == TowerTypes::RoyalTower || t->Type() == TowerTypes::Chest;
         const int bonus = favoured ? _settings.BonusCoefToChestAndRoyal : 1;
-        const int attack = _settings.AttackOnDeathByLevel * l1 * bonus;
-        const int hp = _settings.HPOnDeathByLevel * l1 * bonus;
+        const int attack =
+            Engine::SaturatingMul(Engine::SaturatingMul(_settings.AttackOnDeathByLevel, l1), bonus);
+        const int hp = Engine::SaturatingMul(Engine::SaturatingMul(_settings.HPOnDeathByLevel, l1), bonus);
         t->AddTemporaryAttack(Engine::RoundHalfEven(k * static_cast<float>(attack)));
         t->AddTemporaryHP(Engine::RoundHalfEven(k * static_cast<float>(hp)));
         if (favoured) {

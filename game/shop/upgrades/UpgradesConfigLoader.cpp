@@ -1,5 +1,6 @@
 // Loading of the hero upgrade content ("upgrades.json") and the shop screen's reroll settings
 // ("shop_screen.json"), read as strictly as the rest of the content.
+#include "game/config/ContentLimits.h"
 #include "game/config/ContentReader.h"
 #include "game/config/GameConfig.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
@@ -19,6 +20,26 @@ const UpgradeCardSO* UpgradesConfig::GetCard(std::string_view key) const {
 namespace {
 
 using namespace ContentLoading;
+namespace Limit = ContentLimits;
+
+// The largest value one level entry of a card of `kind` may give: an amount of tokens, of health or
+// attack, or a step of a coefficient (Fatigue's takes from the enemies' stats, at most all of them).
+int LevelValueLimit(UpgradeKind kind) {
+    switch (kind) {
+    case UpgradeKind::ReplenishmentOfTheTreasury:
+        return Limit::Tokens;
+    case UpgradeKind::AcceleratedTraining:
+    case UpgradeKind::InteractionEnhancement:
+    case UpgradeKind::IncreasedConcentration:
+    case UpgradeKind::MoreGunpowder:
+    case UpgradeKind::DeathRattle:
+        return Limit::UpgradeCoefficient;
+    case UpgradeKind::Fatigue:
+        return 1;
+    default:
+        return Limit::Stat;
+    }
+}
 
 const TowerSettingsSO* FindTower(const GameConfig& game, std::string_view key) {
     for (const TowerSettingsSO* tower : game.AllTowersList.Towers)
@@ -82,7 +103,7 @@ void ReadCard(ContentFile& file, const Json& value, const std::string& path, con
     o.String("ValueType", card->ValueType, Need::Optional);
     if (const Json* color = o.Field("ValueColor", Need::Optional))
         ReadHexColor(file, *color, o.FieldPath("ValueColor"), card->ValueColor);
-    o.Int("UsingLimit", card->UsingLimit, Need::Optional, 0);
+    o.Int("UsingLimit", card->UsingLimit, Need::Optional, 0, Limit::Count);
     o.Bool("ShowOnlyIfTowerInSlot", card->ShowOnlyIfTowerInSlot, Need::Optional);
     std::string tower;
     if (o.String("TowerInSlot", tower, Need::Optional, false)) {
@@ -97,7 +118,8 @@ void ReadCard(ContentFile& file, const Json& value, const std::string& path, con
     const bool hasLevels =
         o.Array("Levels", Need::Required, [&](const Json& v, const std::string& p, std::size_t) {
             float amount = 0.0f;
-            ReadFloat(file, v, p, amount);
+            if (ReadFloat(file, v, p, amount, 0.0f) && hasKind)
+                Limit::WithinLimit(file, p, amount, LevelValueLimit(kind));
             card->UpgradeLevels.push_back(UpgradeList{Upgrade{kind, amount}});
         });
     if (hasKind)
@@ -130,7 +152,8 @@ void LoadUpgrades(ContentFile& file, const Json& root, const GameConfig& game, U
         o.Float("PopupHideTime", s.PopupHideTime, Need::Required, 0.0f);
         o.Int("CardViewsCount", s.CardViewsCount, Need::Required, 1, 10);
         o.Int("OwnedViewsCount", s.OwnedViewsCount, Need::Required, 0, 100);
-        o.Cost("RerollCost", s.RerollCost, Need::Required);
+        if (o.Cost("RerollCost", s.RerollCost, Need::Required))
+            Limit::CostWithinLimit(file, o.FieldPath("RerollCost"), s.RerollCost);
         const auto names = [&](std::string_view field, std::vector<std::string>& out) {
             o.Array(field, Need::Required, [&](const Json& v, const std::string& path, std::size_t) {
                 std::string name;
@@ -176,8 +199,10 @@ void LoadShopScreen(ContentFile& file, const Json& root, UpgradesConfig& config)
         return;
     if (const Json* button = top.Field("RerollButton", Need::Required)) {
         ObjectReader o(file, *button, top.FieldPath("RerollButton"));
-        o.Cost("RerollCost", config.ShopReroll.RerollCost, Need::Required);
-        o.Float("RerollCooldown", config.ShopReroll.RerollCooldown, Need::Required, 0.0f);
+        if (o.Cost("RerollCost", config.ShopReroll.RerollCost, Need::Required))
+            Limit::CostWithinLimit(file, o.FieldPath("RerollCost"), config.ShopReroll.RerollCost);
+        o.Float("RerollCooldown", config.ShopReroll.RerollCooldown, Need::Required, 0.0f,
+                Limit::SecondsFloat);
         o.Finish();
     }
     top.Finish();

@@ -81,7 +81,7 @@ TEST_F(BotConfigFile, BrokenCopiesFailWithTheirField) {
         {"missing section", [](Json& j) { j.erase("BotInventory"); },
          "bot.json: /BotInventory: required field is missing"},
         {"negative coefficient", [](Json& j) { j["BotInventory"]["BotStreakLevelsCoefficient"] = -1; },
-         "bot.json: /BotInventory/BotStreakLevelsCoefficient: must not be negative, got -1"},
+         "bot.json: /BotInventory/BotStreakLevelsCoefficient: must be between 0 and 10, got -1"},
         {"unknown field", [](Json& j) { j["BotBehaviourSettingsSO"]["Speed"] = 1; },
          "bot.json: /BotBehaviourSettingsSO/Speed: unknown field"},
         {"pause pair of one",

@@ -1,5 +1,6 @@
 // The content loader against the shipped content and against copies broken in one place.
 #include "game/config/GameConfig.h"
+#include "game/match/MatchContent.h"
 
 #include <filesystem>
 #include <fstream>
@@ -207,7 +208,7 @@ const BrokenCase BrokenCases[] = {
      "towers.json",
      "/Towers/1/Upgrades/2/RequiredExp",
      0,
-     {"towers.json: /Towers/1/Upgrades/2/RequiredExp: must be at least 1, got 0"}},
+     {"towers.json: /Towers/1/Upgrades/2/RequiredExp: must be between 1 and 1000000, got 0"}},
     {"PercentOutOfRange",
      "towers.json",
      "/Towers/8/HPChance",
@@ -294,7 +295,7 @@ const BrokenCase BrokenCases[] = {
      "levels.json",
      "/LoopedLevels/0/Waves/0/Enemies/0/Health",
      0,
-     {"levels.json: /LoopedLevels/0/Waves/0/Enemies/0/Health: must be at least 1, got 0"}},
+     {"levels.json: /LoopedLevels/0/Waves/0/Enemies/0/Health: must be between 1 and 1000000, got 0"}},
     {"NoLoopedLevels",
      "levels.json",
      "/LoopedLevels",
@@ -346,12 +347,12 @@ const BrokenCase BrokenCases[] = {
      "settings.json",
      "/GlobalGameSettingsSO/LifesCount",
      0,
-     {"settings.json: /GlobalGameSettingsSO/LifesCount: must be at least 1, got 0"}},
+     {"settings.json: /GlobalGameSettingsSO/LifesCount: must be between 1 and 100, got 0"}},
     {"NegativeDuration",
      "settings.json",
      "/FightSystemSettingsSO/DelayToHideEnemy",
      -0.5,
-     {"settings.json: /FightSystemSettingsSO/DelayToHideEnemy: must not be negative, got -0.5"}},
+     {"settings.json: /FightSystemSettingsSO/DelayToHideEnemy: must be between 0 and 1000, got -0.5"}},
     {"MissingSection",
      "settings.json",
      "/DragNDropSettings",
@@ -439,5 +440,117 @@ TEST_F(ContentCopy, EnumerationsMayBeGivenByValue) {
     ASSERT_TRUE(result.Config) << result.Errors.front();
     EXPECT_EQ(result.Config->GetTowerOfType(Game::TowerTypes::Ladder)->Rarity, Game::TowerRarityTypes::Epic);
 }
+
+// Every value the battle computes with has an upper limit; a value over it is refused with the field
+// and the limit named, in every file that holds such values.
+struct OverLimitCase {
+    const char* Name;
+    const char* File;
+    const char* Pointer;
+    json Value;
+    std::string Error;
+};
+
+class OverLimitContent : public ContentCopy, public ::testing::WithParamInterface<OverLimitCase> {};
+
+TEST_P(OverLimitContent, IsRefusedWithTheLimitNamed) {
+    const auto& param = GetParam();
+    Mutate(param.File, param.Pointer, param.Value);
+    const auto result = Game::LoadMatchContent(_dir);
+    EXPECT_FALSE(result.Content);
+    EXPECT_EQ(result.Errors, std::vector<std::string>{param.Error});
+}
+
+json LadderSteps(int count) {
+    json steps = json::array();
+    for (int i = 0; i < count; ++i)
+        steps.push_back({{"RequiredExp", 5}, {"Parameters", json::array()}});
+    return steps;
+}
+
+// Tower 0 is the Chest, 2 the Guardian, 3 the Ladder, 5 the Paladin, 18 the Royal tower; enemy 6 is
+// the first boss; skill 0 is Growing Head, 3 Poison Cloud; upgrade card 0 pays tokens, 3 is
+// Strengthening, 10 Fatigue, 12 More Gunpowder.
+const OverLimitCase OverLimitCases[] = {
+    {"CardStat", "cards.json", "/Cards/0/MetaLevelsData/0/Parameters/0/Value", 2147483647,
+     "cards.json: /Cards/0/MetaLevelsData/0/Parameters/0/Value: must be between 0 and 1000000, got "
+     "2147483647"},
+    {"CardLevelPrice", "cards.json", "/Cards/0/MetaLevelsData/0/Cost/Value", 1000001,
+     "cards.json: /Cards/0/MetaLevelsData/0/Cost/Value: must be between 0 and 1000000, got 1000001"},
+    {"CardParts", "cards.json", "/Cards/0/MetaLevelsData/0/Amount", 1000001,
+     "cards.json: /Cards/0/MetaLevelsData/0/Amount: must be between 0 and 1000000, got 1000001"},
+    {"LevelStepGain", "towers.json", "/Towers/3/Upgrades/0/Parameters/0/Value", 1000001,
+     "towers.json: /Towers/3/Upgrades/0/Parameters/0/Value: must be between 0 and 1000000, got 1000001"},
+    {"LevelStepCost", "towers.json", "/Towers/3/Upgrades/0/RequiredExp", 1000001,
+     "towers.json: /Towers/3/Upgrades/0/RequiredExp: must be between 1 and 1000000, got 1000001"},
+    {"TooManyLevelSteps", "towers.json", "/Towers/3/Upgrades", LadderSteps(21),
+     "towers.json: /Towers/3/Upgrades: a tower has at most 20 level steps, got 21"},
+    {"TowerPrice", "towers.json", "/Towers/0/Cost/Value", 2147483647,
+     "towers.json: /Towers/0/Cost/Value: must be between 0 and 1000000, got 2147483648"},
+    {"TokensPerLevel", "towers.json", "/Towers/0/TokensIfNot", 10001,
+     "towers.json: /Towers/0/TokensIfNot: must be between 0 and 10000, got 10001"},
+    {"StatPerLevel", "towers.json", "/Towers/2/HPOnDeathByLevel", 1000001,
+     "towers.json: /Towers/2/HPOnDeathByLevel: must be between 0 and 1000000, got 1000001"},
+    {"Multiplier", "towers.json", "/Towers/2/BonusCoefToChestAndRoyal", 101,
+     "towers.json: /Towers/2/BonusCoefToChestAndRoyal: must be between 0 and 100, got 101"},
+    {"ShieldBlows", "towers.json", "/Towers/5/ShieldPerLevel", 101,
+     "towers.json: /Towers/5/ShieldPerLevel: must be between 0 and 100, got 101"},
+    {"RoyalAttack", "towers.json", "/Towers/18/ATK", 2147483647,
+     "towers.json: /Towers/18/ATK: must be between 0 and 1000000, got 2147483647"},
+    {"ExperienceGain", "towers.json", "/Towers/18/ExpPerTowerLvlUp", 10001,
+     "towers.json: /Towers/18/ExpPerTowerLvlUp: must be between 0 and 10000, got 10001"},
+    {"EnemyHealth", "levels.json", "/Levels/0/Waves/0/Enemies/0/Health", 2147483647,
+     "levels.json: /Levels/0/Waves/0/Enemies/0/Health: must be between 1 and 1000000, got 2147483647"},
+    {"EnemyAttack", "levels.json", "/Levels/0/Waves/0/Enemies/0/Attack", 1000001,
+     "levels.json: /Levels/0/Waves/0/Enemies/0/Attack: must be between 0 and 1000000, got 1000001"},
+    {"BiomeReward", "levels.json", "/Levels/0/BiomeData/Reward/0/Value", 1000001,
+     "levels.json: /Levels/0/BiomeData/Reward/0/Value: must be between 0 and 1000000, got 1000001"},
+    {"BiomeExperience", "levels.json", "/Levels/0/BiomeData/Experience", 1000001,
+     "levels.json: /Levels/0/BiomeData/Experience: must be between 0 and 1000000, got 1000001"},
+    {"BossHealing", "enemies.json", "/Enemies/6/Prefab/ExtraHealthOnTakeDamage", 1000001,
+     "enemies.json: /Enemies/6/Prefab/ExtraHealthOnTakeDamage: must be between 0 and 1000000, got 1000001"},
+    {"SkillPercent", "skills.json", "/Skills/0/PermanentStatsPercent", 101,
+     "skills.json: /Skills/0/PermanentStatsPercent: must be between 0 and 100, got 101"},
+    {"SkillPoison", "skills.json", "/Skills/3/PoisonPoints", 1000001,
+     "skills.json: /Skills/3/PoisonPoints: must be between 0 and 1000000, got 1000001"},
+    {"SkillCooldown", "skills.json", "/Skills/3/ReloadCooldown", 3601,
+     "skills.json: /Skills/3/ReloadCooldown: must be between 0 and 3600, got 3601"},
+    {"Lives", "settings.json", "/GlobalGameSettingsSO/LifesCount", 101,
+     "settings.json: /GlobalGameSettingsSO/LifesCount: must be between 1 and 100, got 101"},
+    {"ShopTime", "settings.json", "/GlobalGameSettingsSO/ShopTimer", 3601,
+     "settings.json: /GlobalGameSettingsSO/ShopTimer: must be between 1 and 3600, got 3601"},
+    {"MergeExperience", "settings.json", "/GlobalGameSettingsSO/ExpAmountByTower", 10001,
+     "settings.json: /GlobalGameSettingsSO/ExpAmountByTower: must be between 0 and 10000, got 10001"},
+    {"FightSpeed", "settings.json", "/FightSystemSettingsSO/MaximumEnemySpeed", 1000.5,
+     "settings.json: /FightSystemSettingsSO/MaximumEnemySpeed: must be between 0 and 1000, got 1000.5"},
+    {"StartTokens", "shop.json", "/CurrenciesSettingsSO/CurrenciesData/Tokens/StartValue", 1000001,
+     "shop.json: /CurrenciesSettingsSO/CurrenciesData/Tokens/StartValue: must be between 0 and 1000000, got "
+     "1000001"},
+    {"TutorialCopies", "shop.json", "/TutorialTowersSession1/Count/0", 101,
+     "shop.json: /TutorialTowersSession1/Count/0: must be between 1 and 100, got 101"},
+    {"UpgradeTokens", "upgrades.json", "/HeroUpgradeCards/0/Levels/1", 10001,
+     "upgrades.json: /HeroUpgradeCards/0/Levels/1: must be between 0 and 10000, got 10001"},
+    {"UpgradeStat", "upgrades.json", "/HeroUpgradeCards/3/Levels/2", 2147483647,
+     "upgrades.json: /HeroUpgradeCards/3/Levels/2: must be between 0 and 1000000, got 2147483648"},
+    {"UpgradeCoefficient", "upgrades.json", "/HeroUpgradeCards/12/Levels/1", 10.5,
+     "upgrades.json: /HeroUpgradeCards/12/Levels/1: must be between 0 and 10, got 10.5"},
+    {"UpgradeFatigue", "upgrades.json", "/HeroUpgradeCards/10/Levels/1", 1.5,
+     "upgrades.json: /HeroUpgradeCards/10/Levels/1: must be between 0 and 1, got 1.5"},
+    {"UpgradeNegative", "upgrades.json", "/HeroUpgradeCards/3/Levels/1", -1,
+     "upgrades.json: /HeroUpgradeCards/3/Levels/1: must not be negative, got -1"},
+    {"UpgradeUses", "upgrades.json", "/HeroUpgradeCards/6/UsingLimit", 101,
+     "upgrades.json: /HeroUpgradeCards/6/UsingLimit: must be between 0 and 100, got 101"},
+    {"UpgradeRerollPrice", "upgrades.json", "/HeroUpgradeCanvas/RerollCost/Value", 1000001,
+     "upgrades.json: /HeroUpgradeCanvas/RerollCost/Value: must be between 0 and 1000000, got 1000001"},
+    {"ShopRerollCooldown", "shop_screen.json", "/RerollButton/RerollCooldown", 3601,
+     "shop_screen.json: /RerollButton/RerollCooldown: must be between 0 and 3600, got 3601"},
+    {"BotStreakShift", "bot.json", "/BotInventory/BotStreakLevelsCoefficient", 2147483647,
+     "bot.json: /BotInventory/BotStreakLevelsCoefficient: must be between 0 and 10, got 2147483647"},
+    {"BotPause", "bot.json", "/BotBehaviourSettingsSO/RandomCooldownBwSetupTowers/1", 3601,
+     "bot.json: /BotBehaviourSettingsSO/RandomCooldownBwSetupTowers/1: must be between 0 and 3600, got 3601"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OverLimitContent, ::testing::ValuesIn(OverLimitCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.Name); });
 
 } // namespace

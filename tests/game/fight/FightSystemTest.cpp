@@ -49,6 +49,15 @@ TEST_F(FightSystemTest, EachSideScalesItsCopyAndTheWaveDataKeepsItsValues) {
     EXPECT_EQ(wave.Enemies[0].Attack, 7);
 }
 
+TEST_F(FightSystemTest, ACoefficientBelowZeroLeavesTheEnemiesAtZeroNotNegative) {
+    Battle.PlayerUpgrades.SetDecreaseEnemyStatsCoefficient(-2.0f);
+    Fight.StartWave(Wave(Plain, {{11, 7}}));
+    ASSERT_EQ(Fight.PlayerEnemies().size(), 1u);
+    EXPECT_EQ(Fight.PlayerEnemies()[0]->BaseHealthLayer(), 0);
+    EXPECT_EQ(Fight.PlayerEnemies()[0]->BaseAttack(), 0);
+    EXPECT_EQ(Fight.BotEnemies()[0]->Health(), 11);
+}
+
 TEST_F(FightSystemTest, StartPositionsFollowTheSpawnNumber) {
     std::vector<std::pair<int, int>> stats(13, {10, 1});
     Fight.StartWave(Wave(Plain, stats));

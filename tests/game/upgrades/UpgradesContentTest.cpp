@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "upgrades.json: /TutorialCards: needs at least one card per card view (3), got 1"},
         BrokenCase{"NegativeRerollCooldown", "shop_screen.json",
                    [](Json& d) { d["RerollButton"]["RerollCooldown"] = -1; },
-                   "shop_screen.json: /RerollButton/RerollCooldown: must not be negative, got -1"}),
+                   "shop_screen.json: /RerollButton/RerollCooldown: must be between 0 and 3600, got -1"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(UpgradesContentTest, MissingFileIsNamed) {
