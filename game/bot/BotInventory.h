@@ -32,7 +32,7 @@ struct BotInventoryLinks {
     const BattleContext& Battle;
     // Shop size, rarity table, tower and card lists: the player's shop configuration.
     const GameConfig& Config;
-    // The bot's deck is the state's BotTowerCards.
+    // The bot's deck is the state's BotTowerCards; the deck order is the map's insertion order.
     SaveData& Save;
     const BotInventorySettings& Settings;
     BotUpgradesManager& Upgrades;

@@ -793,6 +793,8 @@ private:
 
     CardMap Cards(const Value& v, const Path& at) {
         CardMap out;
+        // The map's own lookup is linear; a file may hold many pairs.
+        std::unordered_set<std::string> seen;
         Dictionary(v, "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
                    "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]", at,
                    [&](const Value& key, const Value& value, const Path& p) {
@@ -811,8 +813,9 @@ private:
                                            card.PartsAmount = Int32(m, Path{&valueAt, "PartsAmount"});
                                    });
                        }
-                       if (!out.emplace(std::move(*k), card).second)
+                       if (!seen.insert(*k).second)
                            Fail(Path{&p, "key"}, "card stored twice");
+                       out.AppendNew(std::move(*k), card);
                    });
         return out;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // SaveBinarySerializer: the save file's form, one MS-NRBF stream rooted at SaveData as the platform's
 // standard binary formatter writes it (class records with member names and types, the standard
-// generic Dictionary and List layouts, the currency enumeration boxed). Reading is the safe form:
-// only the record types of the saved state are built, any other type name is refused, and lengths,
-// counts and nesting are bounded. The library name written for our own types is a setting; any
-// library name is accepted when reading. A record reached twice (BotUser and its UsersData entry)
-// is written once and stays one record after a reload.
+// generic Dictionary and List layouts, the currency enumeration boxed). A map's pairs are written
+// in its order and read back in the file's order, as the standard dictionary lists its entries.
+// Reading is the safe form: only the record types of the saved state are built, any other type name
+// is refused, and lengths, counts and nesting are bounded. The library name written for our own types is a
+// setting; any library name is accepted when reading. A record reached twice (BotUser and its UsersData
+// entry) is written once and stays one record after a reload.
 #include "format/NrbfReader.h"
 #include "game/meta/SaveData.h"
 #include "game/meta/SaveSerializer.h"

@@ -7,13 +7,13 @@
 // Nullable records are shared_ptr: BotUser is one of the records of UsersData itself (not a copy),
 // and the file keeps that sharing. Texts that a new state leaves absent are optional.
 #include "engine/Event.h"
+#include "engine/OrderedMap.h"
 #include "engine/Random.h"
 #include "game/meta/DateTime.h"
 #include "game/shop/Currencies.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,8 +94,10 @@ struct LeagueSaveData {
 
 } // namespace SocialsPack
 
-using CurrencyMap = std::map<Core::Currencies, float>;
-using CardMap = std::map<std::string, CardSaveData>;
+// The saved maps keep insertion order: the file and the JSON form keep it, and the bot's deck is
+// walked in it.
+using CurrencyMap = Engine::OrderedMap<Core::Currencies, float>;
+using CardMap = Engine::OrderedMap<std::string, CardSaveData>;
 
 // Raised by UpgradeCard with the tower's name and the card's new level. It is class-level in the
 // rules; the save system (the state's owner) keeps it.

@@ -1,8 +1,9 @@
 #pragma once
 // SaveJSONSerializer: the saved state as indented JSON, the form of the version backups and of the
 // command line's dump and import. One object per record with its stored fields under their names
-// in record order; lists as arrays; maps as objects (currency keys by member name, card keys as
-// they are); date-times as ISO 8601 text; no type annotations. PlayerData.Level is left out.
+// in record order; lists as arrays; maps as objects in the maps' order (currency keys by member
+// name, card keys as they are); date-times as ISO 8601 text; no type annotations. PlayerData.Level
+// is left out.
 //
 // JSON has no references, so BotUser is written as a copy; reading links it back to the first
 // UsersData entry equal to it, the entry it was in the saved state.

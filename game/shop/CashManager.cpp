@@ -9,7 +9,7 @@ namespace Game::Core {
 
 namespace {
 
-float AmountOf(const std::map<Currencies, float>& map, Currencies currency) {
+float AmountOf(const Engine::OrderedMap<Currencies, float>& map, Currencies currency) {
     const auto it = map.find(currency);
     return it == map.end() ? 0.0f : it->second;
 }

@@ -14,9 +14,9 @@
 // operation's saving step runs after its listeners return, so it stores the amount as they left it.
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/OrderedMap.h"
 #include "game/shop/Currencies.h"
 
-#include <map>
 #include <vector>
 
 namespace Game {
@@ -105,8 +105,9 @@ private:
     SaveData& _save;
     const CurrenciesSettingsSO& _currenciesSettings;
     const Engine::Logger& _log;
-    std::map<Currencies, float> _currencies;
-    std::map<Currencies, float> _inGameCurrencies;
+    // Working copies of the saved maps, in the same order.
+    Engine::OrderedMap<Currencies, float> _currencies;
+    Engine::OrderedMap<Currencies, float> _inGameCurrencies;
     std::vector<Currencies> _allCurrencies;
     bool _started = false;
 };

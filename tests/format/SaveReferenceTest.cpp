@@ -39,7 +39,7 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
-const char* const ReferenceCases[] = {"fresh", "rich", "absent", "unicode"};
+const char* const ReferenceCases[] = {"fresh", "rich", "absent", "unicode", "order"};
 
 TEST(SaveReferenceTest, FilesOfTheReferenceLoadCompletely) {
     const fs::path dir = FreshDir("reference-writes");
@@ -56,6 +56,37 @@ TEST(SaveReferenceTest, FilesOfTheReferenceLoadCompletely) {
             EXPECT_EQ(r.Data->PlayerData->Level, 0); // not stored
         }
     }
+}
+
+template <class M> std::vector<typename M::key_type> Keys(const M& m) {
+    std::vector<typename M::key_type> keys;
+    for (const auto& [k, v] : m)
+        keys.push_back(k);
+    return keys;
+}
+
+// The standard formatter lists a dictionary's pairs in the dictionary's own order; a file it wrote,
+// read and written back by us, must come back to it in that order, not sorted.
+TEST(SaveReferenceTest, AReferenceFileWithUnsortedKeysKeepsItsKeyOrderWhenWrittenBack) {
+    using enum Game::Core::Currencies;
+    const fs::path dir = FreshDir("reference-order");
+    RunReference("write \"" + dir.string() + "\"");
+    const std::string original = ReadAll(dir / "order.kvx");
+    const std::string expected = ReadAll(dir / "order.txt");
+    Game::SaveBinarySerializer serializer;
+    auto r = serializer.Read(std::as_bytes(std::span(original.data(), original.size())));
+    ASSERT_TRUE(r.Data) << r.Error;
+    const Game::SaveData& s = *r.Data;
+    EXPECT_EQ(Keys(s.Currencies), (std::vector{Trophy, SoftCurrency, Exp, HardCurrency, Tokens}));
+    EXPECT_EQ(Keys(s.InGameCurrencies), (std::vector{Tokens, Exp}));
+    EXPECT_EQ(Keys(s.TowersCards), (std::vector<std::string>{"zeta", "alpha", "mid", "Beta"}));
+    EXPECT_EQ(Keys(s.BotTowerCards), (std::vector<std::string>{"mid", "zeta", "alpha"}));
+
+    const fs::path back = dir / "written-back.kvx";
+    std::ofstream(back, std::ios::binary) << serializer.Write(s);
+    RunReference("read \"" + back.string() + "\"");
+    EXPECT_FALSE(fs::exists(back.string() + ".err")) << ReadAll(back.string() + ".err");
+    EXPECT_EQ(ReadAll(back.string() + ".txt"), expected);
 }
 
 TEST(SaveReferenceTest, FilesOfOursLoadCompletelyInTheReference) {

@@ -67,6 +67,24 @@ TEST_F(SaveCommandsTest, DumpThenImportGivesTheSameState) {
     EXPECT_EQ(Samples::Dump(*r.Data), Samples::Dump(Samples::Rich()));
 }
 
+// JSON -> save file -> JSON: the file in between keeps the maps' order, so the text comes back as is.
+TEST_F(SaveCommandsTest, ImportThenDumpKeepsTheOrderOfTheMapKeys) {
+    auto j = Game::SaveDataToJson(Game::SaveData());
+    j["Currencies"] = nlohmann::ordered_json::parse(R"({"Tokens": 2.5, "SoftCurrency": 9.0})");
+    j["InGameCurrencies"] = nlohmann::ordered_json::parse(R"({"Exp": 1.0, "HardCurrency": 0.0})");
+    const auto card = nlohmann::ordered_json::parse(R"({"Level": 2, "PartsAmount": 5})");
+    j["TowersCards"] = {{"zeta", card}, {"alpha", card}, {"mid", card}};
+    j["BotTowerCards"] = {{"mid", card}, {"alpha", card}, {"zeta", card}};
+    const std::string json = j.dump(2) + "\n";
+    Put(_dir / "save.json", json);
+    ASSERT_EQ(
+        Tools::RunSaveImport(_dir / "save.json", _dir / "imported.kvx", Game::DefaultSaveLibraryName, _err),
+        0)
+        << Text(_err);
+    ASSERT_EQ(Tools::RunSaveDump(_dir / "imported.kvx", _out, _err), 0) << Text(_err);
+    EXPECT_EQ(Text(_out), json);
+}
+
 TEST_F(SaveCommandsTest, NewWritesAFreshState) {
     const Game::DateTime now{638'686'079'980'000'000, Game::DateTimeKind::Local};
     ASSERT_EQ(Tools::RunSaveNew(_dir / "new.kvx", Game::DefaultSaveLibraryName, now, _err), 0);

@@ -134,19 +134,16 @@ public static class SaveReference {
     }
     static void Money(StringBuilder o, string p, Dictionary<Game.Core.Currencies, float> m) {
         if (m == null) { o.Append(p).Append("=null\n"); return; }
-        var keys = new List<Game.Core.Currencies>(m.Keys);
-        keys.Sort();
+        // In the dictionary's own order, so that both sides also compare the order of the keys.
         o.Append(p).Append(".Count=").Append(m.Count).Append('\n');
-        foreach (var k in keys) o.Append(p).Append('[').Append(k).Append("]=").Append(F(m[k])).Append('\n');
+        foreach (var e in m) o.Append(p).Append('[').Append(e.Key).Append("]=").Append(F(e.Value)).Append('\n');
     }
     static void Cards(StringBuilder o, string p, Dictionary<string, CardSaveData> m) {
         if (m == null) { o.Append(p).Append("=null\n"); return; }
-        var keys = new List<string>(m.Keys);
-        keys.Sort(StringComparer.Ordinal);
         o.Append(p).Append(".Count=").Append(m.Count).Append('\n');
-        foreach (var k in keys) {
-            var c = m[k];
-            o.Append(p).Append('[').Append(S(k)).Append("]=");
+        foreach (var e in m) {
+            var c = e.Value;
+            o.Append(p).Append('[').Append(S(e.Key)).Append("]=");
             if (c == null) o.Append("null\n");
             else o.Append(c.Level).Append('/').Append(c.PartsAmount).Append('\n');
         }
@@ -307,6 +304,27 @@ public static class SaveReference {
         unicode.BotUser = unicode.UsersData[0];
         unicode.LastOnlineTime = new DateTime(2025, 1, 1, 0, 0, 0, DateTimeKind.Utc);
         cases["unicode"] = unicode;
+
+        // Keys in no sorted order in all four maps; the Tokens entry of InGameCurrencies takes the slot
+        // freed by HardCurrency, so it comes first in the dictionary's own order.
+        var order = new SaveData { GameVersion = "1.5.0" };
+        order.Currencies[Game.Core.Currencies.Trophy] = 4f;
+        order.Currencies[Game.Core.Currencies.SoftCurrency] = 0f;
+        order.Currencies[Game.Core.Currencies.Exp] = 3f;
+        order.Currencies[Game.Core.Currencies.HardCurrency] = 1f;
+        order.Currencies[Game.Core.Currencies.Tokens] = 2f;
+        order.InGameCurrencies[Game.Core.Currencies.HardCurrency] = 5f;
+        order.InGameCurrencies[Game.Core.Currencies.Exp] = 6f;
+        order.InGameCurrencies.Remove(Game.Core.Currencies.HardCurrency);
+        order.InGameCurrencies[Game.Core.Currencies.Tokens] = 7f;
+        order.TowersCards["zeta"] = new CardSaveData(2, 5);
+        order.TowersCards["alpha"] = new CardSaveData(0, 1);
+        order.TowersCards["mid"] = new CardSaveData(7, 0);
+        order.TowersCards["Beta"] = new CardSaveData(1, 9);
+        order.BotTowerCards["mid"] = new CardSaveData(8, 0);
+        order.BotTowerCards["zeta"] = new CardSaveData(3, 5);
+        order.BotTowerCards["alpha"] = new CardSaveData(0, 1);
+        cases["order"] = order;
         return cases;
     }
 

@@ -95,6 +95,7 @@ TEST(BotInventoryDeck, NewCardsAreMissingOnesAndTheLastCandidateOnlyWhenAlone) {
         }
         EXPECT_EQ(world.CountStartingWith("Бот: добавляет в свою колоду случайную карту c"), 2);
         EXPECT_FALSE(world.battle.Save.TowersCards.contains("c1"));
+        EXPECT_EQ(deck.begin()->first, "owned") << "new cards go to the end of the deck";
     }
     EXPECT_EQ(picked["c5"], 0) << "the fifth of five candidates is never drawn while others remain";
     for (const char* key : {"c1", "c2", "c3", "c4"})
@@ -199,29 +200,53 @@ TEST_F(BotShopFill, EpicThenRareThenRolled) {
     EXPECT_FALSE(world.Inventory().IsNeedToSpawnEpicTower());
 }
 
-TEST(BotShopSelling, ASellingDrawIsReplacedByAnotherCardOfTheDeck) {
-    BotWorld world(5);
-    // Every roll is Rare and the only rare tower is the sell card.
-    world.config.RaritySettings.RarityDropChances = {{TowerRarityTypes::Rare, 1.0f}};
-    world.AddTower(TowerTypes::Ladder, "a-ladder", 3.0f);
-    world.AddTower(TowerTypes::Selling, "b-sell", 1.0f, TowerRarityTypes::Rare);
-    world.AddTower(TowerTypes::Chest, "c-chest", 3.0f);
-    world.Build();
-    world.battle.Save.BotTowerCards = world.battle.Save.TowersCards;
-    std::set<std::string> stocked;
-    for (int fill = 0; fill < 20; ++fill) {
-        world.Inventory().Clear();
-        world.Inventory().FillShop();
-        world.RunGameSeconds(0.6f);
-        for (const TowerSettingsSO* item : world.Inventory().Items()) {
-            ASSERT_NE(item, nullptr);
-            EXPECT_NE(item->Type, TowerTypes::Selling);
-            stocked.insert(item->TowerKey());
+TEST(BotShopSelling, ASellingDrawIsReplacedByACardOfTheDeckButItsFirstInDeckOrder) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Collection; // in the order the player got the cards
+        std::string Stocked;
+    };
+    // The deck order is the player's order, not the order of the keys.
+    const Case cases[] = {
+        {"keys in sorted order", {"a-ladder", "b-sell", "c-chest"}, "c-chest"},
+        {"keys in reverse order", {"z-ladder", "b-sell", "a-chest"}, "a-chest"},
+        {"sell card first", {"s-sell", "m-chest", "c-ladder"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BotWorld world(5);
+        // Every roll is Rare and the only rare tower is the sell card.
+        world.config.RaritySettings.RarityDropChances = {{TowerRarityTypes::Rare, 1.0f}};
+        for (const std::string& key : c.Collection) {
+            const bool sell = key.find("sell") != std::string::npos;
+            world.AddTower(sell ? TowerTypes::Selling : TowerTypes::Ladder, key, sell ? 1.0f : 3.0f,
+                           sell ? TowerRarityTypes::Rare : TowerRarityTypes::Default);
         }
+        world.Build();
+        world.Inventory().FillCardsFromPlayerData(world.battle.Save);
+        std::vector<std::string> deck;
+        for (const auto& [key, card] : world.battle.Save.BotTowerCards)
+            deck.push_back(key);
+        ASSERT_EQ(deck, c.Collection) << "the copy keeps the player's order";
+        std::set<std::string> stocked;
+        for (int fill = 0; fill < 20; ++fill) {
+            world.Inventory().Clear();
+            world.Inventory().FillShop();
+            world.RunGameSeconds(0.6f);
+            for (const TowerSettingsSO* item : world.Inventory().Items()) {
+                ASSERT_NE(item, nullptr);
+                EXPECT_NE(item->Type, TowerTypes::Selling);
+                stocked.insert(item->TowerKey());
+            }
+        }
+        if (c.Stocked.empty()) {
+            // Both other cards come up; the sell card in front is the one never redrawn.
+            EXPECT_EQ(stocked, (std::set<std::string>{c.Collection[1], c.Collection[2]}));
+        } else {
+            EXPECT_EQ(stocked, (std::set<std::string>{c.Stocked}));
+        }
+        EXPECT_TRUE(world.Errors.empty());
     }
-    // The redraw skips the first card of the deck.
-    EXPECT_EQ(stocked, (std::set<std::string>{"c-chest"}));
-    EXPECT_TRUE(world.Errors.empty());
 }
 
 TEST(BotShopSelling, ADeckOfOnlySellCardsBeyondTheFirstStocksNothingInsteadOfLooping) {

@@ -41,6 +41,49 @@ TEST(SaveJsonTest, ARoundTripKeepsEveryFieldAndTheBotUserSharing) {
     EXPECT_EQ(back->LastOnlineTime, utc.LastOnlineTime);
 }
 
+std::vector<std::string> MemberNames(const nlohmann::ordered_json& object) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : object.items())
+        names.push_back(name);
+    return names;
+}
+
+// The maps keep their order in the text and back, whichever side the order comes from.
+TEST(SaveJsonTest, MapsKeepTheirKeyOrderInTheTextAndBack) {
+    using enum Game::Core::Currencies;
+    Game::SaveData s;
+    s.Currencies = {{Trophy, 4}, {SoftCurrency, 0}, {Exp, 3}, {HardCurrency, 1}, {Tokens, 2}};
+    s.InGameCurrencies = {{Tokens, 7}, {Exp, 6}};
+    s.TowersCards = {{"zeta", {2, 5}}, {"alpha", {0, 1}}, {"mid", {7, 0}}, {"Beta", {1, 9}}};
+    s.BotTowerCards = {{"mid", {8, 0}}, {"zeta", {3, 5}}, {"alpha", {0, 1}}};
+    struct Case {
+        const char* Map;
+        std::vector<std::string> Keys;
+    };
+    const Case cases[] = {
+        {"Currencies", {"Trophy", "SoftCurrency", "Exp", "HardCurrency", "Tokens"}},
+        {"InGameCurrencies", {"Tokens", "Exp"}},
+        {"TowersCards", {"zeta", "alpha", "mid", "Beta"}},
+        {"BotTowerCards", {"mid", "zeta", "alpha"}},
+    };
+    const std::string text = Game::SaveJSONSerializer::ToText(s);
+    const auto parsed = nlohmann::ordered_json::parse(text);
+    for (const Case& c : cases)
+        EXPECT_EQ(MemberNames(parsed[c.Map]), c.Keys) << c.Map;
+
+    auto back = Game::SaveJSONSerializer::FromText(text);
+    EXPECT_EQ(back->Currencies, s.Currencies);
+    EXPECT_EQ(back->InGameCurrencies, s.InGameCurrencies);
+    EXPECT_EQ(back->TowersCards, s.TowersCards);
+    EXPECT_EQ(back->BotTowerCards, s.BotTowerCards);
+
+    // A text written elsewhere: its order is the map's order.
+    auto read = Game::SaveJSONSerializer::FromText(
+        R"({"TowersCards": {"b": {"Level": 1}, "a": {}, "c": {"PartsAmount": 2}}, "Currencies": {"Exp": 1, "HardCurrency": 2}})");
+    EXPECT_EQ(read->TowersCards, (Game::CardMap{{"b", {1, 0}}, {"a", {0, 0}}, {"c", {0, 2}}}));
+    EXPECT_EQ(read->Currencies, (Game::CurrencyMap{{Exp, 1}, {HardCurrency, 2}}));
+}
+
 TEST(SaveJsonTest, BadFormsNameTheField) {
     struct Case {
         const char* Json;

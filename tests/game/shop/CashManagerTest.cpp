@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@ using Game::Core::CashManager;
 using Game::Core::Cost;
 using Game::Core::Currencies;
 using Game::Core::CurrenciesSettingsSO;
-using Map = std::map<Currencies, float>;
+using Map = Game::CurrencyMap;
 
 namespace {
 
@@ -346,8 +345,9 @@ TEST(CashManagerRepair, MissingMapsAndKeysReadAsZeroInAllFourMaps) {
     const Map inGame{{Soft, 0}, {Hard, 0}, {Tokens, 2}, {Exp, 0}, {Trophy, 0}};
     EXPECT_EQ(partial.Overall(), overall);
     EXPECT_EQ(partial.InGame(), inGame);
-    EXPECT_EQ(partial.Save.Currencies, overall);
-    EXPECT_EQ(partial.Save.InGameCurrencies, inGame);
+    // The stored keys keep their places; the missing ones are appended in currency order.
+    EXPECT_EQ(partial.Save.Currencies, (Map{{Hard, 3}, {Trophy, 9}, {Soft, 0}, {Tokens, 0}, {Exp, 0}}));
+    EXPECT_EQ(partial.Save.InGameCurrencies, (Map{{Tokens, 2}, {Soft, 0}, {Hard, 0}, {Exp, 0}, {Trophy, 0}}));
     EXPECT_TRUE(partial.Events.empty()) << "creation itself raises nothing";
 
     // The working maps are copies: an unsaved change leaves the saved state alone.
