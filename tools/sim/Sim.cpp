@@ -85,13 +85,14 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
     std::atomic<int> done{0};
     const auto worker = [&] {
         const Engine::Logger quiet;
+        const Engine::Logger& log = options.Log ? *options.Log : quiet;
         for (int i = next++; i < total; i = next++) {
             Game::MatchOptions match;
             match.Seed = MatchSeed(options.Seed, i);
             match.Level = options.Level;
             match.Player = options.Player;
             match.Profile = options.Profile;
-            Game::Match m(content, match, quiet);
+            Game::Match m(content, match, log);
             results[static_cast<std::size_t>(i)] = m.Run();
             ++done;
         }
