@@ -48,6 +48,7 @@ ItemUI::~ItemUI() {
     _pendingStart.End();
     _followLoop.End();
     _feedback.End();
+    _delayed.End();
     if (auto* e = _element.Get())
         e->Destroy();
 }
@@ -121,6 +122,10 @@ void ItemUI::Hide() {
     if (auto* e = _element.Get())
         Engine::UITweens::FadeGroup(_context.Tweens, *e, 0.0f, _context.ControlSettings.DelayToHideItem,
                                     Engine::Clock::Real);
+}
+
+void ItemUI::After(float seconds, std::function<void()> done) {
+    _context.Scheduler.Delay(_delayed, seconds, Engine::Clock::Real, std::move(done));
 }
 
 Engine::Vec2 ItemUI::Position() const {

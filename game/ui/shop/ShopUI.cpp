@@ -64,7 +64,6 @@ ShopUI::ShopUI(ShopUIDependencies dependencies)
 }
 
 ShopUI::~ShopUI() {
-    _lifetime.End();
     _subscriptions.Clear();
     _ownSubscriptions.Clear();
     _cards.clear();
@@ -226,7 +225,7 @@ void ShopUI::AddItem(const Item& item) {
 
 void ShopUI::DestroyCard(ItemUI* card) {
     if (card == _lastTakenItem)
-        _lastTakenItem = nullptr;
+        EndDrag();
     std::erase_if(_cards, [card](const auto& c) { return c.get() == card; });
 }
 
@@ -243,12 +242,13 @@ void ShopUI::StartReroll() {
 }
 
 void ShopUI::ClearShopSlots() {
-    for (auto& slot : _shopSlots) {
-        ItemUI* card = slot->CurrentItemUI();
+    for (auto& slot : _shopSlots)
         slot->Clear();
-        if (card)
-            DestroyCard(card);
-    }
+    // Every card the screen holds goes, not only those in a slot: one held or fading out would
+    // otherwise outlive the shop it was offered in.
+    if (_lastTakenItem)
+        EndDrag();
+    _cards.clear();
 }
 
 // --- The drag.
@@ -263,8 +263,12 @@ void ShopUI::OnStartDraggingItem(ItemUI& card) {
         if (slot->CurrentItemUI() == &card)
             _lastTakenSlot = slot.get();
     _lastTakenItem = &card;
-    if (_lastTakenSlot)
+    if (_lastTakenSlot) {
         _lastTakenSlot->Clear();
+        // The stock frees the place now, as the screen does, so a card arriving during the drag goes
+        // to the same place in both.
+        OnClearInventorySlot.Raise(card.GetItem(), _lastTakenSlot->Index());
+    }
     const TowerSettingsSO& config = *card.GetItem().Config;
     for (LevelSlot* slot : _levelSlots) {
         if (slot->IsFree() && slot->IsReadyToSetup(config))
@@ -349,10 +353,23 @@ DropPreview ShopUI::PreviewDrop() const {
 }
 
 void ShopUI::ReturnToShop(ItemUI& card) {
-    if (!_lastTakenSlot)
+    // Its own slot while it is free; a card that arrived during the drag may have taken it.
+    ShopSlot* home = _lastTakenSlot && _lastTakenSlot->IsFree() ? _lastTakenSlot : nullptr;
+    if (!home) {
+        const auto it =
+            std::find_if(_shopSlots.begin(), _shopSlots.end(), [](const auto& s) { return s->IsFree(); });
+        home = it != _shopSlots.end() ? it->get() : nullptr;
+    }
+    if (!home) {
+        // A full row has no place for it, as for a card offered to a full row.
+        card.Hide();
+        ItemUI* ptr = &card;
+        card.After(_deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
+                   [this, ptr] { DestroyCard(ptr); });
         return;
-    OnPlaceInInventory.Raise(card.GetItem(), _lastTakenSlot->Index());
-    _lastTakenSlot->TryToSetupItem(card);
+    }
+    OnPlaceInInventory.Raise(card.GetItem(), home->Index());
+    home->TryToSetupItem(card);
 }
 
 void ShopUI::OnFinishDraggingItem(ItemUI& card) {
@@ -367,6 +384,10 @@ void ShopUI::OnFinishDraggingItem(ItemUI& card) {
         ReturnToShop(card);
     }
 
+    EndDrag();
+}
+
+void ShopUI::EndDrag() {
     for (auto& s : _shopSlots)
         s->HideClosestHighlight();
     if (_lastClosestItem)
@@ -413,16 +434,11 @@ void ShopUI::OnSellItem(const Item&) {
 
 void ShopUI::DeleteItem(ItemUI& card) {
     card.Hide();
-    // The place is taken now: another drag may start before the fade ends.
-    const Item item = card.GetItem();
-    const int index = _lastTakenSlot ? _lastTakenSlot->Index() : -1;
+    // The stock heard at the lift that the place is empty. The wait is the card's own, so a card
+    // destroyed sooner (the shop cleared) takes it along.
     ItemUI* ptr = &card;
-    _deps.Scheduler.Delay(_lifetime, _deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
-                          Engine::Clock::Real, [this, item, index, ptr] {
-                              if (index >= 0)
-                                  OnClearInventorySlot.Raise(item, index);
-                              DestroyCard(ptr);
-                          });
+    card.After(_deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
+               [this, ptr] { DestroyCard(ptr); });
 }
 
 // --- Tutorial controls.
@@ -448,6 +464,13 @@ void ShopUI::EnableSlots() {
 }
 
 // --- Queries.
+
+std::vector<const ItemUI*> ShopUI::Cards() const {
+    std::vector<const ItemUI*> cards;
+    for (const auto& card : _cards)
+        cards.push_back(card.get());
+    return cards;
+}
 
 ItemUI* ShopUI::CardAt(int index) const {
     const ShopSlot* slot = GetShopSlotByIndex(index);

@@ -140,6 +140,8 @@ public:
     int ShopSlotCount() const { return static_cast<int>(_shopSlots.size()); }
     // The card in shop slot `index`, or null.
     ItemUI* CardAt(int index) const;
+    // Every card the screen holds: in a slot, pressed, dragged or fading out after a placement.
+    std::vector<const ItemUI*> Cards() const;
     Engine::Vec2 ShopSlotPosition(int index) const;
     // Can the card in the slot be lifted (it is there and the purse covers its price).
     bool CanBuy(int index) const;
@@ -167,7 +169,10 @@ private:
     void OnSetupItem(ItemUI& card);
     void DeleteItem(ItemUI& card);
     void DestroyCard(ItemUI* card);
+    // The dragged card back to its own shop slot when that is free, else to the first free one.
     void ReturnToShop(ItemUI& card);
+    // Highlights, effects and button locks of a drag off; no card is held any more.
+    void EndDrag();
     bool IsBoardSlot(const Slot* slot) const;
     void RaiseReadyToFight() { OnUpdateReadyToFightState.Raise(IsReadyToFight()); }
     // A tap off the interface on a placed tower of either row opens the info panel for it.
@@ -195,7 +200,6 @@ private:
     bool _pressOnInterface = false;
     Engine::SubscriptionSet _subscriptions;
     Engine::SubscriptionSet _ownSubscriptions;
-    Engine::Lifetime _lifetime;
 };
 
 } // namespace Game::UI

@@ -1,3 +1,4 @@
+#include "game/shop/Inventory.h"
 #include "game/shop/upgrades/Upgrade.h"
 #include "tests/game/ui/shop/ShopTestSupport.h"
 
@@ -33,8 +34,8 @@ TEST_F(ShopScreenTest, ACardDroppedOnEachBoardSlotLandsOnThatSlot) {
     }
 }
 
-// Drops that no board slot accepts return the card to the place it came from, and the stock hears
-// that the place holds it again.
+// Drops that no board slot accepts return the card to the place it came from; the stock hears that
+// the place was emptied at the lift and holds the card again.
 struct ReturnCase {
     const char* Name;
     int Target; // 0: free shop slot 2; 1: between the board and the shop row; 2: a closed slot
@@ -63,7 +64,7 @@ TEST_P(ShopReturns, TheCardGoesBackToItsShopSlot) {
     EXPECT_EQ(Shop->CardAt(0), taken);
     EXPECT_EQ(Shop->CardAt(2), nullptr);
     EXPECT_EQ(PlacedBack, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
-    EXPECT_TRUE(Cleared.empty());
+    EXPECT_EQ(Cleared, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
     EXPECT_FLOAT_EQ(Tokens(), 50.0f);
     for (int i = 0; i < Shop->BoardSlotCount(); ++i)
         EXPECT_TRUE(BoardSlot(i).IsFree());
@@ -290,6 +291,100 @@ TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedC
     Frames(5);
     B->Timer->OnPassTimer.Raise(GameModeTypes::Shop);
     EXPECT_EQ(FightClicks, 1);
+}
+
+// --- Cards arriving while one is held: the real stock refills the row card by card.
+
+struct ShopWithStock : ShopScreenTest {
+    void BuildWithStock(float tokens) {
+        Build(tokens);
+        Stock = std::make_unique<Inventory>(
+            B->Context, *Config, Save, [] { return false; },
+            InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
+                                  nullptr, nullptr, nullptr});
+        Stock->SetActive(true);
+        subs.Add(Stock->OnAddItem.Subscribe([this](const Item& item) { InventoryOnAddItem.Raise(item); }));
+    }
+    // Every card the screen holds is in exactly one place, and the stock's places are the screen's.
+    void ExpectEveryCardInOnePlace() const {
+        for (const ItemUI* card : Shop->Cards()) {
+            int places = card == Shop->DraggedCard() || card->IsHidden() ? 1 : 0;
+            for (int i = 0; i < Shop->ShopSlotCount(); ++i)
+                places += Shop->CardAt(i) == card ? 1 : 0;
+            EXPECT_EQ(places, 1) << card->Name();
+        }
+        for (int i = 0; i < Shop->ShopSlotCount(); ++i) {
+            const ItemUI* card = Shop->CardAt(i);
+            EXPECT_EQ(Stock->InventoryItems()[static_cast<std::size_t>(i)],
+                      card ? card->GetItem().Config : nullptr)
+                << "place " << i;
+        }
+    }
+    std::unique_ptr<Inventory> Stock;
+};
+
+TEST_F(ShopWithStock, ACardHeldThroughARefillGoesToAFreeSlotAndNoCardIsLeftOver) {
+    BuildWithStock(50.0f);
+    Stock->FillShop();
+    Frames(120);
+    ASSERT_EQ(Shop->Cards().size(), 5u);
+
+    // The reroll empties the row; its first card comes at once, the others 0.2 s apart.
+    const Engine::Vec2 reroll = Shop->GetRerollButton().Position();
+    Shop->PointerDown(reroll);
+    Shop->PointerUp(reroll);
+    Frames(30);
+    ItemUI* held = Shop->CardAt(0);
+    ASSERT_NE(held, nullptr);
+    Shop->PointerDown(held->Position());
+    Frames(20);
+    ASSERT_EQ(Shop->DraggedCard(), held);
+    // A card of the fill takes the slot the held one left.
+    Shop->PointerMove({300.0f, 520.0f}); // off the board and off the row
+    Frames(120);
+    EXPECT_NE(Shop->CardAt(0), nullptr);
+    EXPECT_NE(Shop->CardAt(0), held);
+    ExpectEveryCardInOnePlace();
+
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    EXPECT_EQ(Shop->DraggedCard(), nullptr);
+    EXPECT_EQ(Shop->Cards().size(), 5u);
+    EXPECT_EQ(Shop->CardAt(4), held) << "the first free slot";
+    ExpectEveryCardInOnePlace();
+
+    // A clear leaves nothing behind: not a card in a slot, nor one fading out, nor one held.
+    Drag(1, BoardPoint(0));
+    const auto fading = Shop->Cards();
+    ASSERT_TRUE(std::any_of(fading.begin(), fading.end(), [](const ItemUI* c) { return c->IsHidden(); }));
+    Drag(2, {300.0f, 520.0f}, false);
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    Shop->ClearShopSlots();
+    EXPECT_TRUE(Shop->Cards().empty());
+    EXPECT_EQ(Shop->DraggedCard(), nullptr);
+    EXPECT_TRUE(Shop->GetRerollButton().TakesInput());
+    for (int i = 0; i < Shop->ShopSlotCount(); ++i)
+        EXPECT_EQ(Shop->CardAt(i), nullptr);
+    Frames(60);
+    EXPECT_TRUE(Shop->Cards().empty());
+}
+
+TEST_F(ShopWithStock, ACardWithNoFreeSlotLeftFadesOutInsteadOfCoveringAnother) {
+    BuildWithStock(50.0f);
+    Stock->FillShop();
+    Frames(120);
+    ItemUI* held = Shop->CardAt(2);
+    Drag(2, {300.0f, 520.0f}, false);
+    // A card arriving on a full row would not show; one more than the row holds takes the held card's slot.
+    Stock->AddRandomWeapon();
+    ASSERT_NE(Shop->CardAt(2), nullptr);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(2);
+    EXPECT_TRUE(held->IsHidden());
+    ExpectEveryCardInOnePlace();
+    Frames(60);
+    EXPECT_EQ(Shop->Cards().size(), 5u);
+    ExpectEveryCardInOnePlace();
 }
 
 } // namespace
