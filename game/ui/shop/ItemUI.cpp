@@ -176,9 +176,10 @@ void ItemUI::StartDrag() {
             return;
         }
         const auto& s = _context.ControlSettings;
-        const Engine::Vec2 target =
-            _context.PointerPosition +
-            Engine::Vec2{0.0f, s.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y};
+        // A finger would hide the card it holds; a mouse pointer does not.
+        const float above =
+            _context.PointerIsMouse ? 0.0f : s.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y;
+        const Engine::Vec2 target = _context.PointerPosition + Engine::Vec2{0.0f, above};
         const Engine::Vec2 p = Position();
         SetPosition(p + (target - p) * Engine::Clamp01(s.FollowDragSpeed));
         _context.ItemEvents.OnDraggingItem.Raise(*this);

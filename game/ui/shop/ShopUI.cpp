@@ -1,5 +1,6 @@
 #include "game/ui/shop/ShopUI.h"
 
+#include "engine/input/TouchScreen.h"
 #include "engine/ui/UITweens.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
@@ -20,12 +21,12 @@ constexpr float DeleteAfterHideDelay = 0.05f;
 
 ShopUI::ShopUI(ShopUIDependencies dependencies)
     : _deps(std::move(dependencies)),
-      _tweens(_deps.Scheduler), _context{_deps.Time,      _deps.Scheduler,
-                                         _tweens,         _deps.ControlSettings,
-                                         _deps.Cash,      _deps.Upgrades,
-                                         _deps.Save,      _deps.Log,
-                                         ItemEvents,      _deps.Sources.TimerOnPassTimer,
-                                         _pointerPosition} {
+      _tweens(_deps.Scheduler), _context{_deps.Time,       _deps.Scheduler,
+                                         _tweens,          _deps.ControlSettings,
+                                         _deps.Cash,       _deps.Upgrades,
+                                         _deps.Save,       _deps.Log,
+                                         ItemEvents,       _deps.Sources.TimerOnPassTimer,
+                                         _pointerPosition, _pointerIsMouse} {
     auto& root = _deps.Canvas.Add<Engine::UIElement>("ShopUI");
     root.Stretch();
     root.Group = Engine::AlphaGroup{};
@@ -124,6 +125,7 @@ void ShopUI::Start() {
 
 void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     _pointerPosition = position;
+    _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
     // Any press once the panel has faded in closes it, so the next card can be read or dragged.
     if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
         _infoPanel->Hide();
@@ -505,6 +507,8 @@ std::optional<Engine::Vec3> ShopUI::BoardSlotScreenPosition(int index) const {
 }
 
 Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint) const {
+    if (_pointerIsMouse)
+        return cardPoint;
     return cardPoint -
            Engine::Vec2{0.0f, _deps.ControlSettings.OffsetOnDragByYPercent * _deps.Canvas.LayoutSize().Y};
 }

@@ -107,7 +107,8 @@ public:
     void Start();
     void SetActive(bool active);
 
-    // --- Pointer input, at logical layout positions (origin bottom-left, y up).
+    // --- Pointer input, at logical layout positions (origin bottom-left, y up). The input layer's
+    // mouse id (Engine::TouchScreen::MouseFingerId) marks the mouse; any other id is a finger.
     void PointerDown(Engine::Vec2 position, int pointerId = 0);
     void PointerMove(Engine::Vec2 position, int pointerId = 0);
     void PointerUp(Engine::Vec2 position, int pointerId = 0);
@@ -150,7 +151,8 @@ public:
     LevelSlot* BoardSlot(int index) const;
     // A board slot's world position projected onto the layout (z the depth); none behind the camera.
     std::optional<Engine::Vec3> BoardSlotScreenPosition(int index) const;
-    // Where to hold the pointer so that a dragged card settles with its centre on `cardPoint`.
+    // Where to hold the pointer now held so that a dragged card settles with its centre on
+    // `cardPoint`: above it for a finger, on it for the mouse.
     Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const;
     ItemUI* DraggedCard() const { return _lastTakenItem; }
     bool IsShown() const { return _isShown; }
@@ -161,6 +163,7 @@ public:
     ItemInfoPanel& InfoPanel() const { return *_infoPanel; }
     Engine::UIElement& Root() const { return *_root.Get(); }
     Engine::Vec2 PointerPosition() const { return _pointerPosition; }
+    bool PointerIsMouse() const { return _pointerIsMouse; }
 
 private:
     void OnStartDraggingItem(ItemUI& card);
@@ -181,6 +184,7 @@ private:
     ShopUIDependencies _deps;
     Engine::TweenRunner _tweens;
     Engine::Vec2 _pointerPosition;
+    bool _pointerIsMouse = false;
     ShopContext _context;
     Engine::UIElement::Handle _root;
     Engine::UIImage* _timerFiller = nullptr;

@@ -1,3 +1,4 @@
+#include "engine/input/TouchScreen.h"
 #include "game/shop/Inventory.h"
 #include "game/shop/upgrades/Upgrade.h"
 #include "tests/game/ui/shop/ShopTestSupport.h"
@@ -386,6 +387,53 @@ TEST_F(ShopWithStock, ACardWithNoFreeSlotLeftFadesOutInsteadOfCoveringAnother) {
     EXPECT_EQ(Shop->Cards().size(), 5u);
     ExpectEveryCardInOnePlace();
 }
+
+// --- The mouse and the finger.
+
+struct PointerCase {
+    const char* Name;
+    int Pointer;
+    bool Mouse;
+};
+
+class ShopPointers : public ShopScreenTest, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(ShopPointers, AFingerHoldsTheCardAboveItAndTheMouseUnderIt) {
+    const PointerCase& c = GetParam();
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Frames(30);
+    Shop->PointerDown(Shop->CardAt(0)->Position(), c.Pointer);
+    Frames(20);
+    const Engine::Vec2 pointer{540.0f, 900.0f};
+    Shop->PointerMove(pointer, c.Pointer);
+    Frames(150);
+    EXPECT_EQ(Shop->PointerIsMouse(), c.Mouse);
+    const float above = c.Mouse ? 0.0f : Config->DragNDropSettings.OffsetOnDragByYPercent * 1920.0f;
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    EXPECT_NEAR(Shop->DraggedCard()->Position().X, pointer.X, 1.0f);
+    EXPECT_NEAR(Shop->DraggedCard()->Position().Y, pointer.Y + above, 1.0f);
+    Shop->PointerUp(pointer, c.Pointer);
+    Frames(40);
+
+    // Aimed as the pointer kind needs, every drop lands on the slot it was aimed at.
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        Offer(TowerTypes::Chest);
+        const int card = Shop->CardAt(0) ? 1 : 0;
+        Drag(card, BoardPoint(slot), true, c.Pointer);
+        Frames(40);
+        EXPECT_FALSE(BoardSlot(slot).IsFree());
+        EXPECT_TRUE(BoardSlot(slot + 1).IsFree());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopPointers,
+                         ::testing::Values(PointerCase{"Finger", 0, false},
+                                           PointerCase{"Mouse", Engine::TouchScreen::MouseFingerId, true}),
+                         [](const ::testing::TestParamInfo<PointerCase>& c) {
+                             return std::string(c.param.Name);
+                         });
 
 } // namespace
 
