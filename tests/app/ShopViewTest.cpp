@@ -316,6 +316,26 @@ TEST_F(ShopViewRun, TheInfoPanelOfACardAtEachEdgeStaysOnScreenAndTowersCarryOver
     Shot("towers");
 }
 
+TEST_F(ShopViewRun, ACardTheShopTimerDropsOnTheBoardHidesItsTowerNameLikeTheOthers) {
+    SetTokens(40.0f);
+    EmptyRow();
+    Hold(Offer(Game::TowerTypes::Chest), BoardPoint(0));
+    Release();
+    Seconds(0.5f);
+    Hold(Offer(Game::TowerTypes::Paladin), BoardPoint(1));
+    Battle()->Timer->OnPassTimer.Raise(Game::GameModeTypes::Shop);
+    Frames(5);
+    const Game::Tower* dropped = Shop()->BoardSlot(1)->GetTower();
+    ASSERT_NE(dropped, nullptr);
+    const Game::Tower* first = Shop()->BoardSlot(0)->GetTower();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(_view->Overlays().Find(*dropped), nullptr);
+    EXPECT_FALSE(_view->Overlays().Find(*first)->HeaderShown());
+    EXPECT_FALSE(_view->Overlays().Find(*dropped)->HeaderShown());
+    _session->Touches().Release(0, Shop()->PointerPosition());
+    Frames(3);
+}
+
 // A price button as any screen draws it: the price's colour and its cue follow the button's state.
 class PriceButtonDraw : public AppTests::OffscreenTest {};
 
