@@ -5,6 +5,7 @@
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/battle/board/LevelTowersHolder.h"
+#include "game/battle/towers/CastIronTower.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/shop/CashManager.h"
@@ -344,9 +345,24 @@ DropPreview ShopUI::PreviewDrop(const ItemUI& card) const {
         return preview;
     preview.Slot = *it;
     preview.BoardIndex = static_cast<int>(it - _levelSlots.begin());
-    preview.Kind = card.IsSelling()           ? DropKind::Sell
-                   : preview.Slot->GetTower() ? DropKind::Merge
-                                              : DropKind::Place;
+    const Tower* tower = preview.Slot->GetTower();
+    preview.Kind = card.IsSelling() ? DropKind::Sell : tower ? DropKind::Merge : DropKind::Place;
+    if (preview.Kind == DropKind::Merge && tower->GetItem()) {
+        // The gain as the tower takes it: one step at most, none on its maximum level.
+        const Item& item = *tower->GetItem();
+        preview.Exp = preview.Slot->MergeExp(false);
+        preview.LevelBefore = preview.LevelAfter = item.Level;
+        Item after = item;
+        after.Exp += preview.Exp;
+        if (!item.IsOnMaxLevel() && after.Progress() >= 1.0f)
+            preview.LevelAfter = item.Level + 1;
+    } else if (const auto* iron = dynamic_cast<const CastIronTower*>(tower);
+               iron && preview.Kind == DropKind::Sell) {
+        const auto share = iron->ShareOnSell();
+        preview.SellHealth = share.Health;
+        preview.SellAttack = share.Attack;
+        preview.SellTowers = share.Towers;
+    }
     return preview;
 }
 

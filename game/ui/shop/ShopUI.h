@@ -60,6 +60,15 @@ struct DropPreview {
     // The player's board slot the card would land on (index into BoardSlot), or -1.
     int BoardIndex = -1;
     LevelSlot* Slot = nullptr;
+    // A merge: the experience the standing tower gains, and its level (from 0) before and after.
+    int Exp = 0;
+    int LevelBefore = 0;
+    int LevelAfter = 0;
+    // A sale: what it hands each other tower of the row (a Cast Iron tower shares its stats); the
+    // sale refunds no tokens.
+    int SellHealth = 0;
+    int SellAttack = 0;
+    int SellTowers = 0;
 };
 
 struct ShopUIDependencies {

@@ -294,6 +294,66 @@ TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedC
     EXPECT_EQ(FightClicks, 1);
 }
 
+// --- What the label over a held card reads from: the level a merge reaches, what a sale hands out.
+
+TEST_F(ShopScreenTest, TheDropPreviewTellsTheLevelAMergeReachesAndWhatASaleHandsTheRow) {
+    Build(100.0f);
+    Offer(TowerTypes::Monk);
+    Drag(0, BoardPoint(1));
+    Frames(40);
+    const Tower* monk = BoardSlot(1).GetTower();
+    ASSERT_NE(monk, nullptr);
+    // Each merge gives 5 experience; the steps cost 5, then 10.
+    struct Step {
+        int Before, After;
+    };
+    for (const Step step : {Step{0, 1}, Step{1, 1}, Step{1, 2}}) {
+        SCOPED_TRACE(step.Before * 10 + step.After);
+        Offer(TowerTypes::Monk);
+        Drag(0, BoardPoint(1), false);
+        const UI::DropPreview drop = Shop->PreviewDrop();
+        EXPECT_EQ(drop.Kind, UI::DropKind::Merge);
+        EXPECT_EQ(drop.Exp, 5);
+        EXPECT_EQ(drop.LevelBefore, step.Before);
+        EXPECT_EQ(drop.LevelAfter, step.After);
+        Shop->PointerUp(Shop->PointerPosition());
+        Frames(40);
+        EXPECT_EQ(monk->Level(), step.After) << "the drop did what the preview said";
+    }
+
+    // A Cast Iron tower sold hands every other tower of the row, the Royal one included, a share.
+    Offer(TowerTypes::CastIron);
+    Drag(0, BoardPoint(2));
+    Frames(40);
+    Offer(TowerTypes::Chest);
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    const Tower* chest = BoardSlot(0).GetTower();
+    const Tower* royal = B->Board->RoyalTower();
+    ASSERT_NE(chest, nullptr);
+    const int chestHp = chest->Health(), chestAtk = chest->Attack(), royalHp = royal->Health();
+    Offer(TowerTypes::Selling);
+    Drag(0, BoardPoint(2), false);
+    const UI::DropPreview sale = Shop->PreviewDrop();
+    EXPECT_EQ(sale.Kind, UI::DropKind::Sell);
+    EXPECT_EQ(sale.SellTowers, 3);
+    EXPECT_GT(sale.SellHealth, 0);
+    EXPECT_GT(sale.SellAttack, 0);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    ASSERT_TRUE(BoardSlot(2).IsFree());
+    EXPECT_EQ(chest->Health(), chestHp + sale.SellHealth);
+    EXPECT_EQ(chest->Attack(), chestAtk + sale.SellAttack);
+    EXPECT_EQ(royal->Health(), royalHp + sale.SellHealth);
+
+    // Any other tower leaves nothing behind.
+    Offer(TowerTypes::Selling);
+    Drag(0, BoardPoint(0), false);
+    EXPECT_EQ(Shop->PreviewDrop().Kind, UI::DropKind::Sell);
+    EXPECT_EQ(Shop->PreviewDrop().SellTowers, 0);
+    Shop->PointerUp(Shop->PointerPosition());
+}
+
 // --- Cards arriving while one is held: the real stock refills the row card by card.
 
 struct ShopWithStock : ShopScreenTest {
