@@ -126,7 +126,9 @@ void ShopUI::Start() {
 
 void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     _pointerPosition = position;
-    _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
+    // A second pointer pressed during a drag does not change how the held card follows.
+    if (!_lastTakenItem)
+        _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
     // Any press once the panel has faded in closes it, so the next card can be read or dragged.
     if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
         _infoPanel->Hide();

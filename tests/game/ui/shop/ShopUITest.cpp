@@ -488,6 +488,20 @@ TEST_P(ShopPointers, AFingerHoldsTheCardAboveItAndTheMouseUnderIt) {
     }
 }
 
+TEST_F(ShopScreenTest, AnotherPointerPressedDuringADragKeepsTheHeldCardsKind) {
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Drag(0, {540.0f, 900.0f}, false);
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    EXPECT_FALSE(Shop->PointerIsMouse());
+    Shop->PointerUp({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    EXPECT_TRUE(Shop->PointerIsMouse()) << "with no card held the next press sets the kind";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ShopPointers,
                          ::testing::Values(PointerCase{"Finger", 0, false},
                                            PointerCase{"Mouse", Engine::TouchScreen::MouseFingerId, true}),
