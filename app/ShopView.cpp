@@ -33,6 +33,7 @@ const Rgba LockGrey{170, 174, 184, 255};
 const Rgba PlaceColour{90, 220, 120, 255};
 const Rgba MergeColour{250, 200, 60, 255};
 const Rgba SellColour{240, 110, 70, 255};
+const Rgba SellBack{120, 32, 36, 255};
 constexpr float DraggedCardScale = 0.6f;
 constexpr int FacePictures = 8;
 
@@ -106,22 +107,43 @@ void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceS
     }
 }
 
+// The sell card is no tower: a dark red ticket with a gold edge, a coin and what to do with it.
+void SellingCardFace(Renderer& r, const Engine::Rect& rect, float alpha) {
+    const float w = rect.Width(), h = rect.Height();
+    Panel(r, rect, SellBack, Gold.Scaled(0.85f), alpha, 6.0f);
+    // Diagonal bands, so it reads as something else than a tower even at a glance.
+    const Engine::Rect inner{{rect.Min.X + 12, rect.Min.Y + h * 0.17f}, {rect.Max.X - 12, rect.Max.Y - 12}};
+    const Rgba band = SellBack.Scaled(1.25f).WithAlpha(alpha);
+    for (float x = inner.Min.X - inner.Height(); x < inner.Max.X; x += w * 0.22f) {
+        const float x0 = std::max(x, inner.Min.X), x1 = std::min(x + inner.Height(), inner.Max.X);
+        if (x1 > x0)
+            r.Line({x0, inner.Min.Y + (x0 - x)}, {x1, inner.Min.Y + (x1 - x)}, w * 0.05f, band);
+    }
+    Frame(r, inner, 3.0f, Gold.WithAlpha(alpha * 0.7f));
+    const Vec2 coin{rect.Center().X, rect.Min.Y + h * 0.5f};
+    r.Circle(coin, w * 0.22f, Gold.Scaled(0.7f).WithAlpha(alpha));
+    r.Circle(coin, w * 0.19f, Gold.WithAlpha(alpha));
+    r.OutlinedText("$", coin, w * 0.26f, White.WithAlpha(alpha));
+    r.OutlinedText("ON A TOWER", {rect.Center().X, rect.Min.Y + h * 0.24f}, h * 0.062f,
+                   Rgba{255, 225, 170, 255}.WithAlpha(alpha));
+}
+
 void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, float alpha) {
     const Game::TowerSettingsSO* config = card.GetItem().Config;
     const Game::TowerTypes type = card.Type();
-    const Rgba back = config ? RarityColour(config->Rarity) : RarityColour(Game::TowerRarityTypes::Default);
     const PriceState state = card.State();
-    Panel(r, rect, back, back.Scaled(1.5f), alpha, 6.0f);
     const float w = rect.Width(), h = rect.Height();
     const Rgba white = White.WithAlpha(alpha);
-    r.OutlinedText(card.Name(), {rect.Center().X, rect.Max.Y - h * 0.1f}, h * 0.085f, white);
-    ShapePen pen(r, {rect.Center().X, rect.Min.Y + h * 0.3f}, w * 0.3f, 0.0f, alpha);
-    if (type == Game::TowerTypes::Selling) {
-        pen.Circle(0.0f, 0.8f, 0.55f, Gold);
-        pen.Label("$", 0.0f, 0.8f, 0.7f, White);
+    if (card.IsSelling()) {
+        SellingCardFace(r, rect, alpha);
     } else {
+        const Rgba back =
+            config ? RarityColour(config->Rarity) : RarityColour(Game::TowerRarityTypes::Default);
+        Panel(r, rect, back, back.Scaled(1.5f), alpha, 6.0f);
+        ShapePen pen(r, {rect.Center().X, rect.Min.Y + h * 0.3f}, w * 0.3f, 0.0f, alpha);
         DrawTower(pen, type, PlayerSide, false);
     }
+    r.OutlinedText(card.Name(), {rect.Center().X, rect.Max.Y - h * 0.1f}, h * 0.085f, white);
     if (card.StatsShown())
         r.OutlinedText(card.HealthText() + " | " + card.AttackText(),
                        {rect.Center().X, rect.Min.Y + h * 0.2f}, h * 0.075f, white);
@@ -210,6 +232,26 @@ void DrawPriceButton(Renderer& r, const Game::UI::CostButton& button, const Engi
         return;
     }
     PriceButtonFace(r, rect, alpha, label, button.Text(), button.State(), nullptr);
+}
+
+std::string DropLabel(const Game::UI::DropPreview& drop) {
+    using Game::UI::DropKind;
+    // No slot lit: the card would go back to the shop, and the label says so.
+    if (drop.Kind == DropKind::None)
+        return "BACK TO SHOP";
+    if (drop.Kind == DropKind::Place)
+        return "PLACE";
+    if (drop.Kind == DropKind::Sell) {
+        // The sale refunds no tokens; a Cast Iron tower hands its row a share of its stats.
+        if (drop.SellTowers > 0)
+            return "SELL · +" + std::to_string(drop.SellHealth) + " HP +" + std::to_string(drop.SellAttack) +
+                   " ATK TO " + std::to_string(drop.SellTowers);
+        return "SELL · NO REFUND";
+    }
+    // Levels are shown from 1.
+    if (drop.LevelAfter > drop.LevelBefore)
+        return "MERGE → lvl " + std::to_string(drop.LevelAfter + 1);
+    return "MERGE +" + std::to_string(drop.Exp) + " exp";
 }
 
 void DrawShop(Renderer& r, const Game::Battle& battle) {
@@ -376,16 +418,7 @@ void ShopView::DrawDropHighlight(Renderer& r) {
         ring(*drop.Slot, 1.05f, 9.0f, colour);
         ring(*drop.Slot, 0.8f, 4.0f, colour.WithAlpha(0.7f));
     }
-    // No slot lit: the card would go back to the shop, and the label says so.
-    std::string label = "BACK TO SHOP";
-    if (lands && drop.Kind == Game::UI::DropKind::Place) {
-        label = "PLACE";
-    } else if (lands && drop.Kind == Game::UI::DropKind::Sell) {
-        label = "SELL";
-    } else if (lands && drop.Kind == Game::UI::DropKind::Merge) {
-        const Game::Tower* tower = drop.Slot->GetTower();
-        label = tower ? "MERGE lvl." + std::to_string(tower->Level() + 1) + " +exp" : "MERGE";
-    }
+    const std::string label = DropLabel(drop);
     // The verdict rides just above the held card, where the eye already is.
     const Game::UI::ItemUI& card = *shop->DraggedCard();
     const Vec2 at{card.Position().X,

@@ -16,18 +16,22 @@
 #include "game/ui/shop/TowerOverlays.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Game {
 class Battle;
 namespace UI {
 class CostButton;
-}
+struct DropPreview;
+} // namespace UI
 } // namespace Game
 
 namespace App {
 
 void DrawShop(Renderer& renderer, const Game::Battle& battle);
+// What releasing the held card would do, as the label above it says it.
+std::string DropLabel(const Game::UI::DropPreview& drop);
 // A price button of any screen: its label over its price, painted by the button's state (a
 // CostButtonEnhanced's "enough" / "not enough" colour when it has one).
 void DrawPriceButton(Renderer& renderer, const Game::UI::CostButton& button, const Engine::Rect& rect,

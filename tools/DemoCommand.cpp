@@ -72,8 +72,8 @@ std::string Join(const std::vector<std::string>& parts) {
     return s;
 }
 
-int RunDemo(const std::string& contentDir, int level, std::uint64_t seed) {
-    Engine::Logger log(Engine::Logger::StderrSink());
+// `log` is the command line's (`--log`): its debug channel carries the rules' and the bot's lines.
+int RunDemo(const std::string& contentDir, int level, std::uint64_t seed, const Engine::Logger& log) {
     const auto loaded =
         LoadMatchContent(contentDir.empty() ? DefaultContentDirectory() : std::filesystem::path(contentDir));
     if (!loaded.Content) {
@@ -195,8 +195,12 @@ void RegisterDemoCommand(CliContext& cli) {
     demo->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     demo->add_option("--level", args->Level, "level number, from 1")->check(LevelNumber());
     demo->add_option("--seed", args->Seed, "random seed");
-    demo->callback(
-        [&cli, args] { cli.Action = [args] { return RunDemo(args->Content, args->Level, args->Seed); }; });
+    demo->callback([&cli, args] {
+        cli.Action = [&cli, args] {
+            const Engine::Logger log = MakeLogger(cli.Options);
+            return RunDemo(args->Content, args->Level, args->Seed, log);
+        };
+    });
 }
 
 } // namespace Tools

@@ -21,7 +21,7 @@ struct SimArgs {
     bool Bench = false;
 };
 
-int RunSimCommand(const SimArgs& args) {
+int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
     const auto dir = args.Content.empty() ? DefaultContentDirectory() : std::filesystem::path(args.Content);
     const auto loaded = Game::LoadMatchContent(dir);
     if (!loaded.Content) {
@@ -36,6 +36,7 @@ int RunSimCommand(const SimArgs& args) {
         return 2;
     }
     SimOptions options = args.Options;
+    options.Log = &log;
     options.Level = args.Level - 1;
     options.Player = *Game::PlayerStrengthFromName(args.Player);
 
@@ -75,7 +76,12 @@ void RegisterSimCommand(CliContext& cli) {
         ->check(CLI::Range(0, 1024));
     sim->add_flag("--json", args->Json, "print the totals as JSON");
     sim->add_flag("--bench", args->Bench, "also print matches per second per core");
-    sim->callback([&cli, args] { cli.Action = [args] { return RunSimCommand(*args); }; });
+    sim->callback([&cli, args] {
+        cli.Action = [&cli, args] {
+            const Engine::Logger log = MakeLogger(cli.Options);
+            return RunSimCommand(*args, log);
+        };
+    });
 }
 
 } // namespace Tools

@@ -116,11 +116,22 @@ const TowerSettingsSO* AllTowersList::GetRandomTowerWithRarity(const CardMap& op
     int a = random.Range(0, count);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const TowerSettingsSO* tower = Towers[static_cast<std::size_t>(a)];
-        if (tower->Rarity == rarity && tower->Card && openCards.contains(tower->Card->CardKey()))
+        if (tower->Rarity == rarity && tower->Type != TowerTypes::RoyalTower && tower->Card &&
+            openCards.contains(tower->Card->CardKey()))
             return tower;
         a = random.Range(0, count);
     }
-    return Towers[static_cast<std::size_t>(a)];
+    const TowerSettingsSO* last = Towers[static_cast<std::size_t>(a)];
+    if (last->Type != TowerTypes::RoyalTower)
+        return last;
+    // The Royal tower stands on the board from the start; a card of it would build a second one.
+    std::vector<const TowerSettingsSO*> offerable;
+    for (const TowerSettingsSO* tower : Towers)
+        if (tower->Type != TowerTypes::RoyalTower)
+            offerable.push_back(tower);
+    if (offerable.empty())
+        return nullptr;
+    return offerable[static_cast<std::size_t>(random.Range(0, static_cast<int>(offerable.size())))];
 }
 
 std::string EffectsConditionNamesSO::GetName(EffectConditionTypes type) const {

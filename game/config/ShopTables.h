@@ -30,7 +30,8 @@ struct AllTowersList {
     // First tower with that key; logs "Can't find card <key> in AllCardsConfig!" when none.
     const TowerSettingsSO* GetTower(std::string_view key, const Engine::Logger& log) const;
     // A tower of that rarity whose card is among `openCards`, tried up to 100 draws; after 100 misses
-    // the last drawn tower, untested. Null only for an empty list.
+    // the last drawn tower, untested, unless it is the Royal tower: then any other tower of the list,
+    // drawn once more. Null for a list without a tower but the Royal one.
     const TowerSettingsSO* GetRandomTowerWithRarity(const CardMap& openCards, TowerRarityTypes rarity,
                                                     Engine::Random& random) const;
 };

@@ -93,7 +93,7 @@ void Inventory::AddRandomWeapon() {
     const TowerSettingsSO* tower =
         _config.AllTowersList.GetRandomTowerWithRarity(_save.TowersCards, rarity, _battle.Random);
     if (!tower) {
-        _battle.Log.Error("The tower list is empty: no card can be offered");
+        _battle.Log.Error("The tower list has no tower to offer: no card can be offered");
         return;
     }
     if (tower->Type == TowerTypes::Selling)

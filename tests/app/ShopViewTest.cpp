@@ -316,6 +316,76 @@ TEST_F(ShopViewRun, TheInfoPanelOfACardAtEachEdgeStaysOnScreenAndTowersCarryOver
     Shot("towers");
 }
 
+TEST_F(ShopViewRun, TheSellCardIsNoTowerCardAndItsLabelSaysWhatTheSaleGivesBack) {
+    SetTokens(40.0f);
+    EmptyRow();
+    const int chest = Offer(Game::TowerTypes::Chest);
+    const int sell = Offer(Game::TowerTypes::Selling);
+    ASSERT_GE(chest, 0);
+    ASSERT_GE(sell, 0);
+    Shot("sell_card");
+    // The sell card's own dark red, and none of it on a tower card.
+    EXPECT_GT(CountNear(Shop()->CardAt(sell)->Position(), 90.0f, 120, 32, 36), 200);
+    EXPECT_EQ(CountNear(Shop()->CardAt(chest)->Position(), 90.0f, 120, 32, 36), 0);
+
+    Hold(chest, BoardPoint(1));
+    Release();
+    Seconds(0.5f);
+    Hold(CardOf(Game::TowerTypes::Selling), BoardPoint(1));
+    ASSERT_EQ(Shop()->PreviewDrop().Kind, DropKind::Sell);
+    EXPECT_EQ(App::DropLabel(Shop()->PreviewDrop()), "SELL · NO REFUND");
+    Shot("drag_sell");
+    Release();
+}
+
+TEST_F(ShopViewRun, ACardTheShopTimerDropsOnTheBoardHidesItsTowerNameLikeTheOthers) {
+    SetTokens(40.0f);
+    EmptyRow();
+    Hold(Offer(Game::TowerTypes::Chest), BoardPoint(0));
+    Release();
+    Seconds(0.5f);
+    Hold(Offer(Game::TowerTypes::Paladin), BoardPoint(1));
+    Battle()->Timer->OnPassTimer.Raise(Game::GameModeTypes::Shop);
+    Frames(5);
+    const Game::Tower* dropped = Shop()->BoardSlot(1)->GetTower();
+    ASSERT_NE(dropped, nullptr);
+    const Game::Tower* first = Shop()->BoardSlot(0)->GetTower();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(_view->Overlays().Find(*dropped), nullptr);
+    EXPECT_FALSE(_view->Overlays().Find(*first)->HeaderShown());
+    EXPECT_FALSE(_view->Overlays().Find(*dropped)->HeaderShown());
+    _session->Touches().Release(0, Shop()->PointerPosition());
+    Frames(3);
+}
+
+TEST(DropLabel, SaysWhatTheDropDoes) {
+    const auto drop = [](DropKind kind) {
+        Game::UI::DropPreview d;
+        d.Kind = kind;
+        return d;
+    };
+    auto levelUp = drop(DropKind::Merge);
+    levelUp.Exp = 5;
+    levelUp.LevelBefore = 1;
+    levelUp.LevelAfter = 2;
+    auto expOnly = levelUp;
+    expOnly.LevelAfter = 1;
+    auto share = drop(DropKind::Sell);
+    share.SellHealth = 3;
+    share.SellAttack = 2;
+    share.SellTowers = 4;
+    const std::pair<Game::UI::DropPreview, const char*> cases[] = {
+        {drop(DropKind::None), "BACK TO SHOP"},
+        {drop(DropKind::Place), "PLACE"},
+        {levelUp, "MERGE → lvl 3"},
+        {expOnly, "MERGE +5 exp"},
+        {drop(DropKind::Sell), "SELL · NO REFUND"},
+        {share, "SELL · +3 HP +2 ATK TO 4"},
+    };
+    for (const auto& [preview, label] : cases)
+        EXPECT_EQ(App::DropLabel(preview), label);
+}
+
 // A price button as any screen draws it: the price's colour and its cue follow the button's state.
 class PriceButtonDraw : public AppTests::OffscreenTest {};
 

@@ -97,6 +97,7 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
     std::atomic<int> done{0};
     const auto worker = [&] {
         const Engine::Logger quiet;
+        const Engine::Logger& log = options.Log ? *options.Log : quiet;
         for (;;) {
             int i = 0;
             {
@@ -111,7 +112,7 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
             match.Level = options.Level;
             match.Player = options.Player;
             match.Profile = options.Profile;
-            Game::Match m(content, match, quiet);
+            Game::Match m(content, match, log);
             const Game::MatchStats& stats = m.Run();
             std::lock_guard lock(mutex);
             pending[static_cast<std::size_t>(i % window)] = stats;

@@ -21,6 +21,8 @@ struct SimOptions {
     Game::PlayerStrength Player = Game::PlayerStrength::Smart;
     int Jobs = 1;
     bool Profile = false;
+    // What the matches log to (shared by the workers; its sink writes whole lines); null: nothing.
+    const Engine::Logger* Log = nullptr;
 };
 
 struct TowerTotals {

@@ -124,8 +124,7 @@ bool LevelSlot::TryToSetupItem(const Item& item, bool isBotTower) {
         _tower->Initialize(item, isBotTower);
     } else {
         _isFree = false;
-        const int exp = Engine::MulTrunc(battle.Upgrades(isBotTower).ExpCoefficient(),
-                                         _board.GameSettings.ExpAmountByTower);
+        const int exp = MergeExp(isBotTower);
         if (isBotTower)
             battle.Log.Debug("Add exp " + std::to_string(exp));
         _tower->Upgrade(exp);
@@ -136,6 +135,11 @@ bool LevelSlot::TryToSetupItem(const Item& item, bool isBotTower) {
     if (!isBotTower)
         _board.Events.LevelSlotOnSetupComplete.Raise(item);
     return true;
+}
+
+int LevelSlot::MergeExp(bool isBotTower) const {
+    return Engine::MulTrunc(_board.Battle.Upgrades(isBotTower).ExpCoefficient(),
+                            _board.GameSettings.ExpAmountByTower);
 }
 
 void LevelSlot::UpdateCollider() {

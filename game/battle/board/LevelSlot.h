@@ -47,6 +47,8 @@ public:
     bool TryToSetupItem(const Item& item, bool isBotTower) override;
     bool IsReadyToSetup(const TowerSettingsSO& config) const override;
     bool IsReadyToSetupBot(const TowerSettingsSO& config, int maxCost) const override;
+    // The experience a card merged here gives the standing tower.
+    int MergeExp(bool isBotTower) const;
     void Clear() override;
     void Hide() override;
     void Show() override;

@@ -19,13 +19,20 @@ void CastIronTower::IncreaseLevel() {
     UpdateView();
 }
 
+CastIronTower::SellShare CastIronTower::ShareOnSell() const {
+    const int n = static_cast<int>(Board().GetAllTowers(this, IsBotTower()).size());
+    if (n == 0)
+        return {};
+    return {std::max(1, Health() / n), std::max(1, Attack() / n), n};
+}
+
 void CastIronTower::OnDelete() {
     const std::vector<Tower*> others = Board().GetAllTowers(this, IsBotTower());
+    const SellShare share = ShareOnSell();
     if (others.empty())
         return;
-    const int n = static_cast<int>(others.size());
-    const int hp = std::max(1, Health() / n);
-    const int atk = std::max(1, Attack() / n);
+    const int hp = share.Health;
+    const int atk = share.Attack;
     _context.Log.Debug("On Delete: Health: " + std::to_string(Health()));
     _context.Log.Debug("On Delete: Attack: " + std::to_string(Attack()));
     DebugLine("{0}: Эффект Удаления Башни: {1}: Раскидываем другим башням по {2} HP и {3} ATK", hp, atk);

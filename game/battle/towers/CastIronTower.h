@@ -14,6 +14,14 @@ public:
     void IncreaseLevel() override;
     void OnDelete() override;
 
+    // What a sale now would hand each of the other towers of the row (the Royal one included).
+    struct SellShare {
+        int Health = 0;
+        int Attack = 0;
+        int Towers = 0;
+    };
+    SellShare ShareOnSell() const;
+
 private:
     const CastIronTowerSettingsSO& _settings;
 };

@@ -10,6 +10,20 @@ namespace Game::UI {
 namespace {
 // Layout units per character of a price text, until the renderer measures real glyphs.
 constexpr float PriceGlyphWidth = 20.0f;
+
+// The one rule by which a button both judges and pays, so it never spends from a purse it did not
+// count: the match purse alone, or the match purse first and the overall amount for the rest. Pays
+// (and saves) only when `pay` is set and the purse covers the cost; answers whether it does.
+bool Settle(Core::CashManager& cash, Core::Cost cost, bool onlyInGame, bool pay) {
+    const bool enough = onlyInGame ? cash.IsEnoughInGame(cost) : cash.IsEnoughOverall(cost);
+    if (!enough || !pay)
+        return enough;
+    if (onlyInGame)
+        cash.SpendAndSaveInGame(cost.Value, cost.Type);
+    else
+        cash.SpendOverallAndSave(cost);
+    return true;
+}
 } // namespace
 
 CostButton::CostButton(Core::CashManager& cash, CostButtonOptions options, Engine::UIButton* button)
@@ -30,7 +44,7 @@ void CostButton::Init(Engine::UIElement* parent) {
     _icon = index < 5 ? _options.CurrencyIcons[index] : std::string();
     if (_icon.empty())
         _options.CenterTextAndIcon = false;
-    SetInteractable(_cash.IsEnoughOverall(_cost));
+    SetInteractable(IsResourceEnought());
     if (auto* b = Button())
         _wasInteractible = b->Interactable;
     if (_options.SelfSetCostDataOnInit)
@@ -49,7 +63,7 @@ void CostButton::SetActive(bool active) {
 }
 
 bool CostButton::IsResourceEnought() const {
-    return _options.OnlyInGameCurrency ? _cash.IsEnoughInGame(_cost) : _cash.IsEnoughOverall(_cost);
+    return Settle(_cash, _cost, _options.OnlyInGameCurrency, false);
 }
 
 void CostButton::ApplyCost(Core::Currencies type, float value) {
@@ -95,10 +109,7 @@ void CostButton::OnCurrencyUpdate(float, float, Core::Currencies currency) {
 }
 
 bool CostButton::Buy() {
-    if (!IsResourceEnought())
-        return false;
-    _cash.SpendAndSave(_cost);
-    return true;
+    return Settle(_cash, _cost, _options.OnlyInGameCurrency, true);
 }
 
 } // namespace Game::UI

@@ -1,9 +1,10 @@
 #pragma once
 // CostButton: a button that shows a price, stays interactable only while the player can afford it,
-// and can pay the price from the overall amounts. Owned by the screen that shows it (the shop's
-// reroll button, the upgrade window's new-offer button, the collection's card screens); it listens
-// to the currency owner's two update events while active. The UI element it drives belongs to the
-// interface tree; the button only keeps a handle to it.
+// and can pay the price by the same rule it judges it by: the match purse alone, or the match purse
+// first and the overall amount for the rest, so a purchase never leaves a balance negative. Owned by the
+// screen that shows it (the shop's reroll button, the upgrade window's new-offer button, the collection's
+// card screens); it listens to the currency owner's two update events while active. The UI element it drives
+// belongs to the interface tree; the button only keeps a handle to it.
 #include "engine/Event.h"
 #include "engine/ui/UIButton.h"
 #include "game/shop/Currencies.h"
@@ -50,6 +51,7 @@ public:
     virtual void SetCost(Core::Currencies type, float value);
     void SetInteractable(bool interactable);
     virtual void SetBlock(bool blocked);
+    // Pays the price and saves it when affordable; answers whether it did.
     bool Buy();
     bool IsResourceEnought() const;
 

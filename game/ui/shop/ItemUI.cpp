@@ -48,6 +48,7 @@ ItemUI::~ItemUI() {
     _pendingStart.End();
     _followLoop.End();
     _feedback.End();
+    _delayed.End();
     if (auto* e = _element.Get())
         e->Destroy();
 }
@@ -123,6 +124,10 @@ void ItemUI::Hide() {
                                     Engine::Clock::Real);
 }
 
+void ItemUI::After(float seconds, std::function<void()> done) {
+    _context.Scheduler.Delay(_delayed, seconds, Engine::Clock::Real, std::move(done));
+}
+
 Engine::Vec2 ItemUI::Position() const {
     const auto* e = _element.Get();
     return e ? e->WorldPosition() : Engine::Vec2{};
@@ -171,9 +176,10 @@ void ItemUI::StartDrag() {
             return;
         }
         const auto& s = _context.ControlSettings;
-        const Engine::Vec2 target =
-            _context.PointerPosition +
-            Engine::Vec2{0.0f, s.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y};
+        // A finger would hide the card it holds; a mouse pointer does not.
+        const float above =
+            _context.PointerIsMouse ? 0.0f : s.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y;
+        const Engine::Vec2 target = _context.PointerPosition + Engine::Vec2{0.0f, above};
         const Engine::Vec2 p = Position();
         SetPosition(p + (target - p) * Engine::Clamp01(s.FollowDragSpeed));
         _context.ItemEvents.OnDraggingItem.Raise(*this);

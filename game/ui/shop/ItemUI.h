@@ -15,6 +15,7 @@
 #include "game/ui/shop/PriceState.h"
 #include "game/ui/shop/ShopContext.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     void SetCost(Core::Cost cost);
     // Placed or sold: no longer interactable, fades out over DelayToHideItem.
     void Hide();
+    // `done` after `seconds` of real time, unless the card is destroyed first.
+    void After(float seconds, std::function<void()> done);
     void SetState(bool interactable);
     // The in-game amount covers the price (a free card does not count).
     bool CanBeDragged() const;
@@ -105,6 +108,7 @@ private:
     Engine::Lifetime _pendingStart;
     Engine::Lifetime _followLoop;
     Engine::Lifetime _feedback;
+    Engine::Lifetime _delayed;
 };
 
 } // namespace Game::UI

@@ -47,6 +47,8 @@ struct ShopContext {
     Engine::Event<GameModeTypes>* TimerOnPassTimer;
     // Where the pointer is now, on the layout.
     const Engine::Vec2& PointerPosition;
+    // The pointer now held is the mouse: a card sits under it instead of above a finger.
+    const bool& PointerIsMouse;
 };
 
 } // namespace Game::UI

@@ -1,9 +1,11 @@
 #include "game/ui/shop/ShopUI.h"
 
+#include "engine/input/TouchScreen.h"
 #include "engine/ui/UITweens.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/battle/board/LevelTowersHolder.h"
+#include "game/battle/towers/CastIronTower.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/shop/CashManager.h"
@@ -20,12 +22,12 @@ constexpr float DeleteAfterHideDelay = 0.05f;
 
 ShopUI::ShopUI(ShopUIDependencies dependencies)
     : _deps(std::move(dependencies)),
-      _tweens(_deps.Scheduler), _context{_deps.Time,      _deps.Scheduler,
-                                         _tweens,         _deps.ControlSettings,
-                                         _deps.Cash,      _deps.Upgrades,
-                                         _deps.Save,      _deps.Log,
-                                         ItemEvents,      _deps.Sources.TimerOnPassTimer,
-                                         _pointerPosition} {
+      _tweens(_deps.Scheduler), _context{_deps.Time,       _deps.Scheduler,
+                                         _tweens,          _deps.ControlSettings,
+                                         _deps.Cash,       _deps.Upgrades,
+                                         _deps.Save,       _deps.Log,
+                                         ItemEvents,       _deps.Sources.TimerOnPassTimer,
+                                         _pointerPosition, _pointerIsMouse} {
     auto& root = _deps.Canvas.Add<Engine::UIElement>("ShopUI");
     root.Stretch();
     root.Group = Engine::AlphaGroup{};
@@ -64,7 +66,6 @@ ShopUI::ShopUI(ShopUIDependencies dependencies)
 }
 
 ShopUI::~ShopUI() {
-    _lifetime.End();
     _subscriptions.Clear();
     _ownSubscriptions.Clear();
     _cards.clear();
@@ -125,6 +126,9 @@ void ShopUI::Start() {
 
 void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     _pointerPosition = position;
+    // A second pointer pressed during a drag does not change how the held card follows.
+    if (!_lastTakenItem)
+        _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
     // Any press once the panel has faded in closes it, so the next card can be read or dragged.
     if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
         _infoPanel->Hide();
@@ -226,7 +230,7 @@ void ShopUI::AddItem(const Item& item) {
 
 void ShopUI::DestroyCard(ItemUI* card) {
     if (card == _lastTakenItem)
-        _lastTakenItem = nullptr;
+        EndDrag();
     std::erase_if(_cards, [card](const auto& c) { return c.get() == card; });
 }
 
@@ -243,12 +247,13 @@ void ShopUI::StartReroll() {
 }
 
 void ShopUI::ClearShopSlots() {
-    for (auto& slot : _shopSlots) {
-        ItemUI* card = slot->CurrentItemUI();
+    for (auto& slot : _shopSlots)
         slot->Clear();
-        if (card)
-            DestroyCard(card);
-    }
+    // Every card the screen holds goes, not only those in a slot: one held or fading out would
+    // otherwise outlive the shop it was offered in.
+    if (_lastTakenItem)
+        EndDrag();
+    _cards.clear();
 }
 
 // --- The drag.
@@ -263,8 +268,12 @@ void ShopUI::OnStartDraggingItem(ItemUI& card) {
         if (slot->CurrentItemUI() == &card)
             _lastTakenSlot = slot.get();
     _lastTakenItem = &card;
-    if (_lastTakenSlot)
+    if (_lastTakenSlot) {
         _lastTakenSlot->Clear();
+        // The stock frees the place now, as the screen does, so a card arriving during the drag goes
+        // to the same place in both.
+        OnClearInventorySlot.Raise(card.GetItem(), _lastTakenSlot->Index());
+    }
     const TowerSettingsSO& config = *card.GetItem().Config;
     for (LevelSlot* slot : _levelSlots) {
         if (slot->IsFree() && slot->IsReadyToSetup(config))
@@ -338,9 +347,24 @@ DropPreview ShopUI::PreviewDrop(const ItemUI& card) const {
         return preview;
     preview.Slot = *it;
     preview.BoardIndex = static_cast<int>(it - _levelSlots.begin());
-    preview.Kind = card.IsSelling()           ? DropKind::Sell
-                   : preview.Slot->GetTower() ? DropKind::Merge
-                                              : DropKind::Place;
+    const Tower* tower = preview.Slot->GetTower();
+    preview.Kind = card.IsSelling() ? DropKind::Sell : tower ? DropKind::Merge : DropKind::Place;
+    if (preview.Kind == DropKind::Merge && tower->GetItem()) {
+        // The gain as the tower takes it: one step at most, none on its maximum level.
+        const Item& item = *tower->GetItem();
+        preview.Exp = preview.Slot->MergeExp(false);
+        preview.LevelBefore = preview.LevelAfter = item.Level;
+        Item after = item;
+        after.Exp += preview.Exp;
+        if (!item.IsOnMaxLevel() && after.Progress() >= 1.0f)
+            preview.LevelAfter = item.Level + 1;
+    } else if (const auto* iron = dynamic_cast<const CastIronTower*>(tower);
+               iron && preview.Kind == DropKind::Sell) {
+        const auto share = iron->ShareOnSell();
+        preview.SellHealth = share.Health;
+        preview.SellAttack = share.Attack;
+        preview.SellTowers = share.Towers;
+    }
     return preview;
 }
 
@@ -349,10 +373,23 @@ DropPreview ShopUI::PreviewDrop() const {
 }
 
 void ShopUI::ReturnToShop(ItemUI& card) {
-    if (!_lastTakenSlot)
+    // Its own slot while it is free; a card that arrived during the drag may have taken it.
+    ShopSlot* home = _lastTakenSlot && _lastTakenSlot->IsFree() ? _lastTakenSlot : nullptr;
+    if (!home) {
+        const auto it =
+            std::find_if(_shopSlots.begin(), _shopSlots.end(), [](const auto& s) { return s->IsFree(); });
+        home = it != _shopSlots.end() ? it->get() : nullptr;
+    }
+    if (!home) {
+        // A full row has no place for it, as for a card offered to a full row.
+        card.Hide();
+        ItemUI* ptr = &card;
+        card.After(_deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
+                   [this, ptr] { DestroyCard(ptr); });
         return;
-    OnPlaceInInventory.Raise(card.GetItem(), _lastTakenSlot->Index());
-    _lastTakenSlot->TryToSetupItem(card);
+    }
+    OnPlaceInInventory.Raise(card.GetItem(), home->Index());
+    home->TryToSetupItem(card);
 }
 
 void ShopUI::OnFinishDraggingItem(ItemUI& card) {
@@ -367,6 +404,10 @@ void ShopUI::OnFinishDraggingItem(ItemUI& card) {
         ReturnToShop(card);
     }
 
+    EndDrag();
+}
+
+void ShopUI::EndDrag() {
     for (auto& s : _shopSlots)
         s->HideClosestHighlight();
     if (_lastClosestItem)
@@ -413,16 +454,11 @@ void ShopUI::OnSellItem(const Item&) {
 
 void ShopUI::DeleteItem(ItemUI& card) {
     card.Hide();
-    // The place is taken now: another drag may start before the fade ends.
-    const Item item = card.GetItem();
-    const int index = _lastTakenSlot ? _lastTakenSlot->Index() : -1;
+    // The stock heard at the lift that the place is empty. The wait is the card's own, so a card
+    // destroyed sooner (the shop cleared) takes it along.
     ItemUI* ptr = &card;
-    _deps.Scheduler.Delay(_lifetime, _deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
-                          Engine::Clock::Real, [this, item, index, ptr] {
-                              if (index >= 0)
-                                  OnClearInventorySlot.Raise(item, index);
-                              DestroyCard(ptr);
-                          });
+    card.After(_deps.ControlSettings.DelayToHideItem + DeleteAfterHideDelay,
+               [this, ptr] { DestroyCard(ptr); });
 }
 
 // --- Tutorial controls.
@@ -448,6 +484,13 @@ void ShopUI::EnableSlots() {
 }
 
 // --- Queries.
+
+std::vector<const ItemUI*> ShopUI::Cards() const {
+    std::vector<const ItemUI*> cards;
+    for (const auto& card : _cards)
+        cards.push_back(card.get());
+    return cards;
+}
 
 ItemUI* ShopUI::CardAt(int index) const {
     const ShopSlot* slot = GetShopSlotByIndex(index);
@@ -482,6 +525,8 @@ std::optional<Engine::Vec3> ShopUI::BoardSlotScreenPosition(int index) const {
 }
 
 Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint) const {
+    if (_pointerIsMouse)
+        return cardPoint;
     return cardPoint -
            Engine::Vec2{0.0f, _deps.ControlSettings.OffsetOnDragByYPercent * _deps.Canvas.LayoutSize().Y};
 }

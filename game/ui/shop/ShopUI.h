@@ -60,6 +60,15 @@ struct DropPreview {
     // The player's board slot the card would land on (index into BoardSlot), or -1.
     int BoardIndex = -1;
     LevelSlot* Slot = nullptr;
+    // A merge: the experience the standing tower gains, and its level (from 0) before and after.
+    int Exp = 0;
+    int LevelBefore = 0;
+    int LevelAfter = 0;
+    // A sale: what it hands each other tower of the row (a Cast Iron tower shares its stats); the
+    // sale refunds no tokens.
+    int SellHealth = 0;
+    int SellAttack = 0;
+    int SellTowers = 0;
 };
 
 struct ShopUIDependencies {
@@ -107,7 +116,8 @@ public:
     void Start();
     void SetActive(bool active);
 
-    // --- Pointer input, at logical layout positions (origin bottom-left, y up).
+    // --- Pointer input, at logical layout positions (origin bottom-left, y up). The input layer's
+    // mouse id (Engine::TouchScreen::MouseFingerId) marks the mouse; any other id is a finger.
     void PointerDown(Engine::Vec2 position, int pointerId = 0);
     void PointerMove(Engine::Vec2 position, int pointerId = 0);
     void PointerUp(Engine::Vec2 position, int pointerId = 0);
@@ -140,6 +150,8 @@ public:
     int ShopSlotCount() const { return static_cast<int>(_shopSlots.size()); }
     // The card in shop slot `index`, or null.
     ItemUI* CardAt(int index) const;
+    // Every card the screen holds: in a slot, pressed, dragged or fading out after a placement.
+    std::vector<const ItemUI*> Cards() const;
     Engine::Vec2 ShopSlotPosition(int index) const;
     // Can the card in the slot be lifted (it is there and the purse covers its price).
     bool CanBuy(int index) const;
@@ -148,7 +160,8 @@ public:
     LevelSlot* BoardSlot(int index) const;
     // A board slot's world position projected onto the layout (z the depth); none behind the camera.
     std::optional<Engine::Vec3> BoardSlotScreenPosition(int index) const;
-    // Where to hold the pointer so that a dragged card settles with its centre on `cardPoint`.
+    // Where to hold the pointer now held so that a dragged card settles with its centre on
+    // `cardPoint`: above it for a finger, on it for the mouse.
     Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const;
     ItemUI* DraggedCard() const { return _lastTakenItem; }
     bool IsShown() const { return _isShown; }
@@ -159,6 +172,7 @@ public:
     ItemInfoPanel& InfoPanel() const { return *_infoPanel; }
     Engine::UIElement& Root() const { return *_root.Get(); }
     Engine::Vec2 PointerPosition() const { return _pointerPosition; }
+    bool PointerIsMouse() const { return _pointerIsMouse; }
 
 private:
     void OnStartDraggingItem(ItemUI& card);
@@ -167,7 +181,10 @@ private:
     void OnSetupItem(ItemUI& card);
     void DeleteItem(ItemUI& card);
     void DestroyCard(ItemUI* card);
+    // The dragged card back to its own shop slot when that is free, else to the first free one.
     void ReturnToShop(ItemUI& card);
+    // Highlights, effects and button locks of a drag off; no card is held any more.
+    void EndDrag();
     bool IsBoardSlot(const Slot* slot) const;
     void RaiseReadyToFight() { OnUpdateReadyToFightState.Raise(IsReadyToFight()); }
     // A tap off the interface on a placed tower of either row opens the info panel for it.
@@ -176,6 +193,7 @@ private:
     ShopUIDependencies _deps;
     Engine::TweenRunner _tweens;
     Engine::Vec2 _pointerPosition;
+    bool _pointerIsMouse = false;
     ShopContext _context;
     Engine::UIElement::Handle _root;
     Engine::UIImage* _timerFiller = nullptr;
@@ -195,7 +213,6 @@ private:
     bool _pressOnInterface = false;
     Engine::SubscriptionSet _subscriptions;
     Engine::SubscriptionSet _ownSubscriptions;
-    Engine::Lifetime _lifetime;
 };
 
 } // namespace Game::UI

@@ -10,13 +10,18 @@
 namespace Game::UI {
 
 TowerOverlays::TowerOverlays(TowerOverlaysDependencies dependencies) : _deps(dependencies) {
+    // A view made over a running fight starts in it.
+    for (const LevelSlot* slot : _deps.Board.GetActualTowers(false))
+        _fightMode = _fightMode || slot->IsFightMode();
     // Every logic frame, not every drawn one: fades and counts run on frames a view may skip.
     _deps.Tweens.GetScheduler().EveryFrame(_lifetime, [this] { Sync(); });
     _subscriptions.Add(_deps.FightButtonOnFightClick.Subscribe([this] {
+        _fightMode = true;
         for (auto& e : _entries)
             e.UI->OnFightClick();
     }));
     _subscriptions.Add(_deps.LevelOnFinishWave.Subscribe([this](bool) {
+        _fightMode = false;
         for (auto& e : _entries)
             e.UI->OnFinishWave();
     }));
@@ -51,7 +56,9 @@ void TowerOverlays::Sync() {
                                                      _deps.SetupTowerSlotDuration);
                 entry.UI->HeaderOffsetPerLevel = HeaderOffsetPerLevel;
                 entry.UI->Initialize(tower->Config(), bot);
-                if (tower->Panel().IsFightMode)
+                // A card the shop timer dropped lands after the fight click: its tower hides its
+                // header like the others.
+                if (_fightMode || tower->Panel().IsFightMode)
                     entry.UI->OnFightClick();
                 entry.UI->Show();
             }

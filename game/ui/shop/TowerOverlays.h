@@ -62,6 +62,8 @@ public:
 private:
     TowerOverlaysDependencies _deps;
     std::vector<Entry> _entries;
+    // From the fight click to the end of the wave.
+    bool _fightMode = false;
     Engine::SubscriptionSet _subscriptions;
     Engine::Lifetime _lifetime;
 };

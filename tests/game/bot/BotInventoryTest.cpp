@@ -249,6 +249,23 @@ TEST(BotShopSelling, ASellingDrawIsReplacedByACardOfTheDeckButItsFirstInDeckOrde
     }
 }
 
+TEST(BotShopFallback, AnEpicRollWithoutAnEpicCardInTheDeckNeverStocksTheRoyalTower) {
+    BotWorld world(5);
+    world.config.RaritySettings.RarityDropChances = {{TowerRarityTypes::Epic, 1.0f}};
+    world.AddTower(TowerTypes::RoyalTower, "royal", 0.0f, TowerRarityTypes::Epic, false);
+    world.AddTower(TowerTypes::Ladder, "ladder", 3.0f);
+    world.AddTower(TowerTypes::Chest, "chest", 3.0f);
+    world.Build();
+    world.battle.Save.BotTowerCards = world.battle.Save.TowersCards;
+    std::map<std::string, int> announced;
+    Engine::Subscription sub = world.Inventory().OnAddItem.Subscribe(
+        [&](const Item& item) { ++announced[item.Config->TowerKey()]; });
+    for (int draw = 0; draw < 600; ++draw)
+        world.Inventory().AddRandomWeapon();
+    EXPECT_EQ(announced["royal"], 0);
+    EXPECT_EQ(announced["ladder"] + announced["chest"], 600) << "every draw still stocks a card";
+}
+
 TEST(BotShopSelling, ADeckOfOnlySellCardsBeyondTheFirstStocksNothingInsteadOfLooping) {
     BotWorld world(2);
     world.config.RaritySettings.RarityDropChances = {{TowerRarityTypes::Rare, 1.0f}};

@@ -98,6 +98,34 @@ TEST_F(TowerRecordsFixture, RandomTowerWithRarityFallsBackToTheLastDrawAfterOneH
     }
 }
 
+TEST_F(TowerRecordsFixture, RandomTowerWithRarityNeverOffersTheRoyalTower) {
+    // The Royal tower first in the list, opened and of the wanted rarity, with no other epic tower:
+    // every draw falls back after one hundred misses, a quarter of them on the Royal tower.
+    AddTower("royal", TowerRarityTypes::Epic).Type = TowerTypes::RoyalTower;
+    for (int i = 0; i < 3; ++i)
+        AddTower("t" + std::to_string(i), TowerRarityTypes::Default);
+    const CardMap open{{"royal", {}}, {"t0", {}}};
+    int fellOnRoyal = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        Engine::Random random(seed);
+        Engine::Random replay(seed);
+        int last = 0;
+        for (int draw = 0; draw < 101; ++draw)
+            last = replay.Range(0, 4);
+        fellOnRoyal += last == 0 ? 1 : 0;
+        const TowerSettingsSO* tower = _list.GetRandomTowerWithRarity(open, TowerRarityTypes::Epic, random);
+        ASSERT_NE(tower, nullptr);
+        EXPECT_NE(tower->Type, TowerTypes::RoyalTower) << "seed " << seed;
+    }
+    EXPECT_GT(fellOnRoyal, 60) << "the fallback met the Royal tower often enough to tell";
+
+    // A list with nothing else has nothing to offer.
+    AllTowersList onlyRoyal;
+    onlyRoyal.Towers = {_list.Towers.front()};
+    Engine::Random random(1);
+    EXPECT_EQ(onlyRoyal.GetRandomTowerWithRarity(open, TowerRarityTypes::Default, random), nullptr);
+}
+
 TEST_F(TowerRecordsFixture, GetTowerLogsTheMissingKey) {
     const auto& ladder = AddTower("ladder", TowerRarityTypes::Default);
     EXPECT_EQ(_list.GetTower("ladder", _log.Log), &ladder);

@@ -221,6 +221,18 @@ INSTANTIATE_TEST_SUITE_P(Waves, InventoryTutorialTest,
                                            TutorialCase{1, {"hydra", "chest", "chest", "chest"}},
                                            TutorialCase{2, {}}));
 
+TEST_F(InventoryTest, AnEpicRollWithoutAnOpenedEpicCardNeverOffersTheRoyalTower) {
+    AddTower(TowerTypes::RoyalTower, "royal", TowerRarityTypes::Epic);
+    battle.Save.TowersCards.erase("hydra");
+    config.RaritySettings.RarityDropChances = {{TowerRarityTypes::Epic, 1.0f}};
+    Inventory& shop = Build();
+    for (int draw = 0; draw < 600; ++draw)
+        shop.AddRandomWeapon();
+    ASSERT_EQ(added.size(), 600u) << "every draw still offers a card";
+    for (const Added& a : added)
+        ASSERT_NE(a.Key, "royal");
+}
+
 TEST_F(InventoryTest, TutorialOfferIsPacedAndComesAgainAfterALostWave) {
     config.GlobalSettings.InventorySize = 5;
     config.TutorialTowersSession1 = {{Tower("ladder"), Tower("monk")}, {2, 1}};

@@ -21,7 +21,6 @@
 
 namespace Game::Testing {
 
-
 struct ShopScreenTest : ::testing::Test {
 
     void Build(float tokens = 20.0f, UI::ShopScreenLayout screen = {}) {
@@ -86,17 +85,17 @@ struct ShopScreenTest : ::testing::Test {
         for (int i = 0; i < n; ++i)
             B->StepFrame();
     }
-    // Presses the card in shop slot `index`, waits for the lift, holds the pointer so the card settles
-    // with its centre on `cardPoint`, and lets go.
-    void Drag(int index, Engine::Vec2 cardPoint, bool release = true) {
+    // Presses the card in shop slot `index` with a finger (or the pointer given), waits for the lift,
+    // holds the pointer so the card settles with its centre on `cardPoint`, and lets go.
+    void Drag(int index, Engine::Vec2 cardPoint, bool release = true, int pointer = 0) {
         ASSERT_NE(Shop->CardAt(index), nullptr);
         Frames(30); // the card's placing animation
-        Shop->PointerDown(Shop->CardAt(index)->Position());
+        Shop->PointerDown(Shop->CardAt(index)->Position(), pointer);
         Frames(20);
-        Shop->PointerMove(Shop->PointerTargetForCard(cardPoint));
+        Shop->PointerMove(Shop->PointerTargetForCard(cardPoint), pointer);
         Frames(150);
         if (release) {
-            Shop->PointerUp(Shop->PointerPosition());
+            Shop->PointerUp(Shop->PointerPosition(), pointer);
             Frames(2);
         }
     }

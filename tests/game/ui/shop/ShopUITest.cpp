@@ -1,3 +1,5 @@
+#include "engine/input/TouchScreen.h"
+#include "game/shop/Inventory.h"
 #include "game/shop/upgrades/Upgrade.h"
 #include "tests/game/ui/shop/ShopTestSupport.h"
 
@@ -33,8 +35,8 @@ TEST_F(ShopScreenTest, ACardDroppedOnEachBoardSlotLandsOnThatSlot) {
     }
 }
 
-// Drops that no board slot accepts return the card to the place it came from, and the stock hears
-// that the place holds it again.
+// Drops that no board slot accepts return the card to the place it came from; the stock hears that
+// the place was emptied at the lift and holds the card again.
 struct ReturnCase {
     const char* Name;
     int Target; // 0: free shop slot 2; 1: between the board and the shop row; 2: a closed slot
@@ -63,7 +65,7 @@ TEST_P(ShopReturns, TheCardGoesBackToItsShopSlot) {
     EXPECT_EQ(Shop->CardAt(0), taken);
     EXPECT_EQ(Shop->CardAt(2), nullptr);
     EXPECT_EQ(PlacedBack, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
-    EXPECT_TRUE(Cleared.empty());
+    EXPECT_EQ(Cleared, (std::vector<Entry>{{TowerTypes::Chest, 0}}));
     EXPECT_FLOAT_EQ(Tokens(), 50.0f);
     for (int i = 0; i < Shop->BoardSlotCount(); ++i)
         EXPECT_TRUE(BoardSlot(i).IsFree());
@@ -291,6 +293,221 @@ TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedC
     B->Timer->OnPassTimer.Raise(GameModeTypes::Shop);
     EXPECT_EQ(FightClicks, 1);
 }
+
+// --- What the label over a held card reads from: the level a merge reaches, what a sale hands out.
+
+TEST_F(ShopScreenTest, TheDropPreviewTellsTheLevelAMergeReachesAndWhatASaleHandsTheRow) {
+    Build(100.0f);
+    Offer(TowerTypes::Monk);
+    Drag(0, BoardPoint(1));
+    Frames(40);
+    const Tower* monk = BoardSlot(1).GetTower();
+    ASSERT_NE(monk, nullptr);
+    // Each merge gives 5 experience; the steps cost 5, then 10.
+    struct Step {
+        int Before, After;
+    };
+    for (const Step step : {Step{0, 1}, Step{1, 1}, Step{1, 2}}) {
+        SCOPED_TRACE(step.Before * 10 + step.After);
+        Offer(TowerTypes::Monk);
+        Drag(0, BoardPoint(1), false);
+        const UI::DropPreview drop = Shop->PreviewDrop();
+        EXPECT_EQ(drop.Kind, UI::DropKind::Merge);
+        EXPECT_EQ(drop.Exp, 5);
+        EXPECT_EQ(drop.LevelBefore, step.Before);
+        EXPECT_EQ(drop.LevelAfter, step.After);
+        Shop->PointerUp(Shop->PointerPosition());
+        Frames(40);
+        EXPECT_EQ(monk->Level(), step.After) << "the drop did what the preview said";
+    }
+
+    // A Cast Iron tower sold hands every other tower of the row, the Royal one included, a share.
+    Offer(TowerTypes::CastIron);
+    Drag(0, BoardPoint(2));
+    Frames(40);
+    Offer(TowerTypes::Chest);
+    Drag(0, BoardPoint(0));
+    Frames(40);
+    const Tower* chest = BoardSlot(0).GetTower();
+    const Tower* royal = B->Board->RoyalTower();
+    ASSERT_NE(chest, nullptr);
+    const int chestHp = chest->Health(), chestAtk = chest->Attack(), royalHp = royal->Health();
+    Offer(TowerTypes::Selling);
+    Drag(0, BoardPoint(2), false);
+    const UI::DropPreview sale = Shop->PreviewDrop();
+    EXPECT_EQ(sale.Kind, UI::DropKind::Sell);
+    EXPECT_EQ(sale.SellTowers, 3);
+    EXPECT_GT(sale.SellHealth, 0);
+    EXPECT_GT(sale.SellAttack, 0);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    ASSERT_TRUE(BoardSlot(2).IsFree());
+    EXPECT_EQ(chest->Health(), chestHp + sale.SellHealth);
+    EXPECT_EQ(chest->Attack(), chestAtk + sale.SellAttack);
+    EXPECT_EQ(royal->Health(), royalHp + sale.SellHealth);
+
+    // Any other tower leaves nothing behind.
+    Offer(TowerTypes::Selling);
+    Drag(0, BoardPoint(0), false);
+    EXPECT_EQ(Shop->PreviewDrop().Kind, UI::DropKind::Sell);
+    EXPECT_EQ(Shop->PreviewDrop().SellTowers, 0);
+    Shop->PointerUp(Shop->PointerPosition());
+}
+
+// --- Cards arriving while one is held: the real stock refills the row card by card.
+
+struct ShopWithStock : ShopScreenTest {
+    void BuildWithStock(float tokens) {
+        Build(tokens);
+        Stock = std::make_unique<Inventory>(
+            B->Context, *Config, Save, [] { return false; },
+            InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
+                                  nullptr, nullptr, nullptr});
+        Stock->SetActive(true);
+        subs.Add(Stock->OnAddItem.Subscribe([this](const Item& item) { InventoryOnAddItem.Raise(item); }));
+    }
+    // Every card the screen holds is in exactly one place, and the stock's places are the screen's.
+    void ExpectEveryCardInOnePlace() const {
+        for (const ItemUI* card : Shop->Cards()) {
+            int places = card == Shop->DraggedCard() || card->IsHidden() ? 1 : 0;
+            for (int i = 0; i < Shop->ShopSlotCount(); ++i)
+                places += Shop->CardAt(i) == card ? 1 : 0;
+            EXPECT_EQ(places, 1) << card->Name();
+        }
+        for (int i = 0; i < Shop->ShopSlotCount(); ++i) {
+            const ItemUI* card = Shop->CardAt(i);
+            EXPECT_EQ(Stock->InventoryItems()[static_cast<std::size_t>(i)],
+                      card ? card->GetItem().Config : nullptr)
+                << "place " << i;
+        }
+    }
+    std::unique_ptr<Inventory> Stock;
+};
+
+TEST_F(ShopWithStock, ACardHeldThroughARefillGoesToAFreeSlotAndNoCardIsLeftOver) {
+    BuildWithStock(50.0f);
+    Stock->FillShop();
+    Frames(120);
+    ASSERT_EQ(Shop->Cards().size(), 5u);
+
+    // The reroll empties the row; its first card comes at once, the others 0.2 s apart.
+    const Engine::Vec2 reroll = Shop->GetRerollButton().Position();
+    Shop->PointerDown(reroll);
+    Shop->PointerUp(reroll);
+    Frames(30);
+    ItemUI* held = Shop->CardAt(0);
+    ASSERT_NE(held, nullptr);
+    Shop->PointerDown(held->Position());
+    Frames(20);
+    ASSERT_EQ(Shop->DraggedCard(), held);
+    // A card of the fill takes the slot the held one left.
+    Shop->PointerMove({300.0f, 520.0f}); // off the board and off the row
+    Frames(120);
+    EXPECT_NE(Shop->CardAt(0), nullptr);
+    EXPECT_NE(Shop->CardAt(0), held);
+    ExpectEveryCardInOnePlace();
+
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    EXPECT_EQ(Shop->DraggedCard(), nullptr);
+    EXPECT_EQ(Shop->Cards().size(), 5u);
+    EXPECT_EQ(Shop->CardAt(4), held) << "the first free slot";
+    ExpectEveryCardInOnePlace();
+
+    // A clear leaves nothing behind: not a card in a slot, nor one fading out, nor one held.
+    Drag(1, BoardPoint(0));
+    const auto fading = Shop->Cards();
+    ASSERT_TRUE(std::any_of(fading.begin(), fading.end(), [](const ItemUI* c) { return c->IsHidden(); }));
+    Drag(2, {300.0f, 520.0f}, false);
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    Shop->ClearShopSlots();
+    EXPECT_TRUE(Shop->Cards().empty());
+    EXPECT_EQ(Shop->DraggedCard(), nullptr);
+    EXPECT_TRUE(Shop->GetRerollButton().TakesInput());
+    for (int i = 0; i < Shop->ShopSlotCount(); ++i)
+        EXPECT_EQ(Shop->CardAt(i), nullptr);
+    Frames(60);
+    EXPECT_TRUE(Shop->Cards().empty());
+}
+
+TEST_F(ShopWithStock, ACardWithNoFreeSlotLeftFadesOutInsteadOfCoveringAnother) {
+    BuildWithStock(50.0f);
+    Stock->FillShop();
+    Frames(120);
+    ItemUI* held = Shop->CardAt(2);
+    Drag(2, {300.0f, 520.0f}, false);
+    // A card arriving on a full row would not show; one more than the row holds takes the held card's slot.
+    Stock->AddRandomWeapon();
+    ASSERT_NE(Shop->CardAt(2), nullptr);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(2);
+    EXPECT_TRUE(held->IsHidden());
+    ExpectEveryCardInOnePlace();
+    Frames(60);
+    EXPECT_EQ(Shop->Cards().size(), 5u);
+    ExpectEveryCardInOnePlace();
+}
+
+// --- The mouse and the finger.
+
+struct PointerCase {
+    const char* Name;
+    int Pointer;
+    bool Mouse;
+};
+
+class ShopPointers : public ShopScreenTest, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(ShopPointers, AFingerHoldsTheCardAboveItAndTheMouseUnderIt) {
+    const PointerCase& c = GetParam();
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Frames(30);
+    Shop->PointerDown(Shop->CardAt(0)->Position(), c.Pointer);
+    Frames(20);
+    const Engine::Vec2 pointer{540.0f, 900.0f};
+    Shop->PointerMove(pointer, c.Pointer);
+    Frames(150);
+    EXPECT_EQ(Shop->PointerIsMouse(), c.Mouse);
+    const float above = c.Mouse ? 0.0f : Config->DragNDropSettings.OffsetOnDragByYPercent * 1920.0f;
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    EXPECT_NEAR(Shop->DraggedCard()->Position().X, pointer.X, 1.0f);
+    EXPECT_NEAR(Shop->DraggedCard()->Position().Y, pointer.Y + above, 1.0f);
+    Shop->PointerUp(pointer, c.Pointer);
+    Frames(40);
+
+    // Aimed as the pointer kind needs, every drop lands on the slot it was aimed at.
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        Offer(TowerTypes::Chest);
+        const int card = Shop->CardAt(0) ? 1 : 0;
+        Drag(card, BoardPoint(slot), true, c.Pointer);
+        Frames(40);
+        EXPECT_FALSE(BoardSlot(slot).IsFree());
+        EXPECT_TRUE(BoardSlot(slot + 1).IsFree());
+    }
+}
+
+TEST_F(ShopScreenTest, AnotherPointerPressedDuringADragKeepsTheHeldCardsKind) {
+    Build(50.0f);
+    Offer(TowerTypes::Chest);
+    Drag(0, {540.0f, 900.0f}, false);
+    ASSERT_NE(Shop->DraggedCard(), nullptr);
+    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    EXPECT_FALSE(Shop->PointerIsMouse());
+    Shop->PointerUp({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    Shop->PointerUp(Shop->PointerPosition());
+    Frames(40);
+    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    EXPECT_TRUE(Shop->PointerIsMouse()) << "with no card held the next press sets the kind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopPointers,
+                         ::testing::Values(PointerCase{"Finger", 0, false},
+                                           PointerCase{"Mouse", Engine::TouchScreen::MouseFingerId, true}),
+                         [](const ::testing::TestParamInfo<PointerCase>& c) {
+                             return std::string(c.param.Name);
+                         });
 
 } // namespace
 

@@ -79,7 +79,48 @@ TEST_F(Widgets, CostButtonFollowsAffordabilityUnlessBlocked) {
     EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 0.0f);
     cash.AddAndSave(20, Currencies::SoftCurrency);
     EXPECT_TRUE(button.Buy());
-    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 10.0f);
+    // The 4 of the match purse go first.
+    EXPECT_FLOAT_EQ(cash.GetAmountInGame(Currencies::SoftCurrency), 0.0f);
+    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 14.0f);
+}
+
+// Buy pays by the rule it judges by, so no balance ends below 0 and what it spends is saved.
+TEST_F(Widgets, CostButtonBuyPaysByTheRuleItJudgesBy) {
+    struct Case {
+        const char* Name;
+        float Overall, InGame, Price;
+        bool OnlyInGame;
+        bool Bought;
+        float OverallAfter, InGameAfter;
+    };
+    const Case cases[] = {
+        {"5 owned and 7 in the match cover 12", 5, 7, 12, false, true, 0, 0},
+        {"the match purse pays first", 20, 4, 10, false, true, 14, 0},
+        {"the match purse alone covers it", 3, 10, 10, false, true, 3, 0},
+        {"the whole balance is paid", 12, 0, 12, false, true, 0, 0},
+        {"one short buys nothing", 5, 6, 12, false, false, 5, 6},
+        {"the match purse alone is judged", 100, 3, 5, true, false, 100, 3},
+        {"the match purse alone pays", 7, 5, 5, true, true, 7, 0},
+        {"a free price takes nothing", 0, 0, 0, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SaveData data;
+        Core::CashManager purse(data, currencies, Engine::NullLogger());
+        purse.AddAndSave(c.Overall, Currencies::Tokens);
+        purse.AddAndSaveInGame(c.InGame, Currencies::Tokens);
+        CostButtonOptions options;
+        options.Cost = {Currencies::Tokens, c.Price};
+        options.OnlyInGameCurrency = c.OnlyInGame;
+        CostButton button(purse, options);
+        button.Init(&root);
+        EXPECT_EQ(button.CanBuy(), c.Bought);
+        EXPECT_EQ(button.Buy(), c.Bought);
+        EXPECT_FLOAT_EQ(purse.GetAmount(Currencies::Tokens), c.OverallAfter);
+        EXPECT_FLOAT_EQ(purse.GetAmountInGame(Currencies::Tokens), c.InGameAfter);
+        EXPECT_FLOAT_EQ(data.Currencies[Currencies::Tokens], c.OverallAfter);
+        EXPECT_FLOAT_EQ(data.InGameCurrencies[Currencies::Tokens], c.InGameAfter);
+    }
 }
 
 TEST_F(Widgets, CostButtonEnhancedPaintsThePriceByTheAmount) {
