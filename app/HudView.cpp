@@ -252,9 +252,10 @@ void Purse(Renderer& r, Game::UI::TokenBalance& purse, Rgba edge, float alpha) {
     const Engine::UIText& amount = purse.AmountText();
     r.OutlinedText(amount.Text(), amount.WorldRect().Center(), amount.FontSize * (1.0f + 0.25f * swell),
                    ToRgba(amount.Colour, 1.0f).WithAlpha(alpha));
-    // Each gain starts beside the purse and slides into its amount, fading as it lands.
-    const Vec2 to = amount.WorldRect().Center();
-    const Vec2 from{rect.Max.X + h * 1.3f, rect.Center().Y};
+    // Each gain starts beside the purse and slides up to its edge, fading as the amount swells: over
+    // the digits it would read as one number ("1+2").
+    const Vec2 to{rect.Max.X + h * 0.75f, rect.Center().Y};
+    const Vec2 from{rect.Max.X + h * 1.8f, rect.Center().Y};
     for (const auto& f : purse.FlyIns()) {
         const float p = purse.Progress(f);
         if (p < 0.0f)
