@@ -1,5 +1,6 @@
 #include "app/SceneView.h"
 
+#include "app/BattleLogView.h"
 #include "app/HintView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
@@ -21,6 +22,7 @@ const Rgba PanelEdge{70, 80, 100, 255};
 const Rgba Title{240, 205, 90, 255};
 const Rgba Plain{225, 228, 238, 255};
 const Rgba Dim{160, 165, 180, 255};
+const Rgba Fallen{255, 140, 128, 255};
 
 // Words of `text` in lines no wider than `width` at `size`; a word longer than a line stands alone.
 std::vector<std::string> Wrap(Renderer& r, const std::string& text, float size, float width) {
@@ -110,25 +112,36 @@ void SceneView::DrawLogPanel(Renderer& r, const Engine::Rect& rect, float size) 
         return;
     const float left = rect.Min.X + size * 0.8f, width = rect.Width() - size * 1.6f;
     float y = rect.Max.Y - size * 2.6f;
-    // The last wave's towers, as the log's table has them.
+    // The last wave's summary (the layout shows none of its own beside this panel), lit for a few
+    // seconds when its wave has just ended.
     const Game::UI::WaveSummary& summary = log->Summary();
     if (summary.Wave > 0 && !summary.Towers.empty()) {
-        const std::string head = "Wave " + std::to_string(summary.Wave) +
-                                 (!summary.Finished ? " (fighting)"
-                                  : summary.Won     ? " won"
-                                                    : " lost");
-        r.Text(head, {left, y}, size, Plain, {0.0f, 0.5f}, FontWeight::Bold);
+        const float top = y + size * 0.8f;
+        const float rows = static_cast<float>(summary.Towers.size());
+        const BattleLogView* view = _session.LogView();
+        if (view && view->IsSummaryShown())
+            r.FillRect({{rect.Min.X + size * 0.3f, top - size * (2.9f + 1.2f * rows)},
+                        {rect.Max.X - size * 0.3f, top}},
+                       Title.WithAlpha(0.16f));
+        r.Text(WaveSummaryTitle(summary), {left, y}, size, Title, {0.0f, 0.5f}, FontWeight::Bold);
         y -= size * 1.4f;
-        const float columns[] = {0.0f, 0.55f, 0.72f, 0.88f};
+        const float columns[] = {0.0f, 0.58f, 0.75f, 0.9f};
         const char* names[] = {"Tower", "Dealt", "Taken", "Fell"};
         for (int c = 0; c < 4; ++c)
             r.Text(names[c], {left + width * columns[c], y}, size * 0.9f, Dim, {0.0f, 0.5f});
         y -= size * 1.25f;
         for (const Game::UI::TowerWaveSummary& t : summary.Towers) {
-            const std::string cells[] = {t.Name, std::to_string(t.Dealt), std::to_string(t.Taken),
+            const std::string name = t.Slot > 0 ? t.Name + " (slot " + std::to_string(t.Slot) + ")" : t.Name;
+            const std::string cells[] = {name, std::to_string(t.Dealt), std::to_string(t.Taken),
                                          t.Fell ? "yes" : "-"};
-            for (int c = 0; c < 4; ++c)
-                r.Text(cells[c], {left + width * columns[c], y}, size * 0.9f, Plain, {0.0f, 0.5f});
+            for (int c = 0; c < 4; ++c) {
+                // The name gives way to the figures beside it.
+                const float room = width * (c == 0 ? columns[1] - 0.02f : 0.15f);
+                float cell = size * 0.9f;
+                if (const float wide = r.MeasureText(cells[c], cell).X; wide > room)
+                    cell *= room / wide;
+                r.Text(cells[c], {left + width * columns[c], y}, cell, t.Fell ? Fallen : Plain, {0.0f, 0.5f});
+            }
             y -= size * 1.2f;
         }
         y -= size * 0.6f;
@@ -200,7 +213,10 @@ void SceneView::Draw(Renderer& r) {
         // Over the upgrade window, which has its own hint.
         if (const auto* hud = _session.Hud())
             DrawHint(r, *hud);
-        if (const SidePanels panels = SidePanelsFor(r); panels.Shown) {
+        const SidePanels panels = SidePanelsFor(r);
+        if (BattleLogView* log = _session.LogView())
+            log->SetShownBeside(panels.Shown);
+        if (panels.Shown) {
             r.ClipToLayout(false);
             DrawLogPanel(r, panels.Left, panels.TextSize);
             DrawOwnedUpgradesPanel(r, panels.Right, panels.TextSize);
