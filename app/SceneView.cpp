@@ -7,11 +7,14 @@
 #include "app/SceneSession.h"
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
+#include "engine/ui/UIImage.h"
 #include "game/battle/Battle.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -44,6 +47,41 @@ std::vector<std::string> Wrap(Renderer& r, const std::string& text, float size, 
     if (!line.empty())
         lines.push_back(line);
     return lines;
+}
+
+// A plain colour an interface stretches over the whole layout: a modal screen's dim or a fade.
+std::optional<Rgba> FullLayoutDim(const Engine::UIDrawItem& item) {
+    if (item.Kind != Engine::UIKind::Image && item.Kind != Engine::UIKind::Button)
+        return std::nullopt;
+    const auto& image = static_cast<const Engine::UIImage&>(*item.Element);
+    const Engine::Rect& rect = item.WorldRect;
+    constexpr float Slack = 1.0f;
+    if (!image.Sprite.empty() || image.Fill != Engine::FillMethod::None || item.Alpha <= 0.0f ||
+        rect.Min.X > Slack || rect.Min.Y > Slack || rect.Max.X < Engine::LogicalLayoutSize.X - Slack ||
+        rect.Max.Y < Engine::LogicalLayoutSize.Y - Slack)
+        return std::nullopt;
+    return ToRgba({image.Tint.R, image.Tint.G, image.Tint.B, 1.0f}, item.Alpha);
+}
+
+// The dims go on past the layout to the output's edges, over the world and the side panels there,
+// so a modal screen reads as modal across the whole window.
+void DimPastLayout(Renderer& r, const std::vector<Rgba>& dims) {
+    if (dims.empty())
+        return;
+    const Engine::Rect all = r.OutputInLayout();
+    const Engine::Vec2 in = Engine::LogicalLayoutSize;
+    r.ClipToLayout(false);
+    for (const Rgba& dim : dims) {
+        if (all.Min.X < 0.0f)
+            r.FillRect({all.Min, {0.0f, all.Max.Y}}, dim);
+        if (all.Max.X > in.X)
+            r.FillRect({{in.X, all.Min.Y}, all.Max}, dim);
+        if (all.Min.Y < 0.0f)
+            r.FillRect({{0.0f, all.Min.Y}, {in.X, 0.0f}}, dim);
+        if (all.Max.Y > in.Y)
+            r.FillRect({{0.0f, in.Y}, {in.X, all.Max.Y}}, dim);
+    }
+    r.ClipToLayout(true);
 }
 
 void SidePanel(Renderer& r, const Engine::Rect& rect, const std::string& title, float size) {
@@ -196,6 +234,7 @@ void SceneView::Draw(Renderer& r) {
     DropGoneBattle();
     r.BeginFrame(Sky);
     const Engine::Camera* camera = _session.Camera();
+    std::vector<Rgba> dims;
     if (_shown && _world && camera) {
         // The HUD's panels carry the enemies' numbers.
         _world->DrawEnemyNumbers = _session.Hud() == nullptr;
@@ -205,8 +244,12 @@ void SceneView::Draw(Renderer& r) {
         _shop->Draw(r);
         if (const auto* hud = _session.Hud())
             DrawHud(r, _session.HudCanvas(), *hud);
-        if (const auto* upgrades = _session.UpgradeWindow())
+        if (const auto* upgrades = _session.UpgradeWindow()) {
             DrawUpgradeWindow(r, *upgrades);
+            for (const Engine::UIDrawItem& item : upgrades->Root().CollectDrawList())
+                if (const auto dim = FullLayoutDim(item))
+                    dims.push_back(*dim);
+        }
         // The purses pay the window's prices: above its dim.
         if (const auto* hud = _session.Hud())
             DrawHudOverlay(r, *hud);
@@ -223,7 +266,13 @@ void SceneView::Draw(Renderer& r) {
         }
     }
     r.ClipToLayout(true);
-    DrawInterface(r, _session.Context().Canvas);
+    for (const Engine::UIDrawItem& item : _session.Context().Canvas.CollectDrawList()) {
+        DrawItem(r, item);
+        if (_shown)
+            if (const auto dim = FullLayoutDim(item))
+                dims.push_back(*dim);
+    }
+    DimPastLayout(r, dims);
     r.EndFrame();
 }
 

@@ -199,4 +199,45 @@ TEST_F(SceneViewTest, TheLogShowsInTheLayoutOrBesideItByTheWindowsShape) {
     EXPECT_FALSE(log.IsOpen());
 }
 
+// A modal screen's dim reaches over the side panels too.
+TEST_F(SceneViewTest, TheDimsOfThePauseAndTheUpgradeWindowCoverTheSidePanels) {
+    IntoTheBattle();
+    ASSERT_TRUE(StepUntil("phase:Shop", 20));
+    Steps(60);
+    App::Renderer& r = DrawAt(1920, 1080);
+    const App::SidePanels panels = App::SidePanelsFor(r);
+    ASSERT_TRUE(panels.Shown);
+    // In the title strips of both panels, clear of their titles.
+    const float strip = panels.Left.Max.Y - panels.TextSize * 0.5f;
+    const Engine::Vec2 left{panels.Left.Max.X - 30.0f, strip}, right{panels.Right.Max.X - 30.0f, strip};
+    const int leftOpen = Brightness(left), rightOpen = Brightness(right);
+    ASSERT_GT(leftOpen, 120);
+    ASSERT_GT(rightOpen, 120);
+
+    Session->PressKey("Escape");
+    ASSERT_TRUE(StepUntil("state:PauseState", 5));
+    Steps(120);
+    DrawAt(1920, 1080);
+    EXPECT_LT(Brightness(left), leftOpen * 2 / 3) << "the pause's dim stops at the layout";
+    EXPECT_LT(Brightness(right), rightOpen * 2 / 3);
+
+    Tap({540.0f, 1110.0f});
+    ASSERT_TRUE(StepUntil("state:MainState", 2));
+    Steps(10);
+    DrawAt(1920, 1080);
+    EXPECT_GT(Brightness(left), leftOpen * 9 / 10) << "the dim stays after the pause";
+
+    // The window's dim fades in while it opens and the auto-player soon takes a card: every frame
+    // it is shown is looked at.
+    ASSERT_TRUE(StepUntil("canvas:HeroUpgradeCanvas", 120));
+    int darkest = 255 * 3, frames = 0;
+    for (; frames < 120 * 5 && Session->Holds("canvas:HeroUpgradeCanvas"); ++frames) {
+        View->Draw(*Painter);
+        darkest = std::min(darkest, Brightness(left));
+        Session->StepFrame();
+    }
+    ASSERT_GT(frames, 10);
+    EXPECT_LT(darkest, leftOpen * 2 / 3) << "the upgrade window's dim stops at the layout";
+}
+
 } // namespace
