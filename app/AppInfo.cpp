@@ -1,15 +1,13 @@
 #include "app/AppInfo.h"
 
+#include "game/core/App.h"
+
 #include <SDL.h>
 
 namespace App {
 
-std::string_view VersionText() {
-    return CROWNLINE_VERSION;
-}
-
 std::string ProductLine() {
-    return std::string(ProductName) + " " + std::string(VersionText());
+    return std::string(ProductName) + " " + std::string(Game::Core::BuiltVersion());
 }
 
 std::filesystem::path DefaultAssetsDirectory() {

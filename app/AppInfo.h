@@ -10,8 +10,7 @@ namespace App {
 inline constexpr std::string_view ProductName = "Crownline";
 inline constexpr std::string_view OrganisationName = "Crownline";
 
-std::string_view VersionText();
-// "Crownline 0.1.0".
+// "Crownline 0.1.0": the name and the version the program was built as.
 std::string ProductLine();
 
 std::filesystem::path DefaultAssetsDirectory();

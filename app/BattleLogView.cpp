@@ -79,7 +79,9 @@ Engine::UIButton& MakeButton(Engine::UIElement& parent, std::string name, const 
     return b;
 }
 
-std::string TitleOf(const Game::UI::WaveSummary& s) {
+} // namespace
+
+std::string WaveSummaryTitle(const Game::UI::WaveSummary& s) {
     if (s.Wave == 0)
         return "No wave fought yet";
     const std::string wave = "Wave " + std::to_string(s.Wave);
@@ -94,8 +96,6 @@ std::string TitleOf(const Game::UI::WaveSummary& s) {
         return wave + " won: " + (s.LevelOver ? "level won" : lives);
     return wave + " lost: " + lives;
 }
-
-} // namespace
 
 BattleLogView::BattleLogView(Game::UI::BattleLog& log, Engine::UIRoot& root,
                              std::function<bool()> isPlayScreen)
@@ -216,7 +216,7 @@ BattleLogView::Table BattleLogView::MakeTable(Engine::UIElement& parent, float t
 }
 
 void BattleLogView::Fill(Table& table, const Game::UI::WaveSummary& summary) const {
-    Set(*table.Title, TitleOf(summary), Gold);
+    Set(*table.Title, WaveSummaryTitle(summary), Gold);
     const bool any = !summary.Towers.empty();
     for (Engine::UIText* header : table.Cells[0])
         header->SetActive(any);
@@ -252,14 +252,25 @@ void BattleLogView::Close() {
 }
 
 void BattleLogView::Update(float realDelta) {
-    const bool play = _isPlayScreen ? _isPlayScreen() : true;
+    _summaryLeft = std::max(0.0f, _summaryLeft - realDelta);
+    ApplyVisibility();
+    if (_isOpen)
+        RefreshPanel();
+}
+
+void BattleLogView::SetShownBeside(bool beside) {
+    if (beside == _beside)
+        return;
+    _beside = beside;
+    ApplyVisibility();
+}
+
+void BattleLogView::ApplyVisibility() {
+    const bool play = (_isPlayScreen ? _isPlayScreen() : true) && !_beside;
     _button->SetActive(play);
     if (!play && _isOpen)
         Close();
-    _summaryLeft = std::max(0.0f, _summaryLeft - realDelta);
     _popup->SetActive(play && !_isOpen && _summaryLeft > 0.0f);
-    if (_isOpen)
-        RefreshPanel();
 }
 
 void BattleLogView::RefreshPanel() {

@@ -1,16 +1,20 @@
 #include "app/SceneView.h"
 
+#include "app/BattleLogView.h"
 #include "app/HintView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
+#include "engine/ui/UIImage.h"
 #include "game/battle/Battle.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -21,6 +25,7 @@ const Rgba PanelEdge{70, 80, 100, 255};
 const Rgba Title{240, 205, 90, 255};
 const Rgba Plain{225, 228, 238, 255};
 const Rgba Dim{160, 165, 180, 255};
+const Rgba Fallen{255, 140, 128, 255};
 
 // Words of `text` in lines no wider than `width` at `size`; a word longer than a line stands alone.
 std::vector<std::string> Wrap(Renderer& r, const std::string& text, float size, float width) {
@@ -42,6 +47,41 @@ std::vector<std::string> Wrap(Renderer& r, const std::string& text, float size, 
     if (!line.empty())
         lines.push_back(line);
     return lines;
+}
+
+// A plain colour an interface stretches over the whole layout: a modal screen's dim or a fade.
+std::optional<Rgba> FullLayoutDim(const Engine::UIDrawItem& item) {
+    if (item.Kind != Engine::UIKind::Image && item.Kind != Engine::UIKind::Button)
+        return std::nullopt;
+    const auto& image = static_cast<const Engine::UIImage&>(*item.Element);
+    const Engine::Rect& rect = item.WorldRect;
+    constexpr float Slack = 1.0f;
+    if (!image.Sprite.empty() || image.Fill != Engine::FillMethod::None || item.Alpha <= 0.0f ||
+        rect.Min.X > Slack || rect.Min.Y > Slack || rect.Max.X < Engine::LogicalLayoutSize.X - Slack ||
+        rect.Max.Y < Engine::LogicalLayoutSize.Y - Slack)
+        return std::nullopt;
+    return ToRgba({image.Tint.R, image.Tint.G, image.Tint.B, 1.0f}, item.Alpha);
+}
+
+// The dims go on past the layout to the output's edges, over the world and the side panels there,
+// so a modal screen reads as modal across the whole window.
+void DimPastLayout(Renderer& r, const std::vector<Rgba>& dims) {
+    if (dims.empty())
+        return;
+    const Engine::Rect all = r.OutputInLayout();
+    const Engine::Vec2 in = Engine::LogicalLayoutSize;
+    r.ClipToLayout(false);
+    for (const Rgba& dim : dims) {
+        if (all.Min.X < 0.0f)
+            r.FillRect({all.Min, {0.0f, all.Max.Y}}, dim);
+        if (all.Max.X > in.X)
+            r.FillRect({{in.X, all.Min.Y}, all.Max}, dim);
+        if (all.Min.Y < 0.0f)
+            r.FillRect({{0.0f, all.Min.Y}, {in.X, 0.0f}}, dim);
+        if (all.Max.Y > in.Y)
+            r.FillRect({{0.0f, in.Y}, {in.X, all.Max.Y}}, dim);
+    }
+    r.ClipToLayout(true);
 }
 
 void SidePanel(Renderer& r, const Engine::Rect& rect, const std::string& title, float size) {
@@ -110,25 +150,36 @@ void SceneView::DrawLogPanel(Renderer& r, const Engine::Rect& rect, float size) 
         return;
     const float left = rect.Min.X + size * 0.8f, width = rect.Width() - size * 1.6f;
     float y = rect.Max.Y - size * 2.6f;
-    // The last wave's towers, as the log's table has them.
+    // The last wave's summary (the layout shows none of its own beside this panel), lit for a few
+    // seconds when its wave has just ended.
     const Game::UI::WaveSummary& summary = log->Summary();
     if (summary.Wave > 0 && !summary.Towers.empty()) {
-        const std::string head = "Wave " + std::to_string(summary.Wave) +
-                                 (!summary.Finished ? " (fighting)"
-                                  : summary.Won     ? " won"
-                                                    : " lost");
-        r.Text(head, {left, y}, size, Plain, {0.0f, 0.5f}, FontWeight::Bold);
+        const float top = y + size * 0.8f;
+        const float rows = static_cast<float>(summary.Towers.size());
+        const BattleLogView* view = _session.LogView();
+        if (view && view->IsSummaryShown())
+            r.FillRect({{rect.Min.X + size * 0.3f, top - size * (2.9f + 1.2f * rows)},
+                        {rect.Max.X - size * 0.3f, top}},
+                       Title.WithAlpha(0.16f));
+        r.Text(WaveSummaryTitle(summary), {left, y}, size, Title, {0.0f, 0.5f}, FontWeight::Bold);
         y -= size * 1.4f;
-        const float columns[] = {0.0f, 0.55f, 0.72f, 0.88f};
+        const float columns[] = {0.0f, 0.58f, 0.75f, 0.9f};
         const char* names[] = {"Tower", "Dealt", "Taken", "Fell"};
         for (int c = 0; c < 4; ++c)
             r.Text(names[c], {left + width * columns[c], y}, size * 0.9f, Dim, {0.0f, 0.5f});
         y -= size * 1.25f;
         for (const Game::UI::TowerWaveSummary& t : summary.Towers) {
-            const std::string cells[] = {t.Name, std::to_string(t.Dealt), std::to_string(t.Taken),
+            const std::string name = t.Slot > 0 ? t.Name + " (slot " + std::to_string(t.Slot) + ")" : t.Name;
+            const std::string cells[] = {name, std::to_string(t.Dealt), std::to_string(t.Taken),
                                          t.Fell ? "yes" : "-"};
-            for (int c = 0; c < 4; ++c)
-                r.Text(cells[c], {left + width * columns[c], y}, size * 0.9f, Plain, {0.0f, 0.5f});
+            for (int c = 0; c < 4; ++c) {
+                // The name gives way to the figures beside it.
+                const float room = width * (c == 0 ? columns[1] - 0.02f : 0.15f);
+                float cell = size * 0.9f;
+                if (const float wide = r.MeasureText(cells[c], cell).X; wide > room)
+                    cell *= room / wide;
+                r.Text(cells[c], {left + width * columns[c], y}, cell, t.Fell ? Fallen : Plain, {0.0f, 0.5f});
+            }
             y -= size * 1.2f;
         }
         y -= size * 0.6f;
@@ -183,6 +234,7 @@ void SceneView::Draw(Renderer& r) {
     DropGoneBattle();
     r.BeginFrame(Sky);
     const Engine::Camera* camera = _session.Camera();
+    std::vector<Rgba> dims;
     if (_shown && _world && camera) {
         // The HUD's panels carry the enemies' numbers.
         _world->DrawEnemyNumbers = _session.Hud() == nullptr;
@@ -192,22 +244,35 @@ void SceneView::Draw(Renderer& r) {
         _shop->Draw(r);
         if (const auto* hud = _session.Hud())
             DrawHud(r, _session.HudCanvas(), *hud);
-        if (const auto* upgrades = _session.UpgradeWindow())
+        if (const auto* upgrades = _session.UpgradeWindow()) {
             DrawUpgradeWindow(r, *upgrades);
+            for (const Engine::UIDrawItem& item : upgrades->Root().CollectDrawList())
+                if (const auto dim = FullLayoutDim(item))
+                    dims.push_back(*dim);
+        }
         // The purses pay the window's prices: above its dim.
         if (const auto* hud = _session.Hud())
             DrawHudOverlay(r, *hud);
         // Over the upgrade window, which has its own hint.
         if (const auto* hud = _session.Hud())
             DrawHint(r, *hud);
-        if (const SidePanels panels = SidePanelsFor(r); panels.Shown) {
+        const SidePanels panels = SidePanelsFor(r);
+        if (BattleLogView* log = _session.LogView())
+            log->SetShownBeside(panels.Shown);
+        if (panels.Shown) {
             r.ClipToLayout(false);
             DrawLogPanel(r, panels.Left, panels.TextSize);
             DrawOwnedUpgradesPanel(r, panels.Right, panels.TextSize);
         }
     }
     r.ClipToLayout(true);
-    DrawInterface(r, _session.Context().Canvas);
+    for (const Engine::UIDrawItem& item : _session.Context().Canvas.CollectDrawList()) {
+        DrawItem(r, item);
+        if (_shown)
+            if (const auto dim = FullLayoutDim(item))
+                dims.push_back(*dim);
+    }
+    DimPastLayout(r, dims);
     r.EndFrame();
 }
 

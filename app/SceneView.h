@@ -2,10 +2,11 @@
 // SceneView: draws the scene session's frame as the window shows it: the battle's world and effects
 // through the camera, the shop with its overlays and panels, the HUD, the open hero upgrade window,
 // then the application canvas; in a wide output the battle log and the owned upgrades stand in panels
-// beside the layout. It owns the views that follow one battle (world, effects, shop) and
-// makes them when the session's battle is created, so they see the battle's events from its start
-// even when nothing is drawn for a while (a scripted run draws only at its shots); they go with the
-// battle. Owned by the window's loop (or a benchmark) next to the session, which outlives it.
+// beside the layout, and a modal screen's dim (or a fade) reaches over them to the output's edges. It owns
+// the views that follow one battle (world, effects, shop) and makes them when the session's battle is
+// created, so they see the battle's events from its start even when nothing is drawn for a while (a scripted
+// run draws only at its shots); they go with the battle. Owned by the window's loop (or a benchmark) next to
+// the session, which outlives it.
 #include "app/EffectsView.h"
 #include "app/ShopView.h"
 #include "app/WorldView.h"

@@ -107,6 +107,13 @@ void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceS
     }
 }
 
+// `size`, or less when the text would be wider than `width` at it.
+float FittedSize(Renderer& r, const std::string& text, float size, float width,
+                 FontWeight weight = FontWeight::Bold) {
+    const float wide = r.MeasureText(text, size, weight).X;
+    return wide > width ? size * width / wide : size;
+}
+
 // The sell card is no tower: a dark red ticket with a gold edge, a coin and what to do with it.
 void SellingCardFace(Renderer& r, const Engine::Rect& rect, float alpha) {
     const float w = rect.Width(), h = rect.Height();
@@ -124,7 +131,8 @@ void SellingCardFace(Renderer& r, const Engine::Rect& rect, float alpha) {
     r.Circle(coin, w * 0.22f, Gold.Scaled(0.7f).WithAlpha(alpha));
     r.Circle(coin, w * 0.19f, Gold.WithAlpha(alpha));
     r.OutlinedText("$", coin, w * 0.26f, White.WithAlpha(alpha));
-    r.OutlinedText("ON A TOWER", {rect.Center().X, rect.Min.Y + h * 0.24f}, h * 0.062f,
+    r.OutlinedText("ON A TOWER", {rect.Center().X, rect.Min.Y + h * 0.245f},
+                   FittedSize(r, "ON A TOWER", h * 0.085f, w - 28.0f),
                    Rgba{255, 225, 170, 255}.WithAlpha(alpha));
 }
 
@@ -140,21 +148,36 @@ void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, f
         const Rgba back =
             config ? RarityColour(config->Rarity) : RarityColour(Game::TowerRarityTypes::Default);
         Panel(r, rect, back, back.Scaled(1.5f), alpha, 6.0f);
-        ShapePen pen(r, {rect.Center().X, rect.Min.Y + h * 0.3f}, w * 0.3f, 0.0f, alpha);
+        // The figure stands between the stats and the name, clear of both.
+        ShapePen pen(r, {rect.Center().X, rect.Min.Y + h * 0.33f}, w * 0.28f, 0.0f, alpha);
         DrawTower(pen, type, PlayerSide, false);
     }
-    r.OutlinedText(card.Name(), {rect.Center().X, rect.Max.Y - h * 0.1f}, h * 0.085f, white);
-    if (card.StatsShown())
-        r.OutlinedText(card.HealthText() + " | " + card.AttackText(),
-                       {rect.Center().X, rect.Min.Y + h * 0.2f}, h * 0.075f, white);
+    // Texts as large as the card leaves room for, so they read in a small window too; a long name
+    // shrinks to the card's width.
+    const float textWidth = w - 20.0f;
+    // A name too long for the card in bold keeps more of its size in the narrower regular face.
+    float nameSize = FittedSize(r, card.Name(), h * 0.11f, textWidth);
+    FontWeight nameWeight = FontWeight::Bold;
+    if (const float regular = FittedSize(r, card.Name(), h * 0.11f, textWidth, FontWeight::Regular);
+        regular > nameSize * 1.04f) {
+        nameSize = regular;
+        nameWeight = FontWeight::Regular;
+    }
+    r.OutlinedText(card.Name(), {rect.Center().X, rect.Max.Y - h * 0.085f}, nameSize, white, {0.5f, 0.5f},
+                   nameWeight);
+    if (card.StatsShown()) {
+        const std::string stats = card.HealthText() + " | " + card.AttackText();
+        r.OutlinedText(stats, {rect.Center().X, rect.Min.Y + h * 0.245f},
+                       FittedSize(r, stats, h * 0.1f, textWidth), white);
+    }
     // The price strip at the foot of the card.
-    const Engine::Rect strip{{rect.Min.X + 6, rect.Min.Y + 6}, {rect.Max.X - 6, rect.Min.Y + h * 0.15f}};
+    const Engine::Rect strip{{rect.Min.X + 6, rect.Min.Y + 6}, {rect.Max.X - 6, rect.Min.Y + h * 0.17f}};
     r.FillRect(strip, Rgba{15, 18, 26, 200}.WithAlpha(alpha));
     // A card the purse does not cover is dimmed, but its struck price must stay readable.
     const float priceAlpha = state == PriceState::Unaffordable && card.NonInteractableAlpha > 0.0f
                                  ? std::min(1.0f, alpha / card.NonInteractableAlpha)
                                  : alpha;
-    Price(r, strip.Center(), h * 0.095f, card.PriceText(), state, priceAlpha);
+    Price(r, strip.Center(), h * 0.11f, card.PriceText(), state, priceAlpha);
     if (state == PriceState::Unaffordable)
         Frame(r, rect, 4.0f, Shortfall.WithAlpha(alpha * 0.8f));
 }

@@ -1,5 +1,7 @@
 #include "tools/Cli.h"
 
+#include "game/core/App.h"
+
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -32,7 +34,7 @@ const CLI::Validator& LevelNumber() {
 
 int RunCli(int argc, char** argv) {
     CLI::App app{"Crownline: the game's designer and developer tools", "crownline"};
-    app.set_version_flag("--version", CROWNLINE_VERSION);
+    app.set_version_flag("--version", std::string(Game::Core::BuiltVersion()));
     app.require_subcommand(1);
     CliOptions options;
     options.Program = argc > 0 ? argv[0] : "";

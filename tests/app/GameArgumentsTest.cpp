@@ -1,6 +1,9 @@
 #include "app/GameArguments.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +75,17 @@ TEST(GameArgumentsTest, ArgumentsItCannotTakeExitWithTwoAndSayWhich) {
         EXPECT_EQ(p.Exit, 2) << c.Message;
         EXPECT_NE(p.Errors.find(c.Message), std::string::npos) << p.Errors;
     }
+}
+
+// The window's title and --version show the version the build was given, not one of their own.
+TEST(GameArgumentsTest, TheVersionShownIsTheProjectVersion) {
+    std::ifstream in(std::string(CROWNLINE_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(crownline VERSION ([0-9.]+))")));
+    const Parsed p = Parse({"--version"});
+    EXPECT_EQ(p.Exit, 0);
+    EXPECT_EQ(p.Out, "Crownline " + m[1].str() + "\n");
 }
 
 } // namespace

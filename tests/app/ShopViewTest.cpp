@@ -358,6 +358,67 @@ TEST_F(ShopViewRun, ACardTheShopTimerDropsOnTheBoardHidesItsTowerNameLikeTheOthe
     Frames(3);
 }
 
+// Each text on a card (name, stats, price, the figure's label) stays inside its card with the row
+// full, in a portrait and in a wide window; in the wide one the name and the figures are still large
+// enough to read.
+TEST_F(ShopViewRun, EveryCardTextStaysInsideItsCardAndReadsInAWideWindow) {
+    std::vector<Game::TowerTypes> types;
+    for (const Game::TowerSettingsSO* tower : Battle()->Config.AllTowersList.Towers)
+        if (tower->Type != Game::TowerTypes::RoyalTower)
+            types.push_back(tower->Type);
+    ASSERT_GT(types.size(), 10u);
+    const std::size_t row = static_cast<std::size_t>(Shop()->ShopSlotCount());
+    int checked = 0;
+    for (std::size_t first = 0; first < types.size(); first += row) {
+        EmptyRow();
+        // A full row: the last one is topped up from the start of the list.
+        for (std::size_t k = 0; k < row; ++k)
+            Offer(types[(first + k) % types.size()]);
+        Frames(60);
+        for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+            _renderer.reset();
+            SDL_Renderer* sdl = Open(width, height);
+            ASSERT_TRUE(sdl);
+            _renderer =
+                std::make_unique<App::Renderer>(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+            _renderer->RecordTexts(true);
+            Draw();
+            const float scale = _renderer->Mapping().Scale();
+            for (int i = 0; i < Shop()->ShopSlotCount(); ++i) {
+                const Game::UI::ItemUI* card = Shop()->CardAt(i);
+                ASSERT_NE(card, nullptr) << "slot " << i << " of a full row";
+                const Engine::Rect rect = card->Element().WorldRect();
+                SCOPED_TRACE(card->Name() + " at " + std::to_string(width) + "x" + std::to_string(height));
+                const std::string stats = card->HealthText() + " | " + card->AttackText();
+                bool name = false, figures = false, price = false;
+                for (const App::Renderer::DrawnText& t : _renderer->DrawnTexts()) {
+                    const Vec2 c = t.Box.Center();
+                    if (c.X < rect.Min.X || c.X > rect.Max.X || c.Y < rect.Min.Y || c.Y > rect.Max.Y)
+                        continue;
+                    EXPECT_GE(t.Box.Min.X, rect.Min.X) << t.Text;
+                    EXPECT_LE(t.Box.Max.X, rect.Max.X) << t.Text;
+                    EXPECT_GE(t.Box.Min.Y, rect.Min.Y) << t.Text;
+                    EXPECT_LE(t.Box.Max.Y, rect.Max.Y) << t.Text;
+                    // A 14-pixel font's line is about 16 pixels high.
+                    const bool readable = t.Box.Height() * scale >= 16.0f;
+                    if (t.Text == card->Name()) {
+                        name = true;
+                        EXPECT_TRUE(readable || width < height) << t.Text << ": " << t.Box.Height() * scale;
+                    } else if (t.Text == stats || t.Text == card->PriceText()) {
+                        (t.Text == stats ? figures : price) = true;
+                        EXPECT_TRUE(readable || width < height) << t.Text << ": " << t.Box.Height() * scale;
+                    }
+                }
+                EXPECT_TRUE(name);
+                EXPECT_TRUE(price);
+                EXPECT_EQ(figures, !card->IsSelling());
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, static_cast<int>(types.size()) * 2);
+}
+
 TEST(DropLabel, SaysWhatTheDropDoes) {
     const auto drop = [](DropKind kind) {
         Game::UI::DropPreview d;
