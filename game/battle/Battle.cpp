@@ -138,8 +138,12 @@ IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
 }
 
 void Battle::BuildCamera(const Core::CameraSettings& settings) {
+    // The view is the logical layout whatever the window's size, so headless runs and the window
+    // put every world point on the same layout point.
+    Engine::CameraRigSettings rig = settings.Rig;
+    rig.ScreenSize = ShopCanvas.LayoutSize();
     _cameraRig =
-        std::make_unique<Engine::CameraFollower>(Driver, _cameraTweens, _cameraRandom, Log, settings.Rig);
+        std::make_unique<Engine::CameraFollower>(Driver, _cameraTweens, _cameraRandom, Log, std::move(rig));
     const Engine::Vec3 target = settings.FollowTarget;
     _cameraRig->SetFollowTarget([target] { return Engine::Pose{target, Engine::Quat::Identity()}; });
     _cameraRig->SyncCamera();

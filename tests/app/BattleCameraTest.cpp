@@ -144,6 +144,7 @@ TEST_F(WindowCamera, TheWindowDrawsThroughTheCameraTheHeadlessBattleHitTestsWith
     // The battle's own camera, not a copy the window keeps in step.
     ASSERT_EQ(Session->Camera(), battle.Camera());
     ASSERT_NE(battle.Camera(), nullptr);
+    EXPECT_EQ(battle.Camera()->ScreenSize, Engine::LogicalLayoutSize) << "the view is the logical layout";
 
     Game::Match headless(Content(), {}, Engine::NullLogger());
     headless.Start();
