@@ -65,15 +65,8 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     options.Player = Game::PlayerStrength::Smart;
     _match = std::make_unique<Game::Match>(*_content, options, _log);
     Game::Battle& battle = _match->GetBattle();
-    _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
-    _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
-                                                    _content->Camera->Rig);
-    const Engine::Vec3 target = _content->Camera->FollowTarget;
-    _rig->SetFollowTarget([target] { return Engine::Pose{target, Engine::Quat::Identity()}; });
-    _rig->SyncCamera();
-    // One projection for the drawn board and the shop's drops.
-    battle.ShopCamera = _rig->CameraComponent();
-    _ui.SetWorldCamera(&_rig->CameraComponent());
+    // The overlay lies over the battle's own camera, the one the shop's drops go through.
+    _ui.SetWorldCamera(battle.Camera());
     _ui.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _input.SetUILookup([this] { return &_ui; });
     _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
@@ -151,7 +144,6 @@ void BattleSession::StepFrame() {
     _ui.CollectGarbage();
     if (!_paused) {
         Game::Battle& battle = Battle();
-        battle.ShopCamera = _rig->CameraComponent();
         // After the match the world still runs, so the last fall plays out.
         if (!_setup.Autoplay || !_match->Step())
             battle.StepFrame();

@@ -1,18 +1,15 @@
 #pragma once
 // BattleSession: what the window shows until the scenes exist: one whole match on the screen models
-// against the bot, the camera rig from camera.json following the board (the shop screen sees the
-// board through the same camera, so a dragged card lands where the slot is drawn), the shop screen's
+// against the bot, seen through the battle's own camera (the shop screen's drops go through the same
+// camera, so a dragged card lands where the slot is drawn), the shop screen's
 // interface root and, over it, a small overlay of our own (wave, lives, phase, the version text, the
 // pause panel), the hero upgrade window over the battle, and the touch screen and player input that
 // feed them. With autoplay on, the smart auto-player plays the player's side, so a match plays itself.
 // Owned by the application loop; it owns everything it builds. The per-user save is loaded and
 // written on focus loss; the match itself keeps its own state until the scenes bring the two together.
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/camera/CameraFollower.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/TouchScreen.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIText.h"
@@ -68,7 +65,8 @@ public:
 
     Game::Battle& Battle() { return _match->GetBattle(); }
     const Game::Battle& Battle() const { return _match->GetBattle(); }
-    const Engine::Camera& Camera() const { return _rig->CameraComponent(); }
+    // The battle's own camera; the window only reads it.
+    const Engine::Camera& Camera() const { return *Battle().Camera(); }
     Engine::UIRoot& Interface() { return _ui; }
     Engine::TouchScreen& Touches() { return _touches; }
     Engine::PlayerInput& Input() { return _input; }
@@ -90,9 +88,6 @@ private:
     std::unique_ptr<const Game::MatchContent> _content;
     std::unique_ptr<Game::SaveSystem> _save;
     std::unique_ptr<Game::Match> _match;
-    std::unique_ptr<Engine::TweenRunner> _tweens;
-    Engine::Random _cameraRandom{7};
-    std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
 
     Engine::UIRoot _ui;

@@ -119,6 +119,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         b.Screens = Game::BattleScreens::Models;
         b.Upgrades = _content->Upgrades.get();
         b.BotSettings = _content->Bot.get();
+        b.Camera = &*_content->Camera;
         return std::make_unique<Game::Battle>(b);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
@@ -142,7 +143,6 @@ SceneSession::~SceneSession() {
     _hud.reset();
     _logView.reset();
     _battleLog.reset();
-    _rig.reset();
     _tweens.reset();
     _app.reset();
     if (!_playbackData.empty()) {
@@ -151,14 +151,16 @@ SceneSession::~SceneSession() {
     }
 }
 
+const Engine::Camera* SceneSession::Camera() const {
+    const Game::Battle* battle = CurrentBattle();
+    return battle ? battle->Camera() : nullptr;
+}
+
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
     _battleFrame = 0;
     _playbackNext = 0;
     _onInterface.clear();
-    // The camera's shake draws from its own generator: each battle starts it afresh, so a replay
-    // sees the camera the recording saw.
-    _cameraRandom.Seed(7);
     _player.reset();
     _upgradeWindow.reset();
     _onUpgradeWindow.clear();
@@ -171,20 +173,14 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
         const Game::Battle* b = CurrentBattle();
         return Holds("state:MainState") && !(b && b->HeroUpgrades && b->HeroUpgrades->IsOpened());
     });
-    _rig.reset();
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
-    _rig = std::make_unique<Engine::CameraFollower>(battle.Driver, *_tweens, _cameraRandom, _log,
-                                                    _content->Camera->Rig);
-    const Engine::Vec3 target = _content->Camera->FollowTarget;
-    _rig->SetFollowTarget([target] { return Engine::Pose{target, Engine::Quat::Identity()}; });
-    _rig->SyncCamera();
-    battle.ShopCamera = _rig->CameraComponent();
-    _app->Canvas.SetWorldCamera(&_rig->CameraComponent());
+    // The window draws through the battle's own camera and never moves it.
+    _app->Canvas.SetWorldCamera(battle.Camera());
     _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                        _content->Upgrades->Animations);
-    _hudCanvas.SetWorldCamera(&_rig->CameraComponent());
+    _hudCanvas.SetWorldCamera(battle.Camera());
     _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
@@ -352,15 +348,17 @@ void SceneSession::StepFrame() {
             _app->Canvas.SetWorldCamera(nullptr);
             _logView.reset();
             _battleLog.reset();
-            _rig.reset();
             _tweens.reset();
             _battle = nullptr;
             RestoreStoredTutorialFlag();
         }
-    } else if (_rig) {
-        CurrentBattle()->ShopCamera = _rig->CameraComponent();
     }
     _app->StepFrame(1.0f / 120.0f);
+    if (!CurrentBattle()) {
+        // The battle's camera went with it during the step.
+        _app->Canvas.SetWorldCamera(nullptr);
+        _hudCanvas.SetWorldCamera(nullptr);
+    }
     _hudCanvas.CollectGarbage();
     ++_frames;
     if (_battle)

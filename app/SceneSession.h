@@ -1,11 +1,12 @@
 #pragma once
 // SceneSession: the window's game through the application framework. It owns the application context
 // (loader with its splash, main menu, battle scene), the content the scenes build from, and, while a
-// battle scene is loaded, the camera rig that follows its board, the HUD, the battle log and the hero upgrade
-// window over it, and the smart auto-player that plays the player's side through the screen models
-// (demonstration mode). Touches go to the interface tree, else to the open upgrade window, else to the
-// HUD, else to the shop's board. Keys reach the buttons they stand for
-// (Space fight, R reroll, 1 to 5 the skills, Escape pause) only when a tap there would.
+// battle scene is loaded, the HUD, the battle log and the hero upgrade window over it (all seen
+// through the battle's own camera, which the session only reads), and the smart auto-player that
+// plays the player's side through the screen models (demonstration mode). Touches go to the
+// interface tree, else to the open upgrade window, else to the HUD, else to the shop's board. Keys
+// reach the buttons they stand for (Space fight, R reroll, 1 to 5 the skills, Escape pause) only
+// when a tap there would.
 //
 // Each match is recorded as a replay (the battle's seed, its saved state, the person's touches and
 // keys by frame since the battle scene was built) and written to the data folder's last replay when
@@ -17,7 +18,6 @@
 #include "app/Replay.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/camera/CameraFollower.h"
 #include "engine/input/TouchScreen.h"
 #include "engine/tween/Tween.h"
 #include "game/core/App.h"
@@ -86,7 +86,7 @@ public:
     Engine::TouchScreen& Touches() { return _touches; }
     // The battle of the battle scene and the camera that sees it; null outside a battle.
     Game::Battle* CurrentBattle() const { return _app ? _app->CurrentBattle() : nullptr; }
-    const Engine::Camera* Camera() const { return _rig ? &_rig->CameraComponent() : nullptr; }
+    const Engine::Camera* Camera() const;
     // The hero upgrade window over the current battle; null outside a battle and while the battle is
     // paused (the pause screen shows alone and takes the taps).
     Game::UI::HeroUpgradeWindow* UpgradeWindow() const {
@@ -126,8 +126,6 @@ private:
 
     Game::Battle* _battle = nullptr;
     std::unique_ptr<Engine::TweenRunner> _tweens;
-    Engine::Random _cameraRandom{7};
-    std::unique_ptr<Engine::CameraFollower> _rig;
     std::unique_ptr<Game::AutoPlayer> _player;
     std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
     Engine::UIRoot _hudCanvas;

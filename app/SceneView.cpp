@@ -115,7 +115,7 @@ SceneView::SceneView(SceneSession& session) : _session(session) {
     if (!session.IsReady())
         return;
     Game::Core::App& app = session.Context();
-    // The session listens first, so its camera and HUD exist when the views are made.
+    // The session listens first, so its HUD exists when the views are made.
     _subscriptions.Add(app.OnBattleCreated.Subscribe([this](Game::Battle& battle) { Show(&battle); }));
     // The battle scene's teardown clears the current battle before its scene is reported gone.
     _subscriptions.Add(app.World.OnSceneUnloaded.Subscribe([this](Engine::Scene&) { DropGoneBattle(); }));

@@ -1,8 +1,10 @@
 #include "game/battle/Battle.h"
 
+#include "engine/camera/CameraFollower.h"
 #include "game/battle/towers/TowerFactory.h"
 #include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
+#include "game/core/CameraSettingsLoader.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
@@ -89,6 +91,9 @@ Battle::Battle(BattleSetup setup)
         Context, SkillsSystemLinks{setup.Config.Skills, *Board, *Fight, LevelOnStartWave, LevelOnFinishWave,
                                    &Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
 
+    assert((_screens != BattleScreens::Models || setup.Camera) && "the screen models need the camera");
+    if (setup.Camera)
+        BuildCamera(*setup.Camera);
     if (_screens == BattleScreens::Models) {
         BuildScreens(setup);
     } else {
@@ -132,6 +137,22 @@ IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
                                                              {&HeroUpgradeOnShow, &LevelOnStartWave}});
 }
 
+void Battle::BuildCamera(const Core::CameraSettings& settings) {
+    // The view is the logical layout whatever the window's size, so headless runs and the window
+    // put every world point on the same layout point.
+    Engine::CameraRigSettings rig = settings.Rig;
+    rig.ScreenSize = ShopCanvas.LayoutSize();
+    _cameraRig =
+        std::make_unique<Engine::CameraFollower>(Driver, _cameraTweens, _cameraRandom, Log, std::move(rig));
+    const Engine::Vec3 target = settings.FollowTarget;
+    _cameraRig->SetFollowTarget([target] { return Engine::Pose{target, Engine::Quat::Identity()}; });
+    _cameraRig->SyncCamera();
+}
+
+const Engine::Camera* Battle::Camera() const {
+    return _cameraRig ? &_cameraRig->CameraComponent() : nullptr;
+}
+
 void Battle::BuildScreens(const BattleSetup& setup) {
     const UpgradesConfig& upgrades = *setup.Upgrades;
     UpgradesManager& manager = *PlayerUpgradesManager;
@@ -142,8 +163,7 @@ void Battle::BuildScreens(const BattleSetup& setup) {
                                       &Timer->OnPassTimer});
     manager.SetSources({&HeroUpgrades->OnUpgrade, &LevelOnStartWave});
 
-    ShopCamera = UI::MakeBattleCamera();
-    ShopCanvas.SetWorldCamera(&ShopCamera);
+    ShopCanvas.SetWorldCamera(Camera());
     UI::ShopUIDependencies shop{Time,
                                 Scheduler,
                                 setup.Config.DragNDropSettings,
@@ -217,6 +237,8 @@ Battle::~Battle() {
     Level.reset();
     Fight.reset();
     Board.reset();
+    ShopCanvas.SetWorldCamera(nullptr);
+    _cameraRig.reset();
 }
 
 void Battle::Start() {

@@ -15,7 +15,7 @@
 // player's hero upgrades (UpgradesManager, in place of PlayerUpgrades), the hero upgrade window
 // (HeroUpgradeCanvas; its show and hide are relayed through HeroUpgradeOnShow and HeroUpgradeOnHide,
 // which the phase timer and the level listen to), the shop stock (Inventory), the shop screen
-// (ShopUI on its own interface root seen through the battle camera; its open and hide-highlight events
+// (ShopUI on its own interface root seen through the battle's camera; its open and hide-highlight events
 // are relayed through ShopOnOpen and ShopOnHideHighlight) and the bot's deck, hand and upgrades
 // (BotSystem's components, its upgrades manager in place of BotUpgrades). A match is then played only
 // through those models.
@@ -25,6 +25,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
 #include "engine/camera/Camera.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/BattleEvents.h"
@@ -46,6 +47,10 @@
 #include <functional>
 #include <memory>
 
+namespace Engine {
+class CameraFollower;
+}
+
 namespace Game {
 
 class GameConfig;
@@ -61,6 +66,7 @@ class ShopUI;
 namespace Core {
 class CashManager;
 class GlobalEventsManager;
+struct CameraSettings;
 } // namespace Core
 
 // StandIn: the screens' events are stand-ins (the designers' sandbox and the rules' tests).
@@ -83,6 +89,9 @@ struct BattleSetup {
     // Models only (both required there): the hero upgrade and shop screen content, the bot's settings.
     const UpgradesConfig* Upgrades = nullptr;
     const BotConfig* BotSettings = nullptr;
+    // The camera rig that sees the board; required with the models (the shop screen's drops go
+    // through its camera), optional otherwise.
+    const Core::CameraSettings* Camera = nullptr;
 };
 
 // Where the round stands, as the stand-in screens see it.
@@ -150,8 +159,13 @@ public:
     std::unique_ptr<GameModeTimerSystem> Timer;
     std::unique_ptr<SkillsSystem> Skills;
 
+    // The one camera rig of the battle, null when the setup gave no camera settings. It follows its
+    // target and runs its point-of-view, field-of-view and shake changes in the driver's late pass;
+    // the shop screen, the auto-player and the window all project through its camera.
+    Engine::CameraFollower* CameraRig() const { return _cameraRig.get(); }
+    const Engine::Camera* Camera() const;
+
     // Models only (null otherwise).
-    Engine::Camera ShopCamera;
     Engine::UIRoot ShopCanvas;
     std::unique_ptr<HeroUpgradeCanvas> HeroUpgrades;
     std::unique_ptr<UI::ShopUI> Shop;
@@ -160,9 +174,15 @@ public:
 private:
     IUpgradeState& MakePlayerUpgrades(const BattleSetup& setup);
     IUpgradeState& MakeBotUpgrades(const BattleSetup& setup);
+    void BuildCamera(const Core::CameraSettings& settings);
     void BuildScreens(const BattleSetup& setup);
 
     BattleScreens _screens = BattleScreens::StandIn;
+    // The rig's tweens and its own shake noise, so the camera never shifts the battle's draws; every
+    // battle starts the noise afresh, so a replay sees the camera the recording saw.
+    Engine::TweenRunner _cameraTweens{Scheduler};
+    Engine::Random _cameraRandom{7};
+    std::unique_ptr<Engine::CameraFollower> _cameraRig;
     // Inventory.OnAddItem relayed to the shop screen (each is built with the other's events).
     Engine::Event<const Item&> _inventoryOnAddItem;
     Engine::SubscriptionSet _subscriptions;

@@ -35,6 +35,7 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
     setup.Screens = BattleScreens::Models;
     setup.Upgrades = content.Upgrades.get();
     setup.BotSettings = content.Bot.get();
+    setup.Camera = &*content.Camera;
     _battle = std::make_unique<Battle>(setup);
     // The player's choices draw from their own stream, so the battle's draws do not follow them.
     _player =

@@ -1,8 +1,9 @@
 #pragma once
-// The shipped content's rules and board, read once per test program: the tests that build battles on
+// The shipped content's rules, board and camera, read once per test program: the tests that build battles on
 // them test the battle, not the reading (which the loader's own tests cover).
 #include "game/battle/board/BoardLayout.h"
 #include "game/config/GameConfig.h"
+#include "game/core/CameraSettingsLoader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,18 @@ inline const Game::BoardLayout& ShippedLayout() {
         return *loaded.Layout;
     }();
     return layout;
+}
+
+inline const Game::Core::CameraSettings& ShippedCamera() {
+    static const Game::Core::CameraSettings camera = [] {
+        auto loaded = Game::Core::LoadCameraSettings(ShippedContentDir);
+        if (!loaded.Settings) {
+            std::fprintf(stderr, "the shipped camera does not load: %s\n", loaded.Errors.front().c_str());
+            std::abort();
+        }
+        return *loaded.Settings;
+    }();
+    return camera;
 }
 
 } // namespace TestSupport

@@ -1,11 +1,10 @@
 #pragma once
 // ShopScreenLayout: where the shop screen's parts lie on the logical portrait layout (1080 x 1920,
-// origin bottom-left, y up) and the battle camera through which the board's slots reach the screen.
+// origin bottom-left, y up). The board's slots reach the layout through the battle's camera instead.
 // The headless models and the renderer read the same numbers, so a finger and a drawn card agree.
 // A plain record; the shop screen copies what it needs when it is built.
 #include "engine/Geometry.h"
 #include "engine/Math.h"
-#include "engine/camera/Camera.h"
 
 namespace Game::UI {
 
@@ -32,17 +31,5 @@ struct ShopScreenLayout {
         return {540.0f + (static_cast<float>(index) - mid) * ShopSlotSpacing, ShopRowY};
     }
 };
-
-// The battle camera: straight above the board, so both rows run up the screen above the shop row
-// with the Royal tower at the top, every slot at the same depth (21.3) and the slots of a row 195
-// layout units apart, the two rows 188 apart.
-inline Engine::Camera MakeBattleCamera() {
-    Engine::Camera camera;
-    camera.WorldPose.Position = {0.0f, 21.3f, 5.1f};
-    camera.WorldPose.Rotation = Engine::Quat::Euler(90.0f, 0.0f, 0.0f);
-    camera.FieldOfView = 60.0f;
-    camera.ScreenSize = {1080.0f, 1920.0f};
-    return camera;
-}
 
 } // namespace Game::UI

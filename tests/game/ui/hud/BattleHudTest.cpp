@@ -37,7 +37,7 @@ MatchOptions Options() {
 class HudBattle : public ::testing::Test {
 protected:
     HudBattle() {
-        Canvas.SetWorldCamera(&B.ShopCamera);
+        Canvas.SetWorldCamera(B.Camera());
         Hud = std::make_unique<BattleHud>(BattleHudSetup{B, Canvas, Tweens, Pools});
         TheMatch.Start();
     }
@@ -354,7 +354,7 @@ TEST(HudBattleCourse, AMatchGoesTheSameWithAndWithoutTheHud) {
         Match match(Content(), Options(), Engine::NullLogger());
         Battle& b = match.GetBattle();
         Engine::UIRoot canvas;
-        canvas.SetWorldCamera(&b.ShopCamera);
+        canvas.SetWorldCamera(b.Camera());
         Engine::TweenRunner tweens{b.Scheduler};
         Engine::PoolManager pools{b.Scheduler, Engine::NullLogger()};
         std::unique_ptr<BattleHud> hud;

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 #include "engine/Time.h"
+#include "engine/camera/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
 #include "game/config/BattleSettings.h"
@@ -12,7 +13,6 @@
 #include "game/ui/hud/SkillSlot.h"
 #include "game/ui/hud/UICounterCanvas.h"
 #include "game/ui/hud/WaveInfoPanel.h"
-#include "game/ui/shop/ShopScreenLayout.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -195,7 +195,9 @@ TEST_F(HudClock, AnEnemyPanelStartsHiddenFadesInOverTheSettingAndHidesAtOnce) {
 class Counters : public HudClock {
 protected:
     Counters() {
-        Camera = MakeBattleCamera();
+        // Any camera over the board does: the counters follow whatever it projects.
+        Camera.WorldPose.Position = {0.0f, 21.3f, 5.1f};
+        Camera.WorldPose.Rotation = Engine::Quat::Euler(90.0f, 0.0f, 0.0f);
         Canvas.SetWorldCamera(&Camera);
         CounterCanvas =
             std::make_unique<UICounterCanvas>(Canvas, Tweens, Pools, 3, CounterAnimation{},

@@ -74,6 +74,7 @@ protected:
             setup.Screens = BattleScreens::Models;
             setup.Upgrades = Match->Upgrades.get();
             setup.BotSettings = Match->Bot.get();
+            setup.Camera = &*Match->Camera;
         }
         BattlePtr = std::make_unique<Battle>(setup);
         Log = std::make_unique<UI::BattleLog>(*BattlePtr);

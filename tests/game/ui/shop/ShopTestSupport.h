@@ -1,6 +1,7 @@
 #pragma once
-// A shop screen over a real battle on the shipped content, driven by pointer positions.
-#include "engine/camera/Camera.h"
+// A shop screen over a real battle on the shipped content, seen through the battle's camera and
+// driven by pointer positions.
+#include "engine/camera/CameraFollower.h"
 #include "engine/ui/UIRoot.h"
 #include "game/battle/Battle.h"
 #include "game/battle/Tower.h"
@@ -14,6 +15,7 @@
 #include "game/ui/shop/ShopUI.h"
 #include "tests/support/ShippedContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,11 +28,12 @@ struct ShopScreenTest : ::testing::Test {
     void Build(float tokens = 20.0f, UI::ShopScreenLayout screen = {}) {
         Save.TutorialCompleted = true;
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        B = std::make_unique<Battle>(
-            BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 7, 120.0f, false});
+        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 7, 120.0f, false};
+        setup.Camera = &TestSupport::ShippedCamera();
+        B = std::make_unique<Battle>(setup);
         Upgrades = std::make_unique<UpgradesManager>(Pool, *Cash, Engine::NullLogger());
         Upgrades->SetBoard(B->Board.get());
-        Canvas.SetWorldCamera(&Camera);
+        Canvas.SetWorldCamera(B->Camera());
         UI::ShopUIDependencies deps{B->Time,
                                     B->Scheduler,
                                     Config->DragNDropSettings,
@@ -99,11 +102,33 @@ struct ShopScreenTest : ::testing::Test {
             Frames(2);
         }
     }
+    // The shipped rig's camera as a battle starts with it, for layouts made before the battle exists.
+    static Engine::Camera StartCamera() {
+        Engine::Time time;
+        Engine::Scheduler scheduler{time};
+        Engine::FrameDriver frames{time, scheduler};
+        Engine::TweenRunner tweens{scheduler};
+        Engine::Random random{1};
+        return Engine::CameraFollower(frames, tweens, random, Engine::NullLogger(),
+                                      TestSupport::ShippedCamera().Rig)
+            .CameraComponent();
+    }
     Engine::Vec2 BoardPoint(int slot) const {
         const auto p = Shop->BoardSlotScreenPosition(slot);
         return p ? Engine::Vec2{p->X, p->Y} : Engine::Vec2{};
     }
     LevelSlot& BoardSlot(int slot) const { return *Shop->BoardSlot(slot); }
+    // Over neither the board nor the shop row: across the middle, halfway between the top of the
+    // row's cards and the lowest slot of either side as the camera shows it.
+    Engine::Vec2 OffBoardPoint() const {
+        float lowest = Canvas.LayoutSize().Y;
+        for (const bool bot : {false, true})
+            for (const LevelSlot* slot : B->Board->GetActualTowers(bot))
+                if (const auto at = Canvas.WorldToLayout(slot->Position()))
+                    lowest = std::min(lowest, at->Y);
+        const float rowTop = Shop->ShopSlotPosition(0).Y + UI::ShopScreenLayout{}.CardSize.Y * 0.5f;
+        return {Canvas.LayoutSize().X * 0.5f, (rowTop + lowest) * 0.5f};
+    }
 
     struct Entry {
         TowerTypes Type;
@@ -119,7 +144,6 @@ struct ShopScreenTest : ::testing::Test {
     std::unique_ptr<Battle> B;
     GlobalUpgradeCardsSO Pool;
     std::unique_ptr<UpgradesManager> Upgrades;
-    Engine::Camera Camera = UI::MakeBattleCamera();
     Engine::UIRoot Canvas;
     Engine::Event<const Item&> InventoryOnAddItem;
     std::unique_ptr<UI::ShopUI> Shop;

@@ -54,7 +54,7 @@ TEST_P(ShopReturns, TheCardGoesBackToItsShopSlot) {
         target = Shop->ShopSlotPosition(2);
         break;
     case 1:
-        target = {300.0f, 520.0f};
+        target = OffBoardPoint();
         break;
     default:
         target = BoardPoint(Shop->BoardSlotCount() - 1);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, ShopReturns,
 TEST_F(ShopScreenTest, ADropInRangeOfAFreeShopSlotAndAReadyBoardSlotReturnsToTheShop) {
     // A shop row laid across the board, with free shop slot 1 right on board slot 2.
     UI::ShopScreenLayout screen;
-    const Engine::Vec3 board = Camera.WorldToScreenPoint(Layout->PlayerRow.Slots[2].Position);
+    const Engine::Vec3 board = StartCamera().WorldToScreenPoint(Layout->PlayerRow.Slots[2].Position);
     screen.ShopRowY = board.Y;
     screen.ShopSlotSpacing = 540.0f - board.X;
     screen.ShopSlotSize = {60.0f, 60.0f};
@@ -401,7 +401,7 @@ TEST_F(ShopWithStock, ACardHeldThroughARefillGoesToAFreeSlotAndNoCardIsLeftOver)
     Frames(20);
     ASSERT_EQ(Shop->DraggedCard(), held);
     // A card of the fill takes the slot the held one left.
-    Shop->PointerMove({300.0f, 520.0f}); // off the board and off the row
+    Shop->PointerMove(Shop->PointerTargetForCard(OffBoardPoint()));
     Frames(120);
     EXPECT_NE(Shop->CardAt(0), nullptr);
     EXPECT_NE(Shop->CardAt(0), held);
@@ -418,7 +418,7 @@ TEST_F(ShopWithStock, ACardHeldThroughARefillGoesToAFreeSlotAndNoCardIsLeftOver)
     Drag(1, BoardPoint(0));
     const auto fading = Shop->Cards();
     ASSERT_TRUE(std::any_of(fading.begin(), fading.end(), [](const ItemUI* c) { return c->IsHidden(); }));
-    Drag(2, {300.0f, 520.0f}, false);
+    Drag(2, OffBoardPoint(), false);
     ASSERT_NE(Shop->DraggedCard(), nullptr);
     Shop->ClearShopSlots();
     EXPECT_TRUE(Shop->Cards().empty());
@@ -435,7 +435,7 @@ TEST_F(ShopWithStock, ACardWithNoFreeSlotLeftFadesOutInsteadOfCoveringAnother) {
     Stock->FillShop();
     Frames(120);
     ItemUI* held = Shop->CardAt(2);
-    Drag(2, {300.0f, 520.0f}, false);
+    Drag(2, OffBoardPoint(), false);
     // A card arriving on a full row would not show; one more than the row holds takes the held card's slot.
     Stock->AddRandomWeapon();
     ASSERT_NE(Shop->CardAt(2), nullptr);
@@ -465,7 +465,7 @@ TEST_P(ShopPointers, AFingerHoldsTheCardAboveItAndTheMouseUnderIt) {
     Frames(30);
     Shop->PointerDown(Shop->CardAt(0)->Position(), c.Pointer);
     Frames(20);
-    const Engine::Vec2 pointer{540.0f, 900.0f};
+    const Engine::Vec2 pointer = OffBoardPoint();
     Shop->PointerMove(pointer, c.Pointer);
     Frames(150);
     EXPECT_EQ(Shop->PointerIsMouse(), c.Mouse);
@@ -491,14 +491,15 @@ TEST_P(ShopPointers, AFingerHoldsTheCardAboveItAndTheMouseUnderIt) {
 TEST_F(ShopScreenTest, AnotherPointerPressedDuringADragKeepsTheHeldCardsKind) {
     Build(50.0f);
     Offer(TowerTypes::Chest);
-    Drag(0, {540.0f, 900.0f}, false);
+    Drag(0, OffBoardPoint(), false);
     ASSERT_NE(Shop->DraggedCard(), nullptr);
-    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    const Engine::Vec2 elsewhere = OffBoardPoint() + Engine::Vec2{300.0f, 0.0f};
+    Shop->PointerDown(elsewhere, Engine::TouchScreen::MouseFingerId);
     EXPECT_FALSE(Shop->PointerIsMouse());
-    Shop->PointerUp({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    Shop->PointerUp(elsewhere, Engine::TouchScreen::MouseFingerId);
     Shop->PointerUp(Shop->PointerPosition());
     Frames(40);
-    Shop->PointerDown({900.0f, 1500.0f}, Engine::TouchScreen::MouseFingerId);
+    Shop->PointerDown(elsewhere, Engine::TouchScreen::MouseFingerId);
     EXPECT_TRUE(Shop->PointerIsMouse()) << "with no card held the next press sets the kind";
 }
 
@@ -518,7 +519,7 @@ struct PreviewCase {
     TowerTypes Card;
     // Towers placed first, by board slot.
     std::vector<std::pair<int, TowerTypes>> Board;
-    // Where the card is held: a board slot, or -1 for the middle of the screen.
+    // Where the card is held: a board slot, or -1 for a point off the board.
     int Over;
     UI::DropKind Kind;
 };
@@ -536,7 +537,7 @@ TEST_P(ShopDropPreview, NamesTheSlotAndWhatTheDropDoes) {
     }
     EXPECT_EQ(Shop->PreviewDrop().Kind, UI::DropKind::None) << "nothing is held";
     Offer(c.Card);
-    Drag(0, c.Over >= 0 ? BoardPoint(c.Over) : Engine::Vec2{540.0f, 1000.0f}, false);
+    Drag(0, c.Over >= 0 ? BoardPoint(c.Over) : OffBoardPoint(), false);
     const UI::DropPreview drop = Shop->PreviewDrop();
     EXPECT_EQ(drop.Kind, c.Kind);
     const bool lands = c.Kind != UI::DropKind::None;
@@ -666,12 +667,12 @@ TEST_F(ShopScreenTest, ATapOnAPlacedTowerOpensItsInfoAndTheNextPressClosesIt) {
         EXPECT_EQ(info.Name(), Config->GetTowerOfType(TowerTypes::Chest)->Name);
         EXPECT_EQ(info.LevelText(), "lvl.1");
         // Not before it has faded in; then any press closes it.
-        Shop->PointerDown({540, 1000});
-        Shop->PointerUp({540, 1000});
+        Shop->PointerDown(OffBoardPoint());
+        Shop->PointerUp(OffBoardPoint());
         EXPECT_TRUE(info.IsShown());
         Frames(30);
-        Shop->PointerDown({540, 1000});
-        Shop->PointerUp({540, 1000});
+        Shop->PointerDown(OffBoardPoint());
+        Shop->PointerUp(OffBoardPoint());
         EXPECT_FALSE(info.IsShown());
     }
 }

@@ -40,6 +40,7 @@ protected:
         setup.Screens = BattleScreens::Models;
         setup.Upgrades = content->Upgrades.get();
         setup.BotSettings = content->Bot.get();
+        setup.Camera = &*content->Camera;
         battle = std::make_unique<Battle>(setup);
         window = std::make_unique<HeroUpgradeWindow>(*battle->HeroUpgrades, battle->Driver,
                                                      content->Upgrades->Animations);
