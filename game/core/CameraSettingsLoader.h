@@ -1,6 +1,6 @@
 #pragma once
 // Strict reading of camera.json: the camera rig's followed point, smoothing, clip planes, the
-// constant-width adaptation and the points of view (rotations as Euler angles in degrees, applied
+// interface's plane distance and the points of view (rotations as Euler angles in degrees, applied
 // Z, X, Y; a positive X angle looks down). Any problem fails the whole load.
 #include "engine/camera/CameraFollower.h"
 
@@ -15,9 +15,6 @@ namespace Game::Core {
 struct CameraSettings {
     Engine::CameraRigSettings Rig; // HolderStart stands on the followed point
     Engine::Vec3 FollowTarget;     // the board point the holder follows
-    Engine::Vec2 ReferenceResolution{1080.0f, 1920.0f};
-    float WidthOrHeight = 0.0f;
-    bool UseOnWideScreens = false;
     float CanvasPlaneDistance = 3.5f;
 };
 
