@@ -74,7 +74,6 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     // One projection for the drawn board and the shop's drops.
     battle.ShopCamera = _rig->CameraComponent();
     _ui.SetWorldCamera(&_rig->CameraComponent());
-    _ui.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _input.SetUILookup([this] { return &_ui; });
     _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                    _content->Upgrades->Animations);

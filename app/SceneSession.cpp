@@ -180,12 +180,10 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _rig->SyncCamera();
     battle.ShopCamera = _rig->CameraComponent();
     _app->Canvas.SetWorldCamera(&_rig->CameraComponent());
-    _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                        _content->Upgrades->Animations);
     _hudCanvas.SetWorldCamera(&_rig->CameraComponent());
-    _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
     const bool demo = _setup.Playback ? _setup.Playback->Demo : _setup.Autoplay;

@@ -78,7 +78,6 @@ CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string 
         settings.Rig.FarClip <= settings.Rig.NearClip)
         file.Error(top.FieldPath("FarClip"),
                    "must be beyond NearClip, got " + FormatFloat(settings.Rig.FarClip));
-    top.Float("CanvasPlaneDistance", settings.CanvasPlaneDistance, Need::Optional, 0.0f);
     ReadPovs(top, settings);
     top.Finish();
     settings.Rig.HolderStart.Position = settings.FollowTarget;

@@ -98,7 +98,6 @@ TEST(CameraSettingsLoaderTest, OptionalFieldsTakeTheirDefaults) {
     EXPECT_EQ(s.Rig.HolderStart.Position, (Engine::Vec3{1, 2, 3}));
     EXPECT_EQ(s.Rig.FollowPositionLerp, 10.0f);
     EXPECT_EQ(s.Rig.CameraPOV_s[0].FOV, 60.0f);
-    EXPECT_EQ(s.CanvasPlaneDistance, 3.5f);
     const Engine::Vec3 forward = s.Rig.CameraPOV_s[0].CameraLocalRotation * Engine::Vec3{0, 0, 1};
     EXPECT_NEAR(forward.Y, -1.0f, 1e-5f); // 90 degrees about x looks straight down
     EXPECT_TRUE(LoadCameraSettings("/nonexistent").Errors ==
