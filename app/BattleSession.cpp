@@ -67,7 +67,6 @@ BattleSession::BattleSession(const Engine::Logger& log, SessionSetup setup)
     Game::Battle& battle = _match->GetBattle();
     // The overlay lies over the battle's own camera, the one the shop's drops go through.
     _ui.SetWorldCamera(battle.Camera());
-    _ui.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _input.SetUILookup([this] { return &_ui; });
     _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                    _content->Upgrades->Animations);

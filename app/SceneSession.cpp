@@ -176,12 +176,10 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     // The window draws through the battle's own camera and never moves it.
     _app->Canvas.SetWorldCamera(battle.Camera());
-    _app->Canvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
                                                                        _content->Upgrades->Animations);
     _hudCanvas.SetWorldCamera(battle.Camera());
-    _hudCanvas.PlaneDistance = _content->Camera->CanvasPlaneDistance;
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
     const bool demo = _setup.Playback ? _setup.Playback->Demo : _setup.Autoplay;

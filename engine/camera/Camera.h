@@ -8,12 +8,6 @@
 
 namespace Engine {
 
-struct Ray {
-    Vec3 Origin;
-    Vec3 Direction; // unit length
-    Vec3 At(float distance) const { return Origin + Direction * distance; }
-};
-
 class Camera {
 public:
     Pose WorldPose;
@@ -25,15 +19,10 @@ public:
     Vec2 ScreenSize{1080.0f, 1920.0f};
 
     float Aspect() const { return ScreenSize.Y > 0.0f ? ScreenSize.X / ScreenSize.Y : 1.0f; }
-    Vec3 Forward() const { return WorldPose.Rotation * Vec3{0, 0, 1}; }
 
     // (0..1, 0..1) across the view, z the depth.
     Vec3 WorldToViewportPoint(Vec3 world) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
-    Ray ViewportPointToRay(Vec2 viewport) const;
-    Ray ScreenPointToRay(Vec2 screen) const;
-    // The world point at `depth` in front of the camera under a screen point.
-    Vec3 ScreenToWorldPoint(Vec2 screen, float depth) const;
 };
 
 } // namespace Engine

@@ -13,13 +13,11 @@ public:
 
     // Remembers the camera and its current values as the ones to reset to.
     void Init(Camera& camera);
-    bool IsInited() const { return _camera != nullptr; }
 
     Curve ChangeCurve = Curves::Linear();
 
     float CurrentFOV() const { return _camera ? _camera->FieldOfView : 0.0f; }
     float CurrentOrthographicSize() const { return _camera ? _camera->OrthographicSize : 0.0f; }
-    Camera* GetCamera() const { return _camera; }
     bool IsChanging() const { return _running.IsActive(); }
 
     void ChangeFOV(float target);

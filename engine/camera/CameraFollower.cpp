@@ -187,11 +187,7 @@ void CameraFollower::SetFollowTarget(PoseSource target) {
         _followTarget = std::move(target);
 }
 
-CameraFollower& CameraFollower::ChangeTarget(PoseSource newTarget, float changeTime, float changeDelay,
-                                             Curve positionCurve, Curve rotationCurve) {
-    // The transition is linear; the curves are taken for the interface's sake.
-    (void)positionCurve;
-    (void)rotationCurve;
+CameraFollower& CameraFollower::ChangeTarget(PoseSource newTarget, float changeTime, float changeDelay) {
     if (changeTime <= 0.0f) {
         SetFollowTarget(std::move(newTarget));
         return *this;

@@ -70,8 +70,6 @@ public:
     Curve ChangePOV_PositionCurve = Curves::Linear();
     Curve ChangePOV_RotationCurve = Curves::Linear();
     Curve FocusPointMoveCurve = Curves::EaseInOut();
-    Curve ChangeTarget_PositionCurve = Curves::Linear();
-    Curve ChangeTarget_RotationCurve = Curves::Linear();
 
     // Points of view. The operations answer the follower for chaining.
     CameraFollower& ChangePov(int povIndex, float time = 0.0f, Curve positionCurve = {},
@@ -84,14 +82,13 @@ public:
     CameraFollower& AppendOnPOV_ChangedCallback(std::function<void()> callback);
     int GetPOV_Index(const std::string& name) const;
     const CameraPOVData* ActivePov() const { return _hasActivePov ? &_activePOV : nullptr; }
-    const std::vector<CameraPOVData>& Povs() const { return _povs; }
     bool IsChangingPov() const { return _povChanging; }
 
     // Targets.
     const PoseSource& FollowTarget() const { return _followTarget; }
     void SetFollowTarget(PoseSource target);
-    CameraFollower& ChangeTarget(PoseSource newTarget, float changeTime, float changeDelay = 0.0f,
-                                 Curve positionCurve = {}, Curve rotationCurve = {});
+    // A linear move onto the new target over changeTime, after changeDelay.
+    CameraFollower& ChangeTarget(PoseSource newTarget, float changeTime, float changeDelay = 0.0f);
     CameraFollower& AppendOnChangeTarget_FinishedCallback(std::function<void()> callback);
     bool IsChangingTarget() const { return _targetChanging; }
 

@@ -27,7 +27,6 @@ public:
     bool IgnoreShake() const { return _ignoreShake; }
     void SetIgnoreShake(bool ignore);
     bool IsShaking() const { return _running; }
-    float CurrentAmount() const { return _currentShakeAmount; }
     float Seed() const { return _seed; }
 
     void LateUpdate();

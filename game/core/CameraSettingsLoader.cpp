@@ -32,30 +32,6 @@ bool Vec3Field(ObjectReader& o, std::string_view name, Engine::Vec3& out, Need n
     return true;
 }
 
-bool Vec2Field(ObjectReader& o, std::string_view name, Engine::Vec2& out, Need need) {
-    const Json* value = o.Field(name, need);
-    float xy[2] = {};
-    if (!value || !ReadNumbers(o.File(), *value, o.FieldPath(name), xy, 2))
-        return false;
-    out = {xy[0], xy[1]};
-    return true;
-}
-
-void ReadConstantWidth(ObjectReader& top, CameraSettings& out) {
-    const Json* value = top.Field("ConstantWidth", Need::Optional);
-    if (!value)
-        return;
-    ObjectReader o(top.File(), *value, top.FieldPath("ConstantWidth"));
-    if (!o.Valid())
-        return;
-    if (Vec2Field(o, "ReferenceResolution", out.ReferenceResolution, Need::Optional) &&
-        (out.ReferenceResolution.X <= 0.0f || out.ReferenceResolution.Y <= 0.0f))
-        o.File().Error(o.FieldPath("ReferenceResolution"), "width and height must be above 0");
-    o.Float("WidthOrHeight", out.WidthOrHeight, Need::Optional, 0.0f, 1.0f);
-    o.Bool("UseOnWideScreens", out.UseOnWideScreens, Need::Optional);
-    o.Finish();
-}
-
 void ReadPovs(ObjectReader& top, CameraSettings& out) {
     std::set<std::string, std::less<>> names;
     const bool isArray =
@@ -102,8 +78,6 @@ CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string 
         settings.Rig.FarClip <= settings.Rig.NearClip)
         file.Error(top.FieldPath("FarClip"),
                    "must be beyond NearClip, got " + FormatFloat(settings.Rig.FarClip));
-    top.Float("CanvasPlaneDistance", settings.CanvasPlaneDistance, Need::Optional, 0.0f);
-    ReadConstantWidth(top, settings);
     ReadPovs(top, settings);
     top.Finish();
     settings.Rig.HolderStart.Position = settings.FollowTarget;

@@ -1,7 +1,7 @@
 #pragma once
-// Strict reading of camera.json: the camera rig's followed point, smoothing, clip planes, the
-// constant-width adaptation and the points of view (rotations as Euler angles in degrees, applied
-// Z, X, Y; a positive X angle looks down). Any problem fails the whole load.
+// Strict reading of camera.json: the camera rig's followed point, smoothing, clip planes and the
+// points of view (rotations as Euler angles in degrees, applied Z, X, Y; a positive X angle looks
+// down). Any problem fails the whole load.
 #include "engine/camera/CameraFollower.h"
 
 #include <filesystem>
@@ -15,10 +15,6 @@ namespace Game::Core {
 struct CameraSettings {
     Engine::CameraRigSettings Rig; // HolderStart stands on the followed point
     Engine::Vec3 FollowTarget;     // the board point the holder follows
-    Engine::Vec2 ReferenceResolution{1080.0f, 1920.0f};
-    float WidthOrHeight = 0.0f;
-    bool UseOnWideScreens = false;
-    float CanvasPlaneDistance = 3.5f;
 };
 
 // Either the settings or every problem found, each "camera.json: /json/path: problem".

@@ -26,20 +26,11 @@ public:
     Engine::Event<const TimeEvent&> OnTimeFreezeChanged;
     Engine::Event<> OnMainMenuReturn;
     Engine::Event<> OnLevelSceneStartLoading;
-    // Declared for listeners; nothing raises them yet.
-    Engine::Event<> OnLevelLoadFinished;
-    Engine::Event<> OnLevelLoadStarted;
-    Engine::Event<> OnPlayerDeath;
-    Engine::Event<> OnPlayerRevive;
 
     void GameOver(const GameOverEvent& data) { OnGameOver.Raise(data); }
     void ChangeTimeFreeze(const TimeEvent& data) { OnTimeFreezeChanged.Raise(data); }
     void ReturnMainManuFromLevel() { OnMainMenuReturn.Raise(); }
     void StartLevelSceneLoading() { OnLevelSceneStartLoading.Raise(); }
-    void FinishLevelLoad() { OnLevelLoadFinished.Raise(); }
-    void StartLevelLoad() { OnLevelLoadStarted.Raise(); }
-    void PlayerDeath() { OnPlayerDeath.Raise(); }
-    void PlayerRevive() { OnPlayerRevive.Raise(); }
 };
 
 } // namespace Game::Core

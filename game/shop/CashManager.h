@@ -40,8 +40,6 @@ public:
     // (cash, delta, currency): cash is the new amount, delta what the caller passed (0 for a refresh).
     CurrencyEvent OnCurrencyUpdated;
     CurrencyEvent OnInGameCurrencyUpdated;
-    // Declared for listeners; no operation raises it.
-    Engine::Event<Currencies> OnNotEnoughCurrency;
 
     // The first activation: shows the loaded amounts to listeners already subscribed. Runs once.
     void Start();

@@ -3,9 +3,7 @@
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/camera/CameraConstantWidth.h"
 #include "engine/camera/CameraFollower.h"
-#include "engine/camera/CanvasCameraAutoSetupper.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -36,14 +34,7 @@ TEST(CameraProjectionTest, KnownPointsLandWhereThePerspectivePutsThem) {
     ExpectNear(c.WorldToScreenPoint({0, 0, 5}), {500, 750, 10}, 1e-3f, "ahead on the ground");
     ExpectNear(c.WorldToScreenPoint({-5, 0, 0}), {250, 500, 10}, 1e-3f, "left on the ground");
 
-    // A ray through a projected point passes through it.
     c.WorldPose = {{1, 8, -6}, Quat::Euler(40, 10, 0)};
-    const Vec3 p{-1.2f, 0, 6};
-    const Vec3 s = c.WorldToScreenPoint(p);
-    const Ray ray = c.ScreenPointToRay({s.X, s.Y});
-    const float along = Dot(p - ray.Origin, ray.Direction);
-    ExpectNear(ray.At(along), p, 1e-3f, "ray");
-    ExpectNear(c.ScreenToWorldPoint({s.X, s.Y}, s.Z), p, 1e-3f, "back from the screen");
     EXPECT_LT(c.WorldToScreenPoint({0, 20, -20}).Z, 0.0f); // behind
 }
 
@@ -277,48 +268,6 @@ TEST_F(CameraRigTest, FieldOfViewBouncesOutAndBack) {
     EXPECT_EQ(fov.CurrentFOV(), 60.0f);
     fov.AddOrthographicSize(2.0f);
     EXPECT_EQ(fov.CurrentOrthographicSize(), 7.0f);
-}
-
-TEST(CameraConstantWidthTest, NarrowerScreensWidenTheVerticalViewToKeepTheDesignedWidth) {
-    const auto horizontal = [](float vFov, float aspect) {
-        return 2.0f * std::atan(std::tan(vFov * Deg2Rad / 2.0f) * aspect) * Rad2Deg;
-    };
-    Camera narrow;
-    CameraConstantWidth keepWidth;
-    keepWidth.Start(narrow, 1080.0f / 2400.0f);
-    EXPECT_GT(narrow.FieldOfView, 60.0f);
-    EXPECT_NEAR(horizontal(narrow.FieldOfView, 1080.0f / 2400.0f), horizontal(60.0f, 1080.0f / 1920.0f),
-                1e-3f);
-    EXPECT_NEAR(CameraConstantWidth::CalcVerticalFov(keepWidth.HorizontalFov(), 1080.0f / 2400.0f),
-                narrow.FieldOfView, 1e-3f);
-
-    Camera keptHeight;
-    CameraConstantWidth height;
-    height.WidthOrHeight = 1.0f;
-    height.Start(keptHeight, 1080.0f / 2400.0f);
-    EXPECT_NEAR(keptHeight.FieldOfView, 60.0f, 1e-4f);
-
-    Camera wide; // a wider screen shows more already
-    CameraConstantWidth plain;
-    plain.Start(wide, 0.75f);
-    EXPECT_EQ(wide.FieldOfView, 60.0f);
-
-    Camera ortho;
-    ortho.Orthographic = true;
-    CameraConstantWidth orthoWidth;
-    orthoWidth.Start(ortho, 0.45f);
-    EXPECT_NEAR(ortho.OrthographicSize, 5.0f * 0.5625f / 0.45f, 1e-4f);
-}
-
-TEST(CanvasCameraAutoSetupperTest, HangsTheInterfaceInFrontOfTheMainCameraOnce) {
-    UIRoot canvas;
-    Camera main, other;
-    CanvasCameraAutoSetupper setup(canvas);
-    setup.OnEnable(main);
-    EXPECT_EQ(canvas.WorldCamera(), &main);
-    EXPECT_EQ(canvas.PlaneDistance, 3.5f);
-    setup.OnEnable(other);
-    EXPECT_EQ(canvas.WorldCamera(), &main);
 }
 
 } // namespace

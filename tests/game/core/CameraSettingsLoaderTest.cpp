@@ -70,11 +70,10 @@ TEST(CameraSettingsLoaderTest, EveryProblemIsNamedWithItsPath) {
          {"camera.json: /FollowTarget: expected an array of 3 numbers, got 2 elements",
           "camera.json: /POVs/0/FOV: must lie between 0 and 180 degrees, got 200",
           "camera.json: /POVs/0/Zoom: unknown field"}},
-        {R"({"FollowTarget": [0, 0, 0], "NearClip": 0, "ConstantWidth": {"WidthOrHeight": 2},
+        {R"({"FollowTarget": [0, 0, 0], "NearClip": 0,
             "POVs": [{"Name": "A", "CameraLocalPosition": [0, 1, 2], "CameraLocalRotation": [0, 0, 0]},
                      {"Name": "A", "CameraLocalPosition": [0, "x", 2], "CameraLocalRotation": [0, 0, 0]}]})",
          {"camera.json: /NearClip: must be above 0, got 0",
-          "camera.json: /ConstantWidth/WidthOrHeight: must be between 0 and 1, got 2",
           "camera.json: /POVs/1/Name: duplicate POV name \"A\"",
           "camera.json: /POVs/1/CameraLocalPosition/1: expected a number, got a string"}},
         {"{", {}},
@@ -99,7 +98,6 @@ TEST(CameraSettingsLoaderTest, OptionalFieldsTakeTheirDefaults) {
     EXPECT_EQ(s.Rig.HolderStart.Position, (Engine::Vec3{1, 2, 3}));
     EXPECT_EQ(s.Rig.FollowPositionLerp, 10.0f);
     EXPECT_EQ(s.Rig.CameraPOV_s[0].FOV, 60.0f);
-    EXPECT_EQ(s.CanvasPlaneDistance, 3.5f);
     const Engine::Vec3 forward = s.Rig.CameraPOV_s[0].CameraLocalRotation * Engine::Vec3{0, 0, 1};
     EXPECT_NEAR(forward.Y, -1.0f, 1e-5f); // 90 degrees about x looks straight down
     EXPECT_TRUE(LoadCameraSettings("/nonexistent").Errors ==
