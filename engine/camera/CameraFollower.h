@@ -82,6 +82,7 @@ public:
     CameraFollower& AppendOnPOV_ChangedCallback(std::function<void()> callback);
     int GetPOV_Index(const std::string& name) const;
     const CameraPOVData* ActivePov() const { return _hasActivePov ? &_activePOV : nullptr; }
+    const std::vector<CameraPOVData>& Povs() const { return _povs; }
     bool IsChangingPov() const { return _povChanging; }
 
     // Targets.

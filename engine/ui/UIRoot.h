@@ -67,6 +67,7 @@ public:
 
     // The camera whose view the interface lies over; used to place markers over world points.
     void SetWorldCamera(const Camera* camera) { _camera = camera; }
+    const Camera* WorldCamera() const { return _camera; }
     // A world point on the layout (x, y) with its depth in front of the camera (z); none without a
     // camera or behind it.
     std::optional<Vec3> WorldToLayout(Vec3 world) const;
