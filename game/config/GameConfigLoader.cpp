@@ -4,6 +4,7 @@
 #include "game/config/ContentLimits.h"
 #include "game/config/ContentReader.h"
 #include "game/config/GameConfig.h"
+#include "game/config/TowerRegistry.h"
 
 #include <algorithm>
 #include <deque>
@@ -19,12 +20,49 @@ namespace {
 using namespace ContentLoading;
 namespace Limit = ContentLimits;
 
-template <class T> T& Emplace(std::unique_ptr<TowerSettingsSO>& out) {
-    auto record = std::make_unique<T>();
-    T& ref = *record;
-    out = std::move(record);
-    return ref;
-}
+// Reads a tower record's own fields with the range of their kind.
+class OwnFieldReader final : public TowerFieldVisitor {
+public:
+    explicit OwnFieldReader(ObjectReader& object) : _object(object) {}
+
+    void Int(const char* name, int& field, TowerFieldKind kind) override {
+        const auto [min, max] = Range(kind);
+        _object.Int(name, field, Need::Optional, min, max);
+    }
+    void Enum(const char* name, SkillTypes& field, bool required) override {
+        _object.Enum(name, field, required ? Need::Required : Need::Optional, SkillTypesTable, "SkillTypes");
+    }
+    void Enum(const char* name, TowerTypes& field, bool required) override {
+        _object.Enum(name, field, required ? Need::Required : Need::Optional, TowerTypesTable, "TowerTypes");
+    }
+
+private:
+    static std::pair<int, int> Range(TowerFieldKind kind) {
+        switch (kind) {
+        case TowerFieldKind::Tokens:
+            return {0, Limit::Tokens};
+        case TowerFieldKind::Stat:
+            return {0, Limit::Stat};
+        case TowerFieldKind::Percent:
+            return {0, 100};
+        case TowerFieldKind::Experience:
+            return {0, Limit::ExperienceGain};
+        case TowerFieldKind::Coefficient:
+            return {0, Limit::Coefficient};
+        case TowerFieldKind::Count:
+            return {0, Limit::Count};
+        case TowerFieldKind::LevelIndex:
+            return {0, Limit::LevelSteps};
+        case TowerFieldKind::LevelNumber:
+            return {1, Limit::LevelSteps + 1};
+        case TowerFieldKind::Unbounded:
+            break;
+        }
+        return {INT_MIN, INT_MAX};
+    }
+
+    ObjectReader& _object;
+};
 
 template <class T> T& EmplaceSkill(std::unique_ptr<SkillSettingsSO>& out) {
     auto record = std::make_unique<T>();
@@ -371,122 +409,11 @@ void Loader::ReadTower(ContentFile& file, const Json& value, const std::string& 
         return;
     TowerTypes type = TowerTypes::Chest;
     const bool typeOk = o.Enum("Type", type, Need::Required, TowerTypesTable, "TowerTypes");
-    std::unique_ptr<TowerSettingsSO> tower;
-    const auto percent = [&](const char* name, int& field) { o.Int(name, field, Need::Optional, 0, 100); };
-    const auto stat = [&](const char* name, int& field) {
-        o.Int(name, field, Need::Optional, 0, Limit::Stat);
-    };
-    const auto tokens = [&](const char* name, int& field) {
-        o.Int(name, field, Need::Optional, 0, Limit::Tokens);
-    };
-    const auto experience = [&](const char* name, int& field) {
-        o.Int(name, field, Need::Optional, 0, Limit::ExperienceGain);
-    };
-    const auto skill = [&](SkillTypes& field) {
-        o.Enum("Skill", field, Need::Required, SkillTypesTable, "SkillTypes");
-    };
-    switch (typeOk ? type : TowerTypes::Ladder) {
-    case TowerTypes::Chest: {
-        auto& r = Emplace<ChestTowerSettingsSO>(tower);
-        tokens("TokensIfCloseToRoyal", r.TokensIfCloseToRoyal);
-        tokens("TokensIfNot", r.TokensIfNot);
-        break;
-    }
-    case TowerTypes::Treasurer: {
-        auto& r = Emplace<TreasurerTowerSettingsSO>(tower);
-        tokens("TokensIfCloseToChest", r.TokensIfCloseToChest);
-        stat("AttackToNearChestsByLevel", r.AttackToNearChestsByLevel);
-        break;
-    }
-    case TowerTypes::Guardian: {
-        auto& r = Emplace<GuardianTowerSettingsSO>(tower);
-        stat("HPOnDeathByLevel", r.HPOnDeathByLevel);
-        stat("AttackOnDeathByLevel", r.AttackOnDeathByLevel);
-        o.Int("BonusCoefToChestAndRoyal", r.BonusCoefToChestAndRoyal, Need::Optional, 0, Limit::Coefficient);
-        break;
-    }
-    case TowerTypes::Ladder:
-        Emplace<LadderTowerSettingsSO>(tower);
-        break;
-    case TowerTypes::Glass: {
-        auto& r = Emplace<GlassTowerSettingsSO>(tower);
-        stat("StartWavePermanentAttackPerLevel", r.StartWavePermanentAttackPerLevel);
-        percent("DeathTemporaryAttackToRoyalPercent", r.DeathTemporaryAttackToRoyalPercent);
-        break;
-    }
-    case TowerTypes::Paladin: {
-        auto& r = Emplace<PaladinTowerSettingsSO>(tower);
-        stat("StartWaveTemporaryAttackPerLevel", r.StartWaveTemporaryAttackPerLevel);
-        o.Int("ShieldPerLevel", r.ShieldPerLevel, Need::Optional, 0, Limit::Count);
-        break;
-    }
-    case TowerTypes::Monk:
-        skill(Emplace<MonkTowerSettingsSO>(tower).Skill);
-        break;
-    case TowerTypes::Squire: {
-        auto& r = Emplace<SquireTowerSettingsSO>(tower);
-        stat("OnPrayerSkillPermanentAttackPerLevel", r.OnPrayerSkillPermanentAttackPerLevel);
-        stat("OnPrayerSkillPermanentHPPerLevel", r.OnPrayerSkillPermanentHPPerLevel);
-        break;
-    }
-    case TowerTypes::Chameleon: {
-        auto& r = Emplace<ChameleonTowerSettingsSO>(tower);
-        stat("PermanentHPOnRerollPerLevel", r.PermanentHPOnRerollPerLevel);
-        stat("PermanentAttackOnRerollPerLevel", r.PermanentAttackOnRerollPerLevel);
-        percent("HPChance", r.HPChance);
-        break;
-    }
-    case TowerTypes::Commander: {
-        auto& r = Emplace<CommanderTowerSettingsSO>(tower);
-        stat("PermanentHPOnStartWavePerLevel", r.PermanentHPOnStartWavePerLevel);
-        stat("PermanentAttackOnStartWavePerLevel", r.PermanentAttackOnStartWavePerLevel);
-        tokens("TokensPerLevelOnStartWaveIfHaveExactTower", r.TokensPerLevelOnStartWaveIfHaveExactTower);
-        o.Enum("RequiredTowerType", r.RequiredTowerType, Need::Optional, TowerTypesTable, "TowerTypes");
-        o.Int("RequiredTowerLevel", r.RequiredTowerLevel, Need::Optional, 1, Limit::LevelSteps + 1);
-        break;
-    }
-    case TowerTypes::Flower: {
-        auto& r = Emplace<FlowerTowerSettingsSO>(tower);
-        percent("StatsPercentToNeighboursOnStartWave", r.StatsPercentToNeighboursOnStartWave);
-        tokens("TokensPerLevelOnEachCardGain", r.TokensPerLevelOnEachCardGain);
-        break;
-    }
-    case TowerTypes::Hydra:
-        skill(Emplace<HydraTowerSettingsSO>(tower).Skill);
-        break;
-    case TowerTypes::Slug:
-        o.Int("NotUsed", Emplace<SlugTowerSettingsSO>(tower).NotUsed, Need::Optional);
-        break;
-    case TowerTypes::Stargazer:
-        skill(Emplace<StargazerTowerSettingsSO>(tower).Skill);
-        break;
-    case TowerTypes::CastIron: {
-        auto& r = Emplace<CastIronTowerSettingsSO>(tower);
-        stat("PermanentHPBonus", r.PermanentHPBonus);
-        o.Int("PermanentHPRequiredLevel", r.PermanentHPRequiredLevel, Need::Optional, 0, Limit::LevelSteps);
-        break;
-    }
-    case TowerTypes::Snake:
-        skill(Emplace<SnakeTowerSettingsSO>(tower).Skill);
-        break;
-    case TowerTypes::Professor:
-        experience("ExpToNeighbours", Emplace<ProfessorTowerSettingsSO>(tower).ExpToNeighbours);
-        break;
-    case TowerTypes::Dynamite:
-        skill(Emplace<DynamiteTowerSettingsSO>(tower).Skill);
-        break;
-    case TowerTypes::RoyalTower: {
-        auto& r = Emplace<RoyalTowerSettingsSO>(tower);
-        tokens("Tokens", r.Tokens);
-        stat("HP", r.HP);
-        stat("ATK", r.ATK);
-        experience("ExpPerTowerLvlUp", r.ExpPerTowerLvlUp);
-        break;
-    }
-    case TowerTypes::Selling:
-        Emplace<SellingTowerSettingsSO>(tower);
-        break;
-    }
+    // Without a known type the record has no own fields.
+    std::unique_ptr<TowerSettingsSO> tower =
+        typeOk ? NewTowerRecord(type) : std::make_unique<TowerSettingsSO>();
+    OwnFieldReader own(o);
+    tower->OwnFields(own);
     tower->Type = type;
     if (typeOk && _config->GetTowerOfType(type))
         file.Error(o.FieldPath("Type"), "a second tower of type " + std::string(TowerTypesTable.Name(type)));

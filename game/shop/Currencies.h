@@ -7,22 +7,11 @@
 
 namespace Game::Core {
 
-enum class Currencies : std::int32_t {
-    SoftCurrency = 0,
-    HardCurrency = 1,
-    Tokens = 2,
-    Exp = 3,
-    Trophy = 4,
-};
-
-inline constexpr auto CurrenciesTable = Engine::MakeEnumTable<Currencies>(
-    std::pair{Currencies::SoftCurrency, "SoftCurrency"}, std::pair{Currencies::HardCurrency, "HardCurrency"},
-    std::pair{Currencies::Tokens, "Tokens"}, std::pair{Currencies::Exp, "Exp"},
-    std::pair{Currencies::Trophy, "Trophy"});
+#define CROWNLINE_CURRENCIES(X) X(SoftCurrency, 0) X(HardCurrency, 1) X(Tokens, 2) X(Exp, 3) X(Trophy, 4)
+ENGINE_ENUM(Currencies, std::int32_t, CROWNLINE_CURRENCIES);
 
 // Every member in declaration order.
-inline constexpr Currencies AllCurrencies[] = {Currencies::SoftCurrency, Currencies::HardCurrency,
-                                               Currencies::Tokens, Currencies::Exp, Currencies::Trophy};
+inline constexpr auto AllCurrencies = CurrenciesTable.Values();
 
 struct Cost {
     Currencies Type = Currencies::SoftCurrency;

@@ -20,67 +20,40 @@
 #include "game/battle/towers/SquireTower.h"
 #include "game/battle/towers/StargazerTower.h"
 #include "game/battle/towers/TreasurerTower.h"
-#include "game/config/TowerSettingsSO.h"
+#include "game/config/TowerRegistry.h"
+
+#include <type_traits>
 
 namespace Game {
 
 namespace {
 
+using Builder = std::unique_ptr<Tower> (*)(const RosterContext&, const TowerSettingsSO&);
+
 template <class TTower, class TRecord>
 std::unique_ptr<Tower> Make(const RosterContext& roster, const TowerSettingsSO& config) {
-    if (const auto* record = dynamic_cast<const TRecord*>(&config))
-        return std::make_unique<TTower>(roster, *record);
-    roster.Battle.Log.Error("Tower record \"" + config.Name + "\" of type " +
-                            std::string(TowerTypesTable.Name(config.Type)) +
-                            " carries no fields of its type; it is built as a plain tower");
-    return std::make_unique<Tower>(roster.Battle, config);
+    if constexpr (std::is_void_v<TTower>) {
+        return nullptr;
+    } else {
+        if (const auto* record = dynamic_cast<const TRecord*>(&config))
+            return std::make_unique<TTower>(roster, *record);
+        roster.Battle.Log.Error("Tower record \"" + config.Name + "\" of type " +
+                                std::string(TowerTypesTable.Name(config.Type)) +
+                                " carries no fields of its type; it is built as a plain tower");
+        return std::make_unique<Tower>(roster.Battle, config);
+    }
 }
+
+// In the enumeration's order, which the registry checks.
+#define CROWNLINE_TOWER_FACTORY_ROW_(type, record, towerClass) &Make<towerClass, record>,
+constexpr Builder Builders[] = {CROWNLINE_TOWER_REGISTRY(CROWNLINE_TOWER_FACTORY_ROW_)};
+#undef CROWNLINE_TOWER_FACTORY_ROW_
 
 } // namespace
 
 std::unique_ptr<Tower> CreateTower(const RosterContext& roster, const TowerSettingsSO& config) {
-    switch (config.Type) {
-    case TowerTypes::Chest:
-        return Make<ChestTower, ChestTowerSettingsSO>(roster, config);
-    case TowerTypes::Treasurer:
-        return Make<TreasurerTower, TreasurerTowerSettingsSO>(roster, config);
-    case TowerTypes::Guardian:
-        return Make<GuardianTower, GuardianTowerSettingsSO>(roster, config);
-    case TowerTypes::Ladder:
-        return Make<LadderTower, LadderTowerSettingsSO>(roster, config);
-    case TowerTypes::Glass:
-        return Make<GlassTower, GlassTowerSettingsSO>(roster, config);
-    case TowerTypes::Paladin:
-        return Make<PaladinTower, PaladinTowerSettingsSO>(roster, config);
-    case TowerTypes::Monk:
-        return Make<MonkTower, MonkTowerSettingsSO>(roster, config);
-    case TowerTypes::Squire:
-        return Make<SquireTower, SquireTowerSettingsSO>(roster, config);
-    case TowerTypes::Chameleon:
-        return Make<ChameleonTower, ChameleonTowerSettingsSO>(roster, config);
-    case TowerTypes::Commander:
-        return Make<CommanderTower, CommanderTowerSettingsSO>(roster, config);
-    case TowerTypes::Flower:
-        return Make<FlowerTower, FlowerTowerSettingsSO>(roster, config);
-    case TowerTypes::Hydra:
-        return Make<HydraTower, HydraTowerSettingsSO>(roster, config);
-    case TowerTypes::Slug:
-        return Make<SlugTower, SlugTowerSettingsSO>(roster, config);
-    case TowerTypes::Stargazer:
-        return Make<StargazerTower, StargazerTowerSettingsSO>(roster, config);
-    case TowerTypes::CastIron:
-        return Make<CastIronTower, CastIronTowerSettingsSO>(roster, config);
-    case TowerTypes::Snake:
-        return Make<SnakeTower, SnakeTowerSettingsSO>(roster, config);
-    case TowerTypes::Professor:
-        return Make<ProfessorIronTower, ProfessorTowerSettingsSO>(roster, config);
-    case TowerTypes::Dynamite:
-        return Make<DynamiteTower, DynamiteTowerSettingsSO>(roster, config);
-    case TowerTypes::RoyalTower:
-        return Make<RoyalTower, RoyalTowerSettingsSO>(roster, config);
-    case TowerTypes::Selling:
-        return nullptr;
-    }
+    if (const auto index = TowerTypesTable.IndexOf(config.Type))
+        return Builders[*index](roster, config);
     roster.Battle.Log.Error("Tower record \"" + config.Name + "\" has an unknown type " +
                             std::to_string(static_cast<int>(config.Type)));
     return nullptr;

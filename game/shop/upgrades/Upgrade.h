@@ -12,38 +12,23 @@
 namespace Game {
 
 // The fifteen kinds, in the order the managers test them.
-enum class UpgradeKind : std::int32_t {
-    ReplenishmentOfTheTreasury = 0,
-    RoyalBlood = 1,
-    Discount = 2,
-    Strengthening = 3,
-    WeaponSharpening = 4,
-    EpicLuck = 5,
-    RareLuck = 6,
-    Expansion = 7,
-    AcceleratedTraining = 8,
-    InteractionEnhancement = 9,
-    Fatigue = 10,
-    IncreasedConcentration = 11,
-    MoreGunpowder = 12,
-    DeathRattle = 13,
-    SolidFoundation = 14,
-};
-
-inline constexpr auto UpgradeKindTable = Engine::MakeEnumTable<UpgradeKind>(
-    std::pair{UpgradeKind::ReplenishmentOfTheTreasury, "ReplenishmentOfTheTreasury"},
-    std::pair{UpgradeKind::RoyalBlood, "RoyalBlood"}, std::pair{UpgradeKind::Discount, "Discount"},
-    std::pair{UpgradeKind::Strengthening, "Strengthening"},
-    std::pair{UpgradeKind::WeaponSharpening, "WeaponSharpening"},
-    std::pair{UpgradeKind::EpicLuck, "EpicLuck"}, std::pair{UpgradeKind::RareLuck, "RareLuck"},
-    std::pair{UpgradeKind::Expansion, "Expansion"},
-    std::pair{UpgradeKind::AcceleratedTraining, "AcceleratedTraining"},
-    std::pair{UpgradeKind::InteractionEnhancement, "InteractionEnhancement"},
-    std::pair{UpgradeKind::Fatigue, "Fatigue"},
-    std::pair{UpgradeKind::IncreasedConcentration, "IncreasedConcentration"},
-    std::pair{UpgradeKind::MoreGunpowder, "MoreGunpowder"},
-    std::pair{UpgradeKind::DeathRattle, "DeathRattle"},
-    std::pair{UpgradeKind::SolidFoundation, "SolidFoundation"});
+#define CROWNLINE_UPGRADE_KIND(X)                                                                            \
+    X(ReplenishmentOfTheTreasury, 0)                                                                         \
+    X(RoyalBlood, 1)                                                                                         \
+    X(Discount, 2)                                                                                           \
+    X(Strengthening, 3)                                                                                      \
+    X(WeaponSharpening, 4)                                                                                   \
+    X(EpicLuck, 5)                                                                                           \
+    X(RareLuck, 6)                                                                                           \
+    X(Expansion, 7)                                                                                          \
+    X(AcceleratedTraining, 8)                                                                                \
+    X(InteractionEnhancement, 9)                                                                             \
+    X(Fatigue, 10)                                                                                           \
+    X(IncreasedConcentration, 11)                                                                            \
+    X(MoreGunpowder, 12)                                                                                     \
+    X(DeathRattle, 13)                                                                                       \
+    X(SolidFoundation, 14)
+ENGINE_ENUM(UpgradeKind, std::int32_t, CROWNLINE_UPGRADE_KIND);
 
 // A kind outside the table (a record of an unknown type) is ignored by the managers.
 inline bool IsKnownUpgradeKind(UpgradeKind kind) {

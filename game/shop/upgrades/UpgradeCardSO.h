@@ -16,11 +16,8 @@ namespace Game {
 
 struct TowerSettingsSO;
 
-enum class UpgradeCardRarity : std::int32_t { Default = 0, Rare = 1, Unique = 2 };
-
-inline constexpr auto UpgradeCardRarityTable = Engine::MakeEnumTable<UpgradeCardRarity>(
-    std::pair{UpgradeCardRarity::Default, "Default"}, std::pair{UpgradeCardRarity::Rare, "Rare"},
-    std::pair{UpgradeCardRarity::Unique, "Unique"});
+#define CROWNLINE_UPGRADE_CARD_RARITY(X) X(Default, 0) X(Rare, 1) X(Unique, 2)
+ENGINE_ENUM(UpgradeCardRarity, std::int32_t, CROWNLINE_UPGRADE_CARD_RARITY);
 
 struct UpgradeCardSO {
     std::string Name;

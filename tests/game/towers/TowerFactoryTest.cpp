@@ -18,6 +18,7 @@
 #include "game/battle/towers/SquireTower.h"
 #include "game/battle/towers/StargazerTower.h"
 #include "game/battle/towers/TreasurerTower.h"
+#include "game/config/GameConfig.h"
 #include "game/towers/RosterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,45 @@ TEST(TowerFactoryTest, ARecordWithoutItsTypesFieldsIsLoggedAndBuiltPlain) {
     EXPECT_EQ(
         errors[0],
         "Tower record \"Odd\" of type Paladin carries no fields of its type; it is built as a plain tower");
+}
+
+// The shipped records as loading makes them: each builds its own class, none falls back to a plain
+// tower with an error line.
+TEST(TowerFactoryTest, EveryLoadedRecordBuildsItsTowerWithoutComplaint) {
+    const auto loaded = LoadGameConfig(std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content");
+    ASSERT_TRUE(loaded.Config) << loaded.Errors.front();
+    RosterBoard board;
+    std::vector<std::string> errors;
+    board.battle.Log.SetSink([&](Engine::LogLevel level, std::string_view line) {
+        if (level == Engine::LogLevel::Error)
+            errors.emplace_back(line);
+    });
+    ASSERT_EQ(loaded.Config->AllTowersList.Towers.size(), TowerTypesTable.Size());
+    for (const TowerSettingsSO* record : loaded.Config->AllTowersList.Towers) {
+        std::unique_ptr<Tower> tower = CreateTower(board.roster, *record);
+        if (record->Type == TowerTypes::Selling) {
+            EXPECT_EQ(tower, nullptr);
+            continue;
+        }
+        ASSERT_NE(tower, nullptr) << record->Name;
+        EXPECT_NE(std::type_index(typeid(*tower)), std::type_index(typeid(Tower))) << record->Name;
+        EXPECT_EQ(&tower->Config(), record);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(TowerFactoryTest, ANumberOutsideTheEnumerationBuildsNothingAndSaysSo) {
+    RosterBoard board;
+    std::vector<std::string> errors;
+    board.battle.Log.SetSink([&](Engine::LogLevel level, std::string_view line) {
+        if (level == Engine::LogLevel::Error)
+            errors.emplace_back(line);
+    });
+    TowerSettingsSO odd;
+    odd.Type = static_cast<TowerTypes>(20);
+    odd.Name = "Odd";
+    EXPECT_EQ(CreateTower(board.roster, odd), nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{"Tower record \"Odd\" has an unknown type 20"});
 }
 
 TEST(TowerDebugLinesTest, EffectsWriteTheirLinesOnlyWhenTheDebugChannelIsOn) {
