@@ -177,6 +177,15 @@ TEST_F(ControlsTest, PhaseTimersKeepRealSecondsWhileTheFightRunsAtTheChosenSpeed
     EXPECT_EQ(fight.Frames, 120);
     EXPECT_NEAR(fight.Game, 1.0, 1e-3);
     EXPECT_NEAR(fight.BattleReal, 1.0, 1e-3) << "the fight's real-time waits and animations run with it";
+
+    // From the frame the wave ends on, the battle is back at one frame per frame, and so is the next shop.
+    ASSERT_TRUE(Until([&] { return !Battle().Fight->IsFightActive(); }, 6000));
+    EXPECT_EQ(measure(30).Frames, 30);
+    ASSERT_TRUE(Until([&] { return Battle().Timer->IsCountdownRunning(); }, 1200));
+    ASSERT_EQ(Battle().Timer->CurrentType(), Game::GameModeTypes::Shop);
+    const Span nextShop = measure(120);
+    EXPECT_NEAR(nextShop.Timer, 1.0f, 1e-3f);
+    EXPECT_EQ(nextShop.Frames, 120);
 }
 
 TEST_F(ControlsTest, PauseAtX4StopsTheFightAndResumesAtX4) {
