@@ -5,7 +5,7 @@
 // kept-alive MonoSingleton of the application; the scale it sets is the application clock's.
 //
 // It also keeps the battle speed: how many battle frames the battle scene runs per frame of its own
-// while a wave is fought. Unlike a time scale it leaves every battle frame as it is at normal speed,
+// during a fight. Unlike a time scale it leaves every battle frame as it is at normal speed,
 // so a sped-up fight is the same fight, only sooner.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
