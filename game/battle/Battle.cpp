@@ -265,4 +265,14 @@ bool Battle::PressFight() {
     return true;
 }
 
+bool Battle::FollowsBattleSpeed() const {
+    // The frozen upgrade window and its opening keep real pace: its timer counts real seconds.
+    if (Time.TimeScale() <= 0.0f || (HeroUpgrades && HeroUpgrades->IsOpened()))
+        return false;
+    if (_phase == BattlePhase::StartWaveEffects)
+        return true;
+    // Only the wave itself: the results between waves and the shop's return play at real pace.
+    return _phase == BattlePhase::Fight && Fight && Fight->IsFightActive();
+}
+
 } // namespace Game

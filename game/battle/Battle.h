@@ -116,6 +116,10 @@ public:
     }
 
     BattlePhase Phase() const { return _phase; }
+    // Whether the player's battle speed applies now: from the fight button's start-of-wave effects
+    // to the wave's end, except while the hero upgrade window is open. The shop and the upgrade
+    // window run one battle frame per frame at any speed, so their timers keep real seconds.
+    bool FollowsBattleSpeed() const;
     BattleScreens Screens() const { return _screens; }
     bool IsGameOver() const { return _phase == BattlePhase::GameOver; }
     GameOverType Result() const { return _result; }

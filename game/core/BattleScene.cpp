@@ -2,6 +2,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/core/App.h"
+#include "game/core/TimeManager.h"
 #include "game/shop/CashManager.h"
 
 namespace Game::Core {
@@ -37,23 +38,28 @@ void BattleScene::Update() {
     const Engine::Time& time = GetWorld().GetTime();
     App& app = App::Of(*this);
     const float step = _battle->Driver.FrameDelta();
-    const float speed = time.TimeScale();
-    _accumulator += static_cast<double>(time.UnscaledDeltaTime()) * speed;
-    // A speed-up runs more battle frames of the same game length, each over a shorter stretch of real
-    // time: the fight plays as at normal speed, only sooner, and the battle's real-time waits (phase
-    // timers, shop fills) keep real seconds. A frozen battle clock (the upgrade window) stays frozen
-    // and returns to the speed it found.
-    if (speed > 0.0f && _battle->Time.TimeScale() > 0.0f)
-        _battle->Time.SetTimeScale(speed);
+    const float scale = time.TimeScale();
+    _accumulator += static_cast<double>(time.UnscaledDeltaTime()) * scale;
+    // The application's time scale (0 while paused) runs more or fewer battle frames of the same game
+    // length, each over its stretch of real time, so the battle's real-time waits keep real seconds.
+    // A frozen battle clock (the upgrade window) stays frozen and returns to the scale it found.
+    if (scale > 0.0f && _battle->Time.TimeScale() > 0.0f)
+        _battle->Time.SetTimeScale(scale);
+    const int speed = app.Timing().BattleSpeed();
     // No spiral after a stall: at most a quarter second of catch-up per frame.
     for (int frames = 0; _accumulator >= step; ++frames) {
-        if (frames * step >= 0.25f * speed) {
+        if (frames * step >= 0.25f * scale) {
             _accumulator = 0.0;
             break;
         }
         _accumulator -= step;
-        app.OnBeforeBattleStep.Raise(*_battle);
-        _battle->Driver.Step(step / speed);
+        // The battle speed adds whole battle frames, each exactly as at normal speed: the fight is
+        // the same at any speed, only sooner, and so are its real-time waits and animations. It stops
+        // at the frame where the fight ends, so the shop comes back at real pace.
+        for (int i = 0; i < speed && (i == 0 || _battle->FollowsBattleSpeed()); ++i) {
+            app.OnBeforeBattleStep.Raise(*_battle);
+            _battle->Driver.Step(step / scale);
+        }
     }
 }
 

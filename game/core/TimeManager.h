@@ -3,6 +3,10 @@
 // unfreezes time for pauses and modal screens, restores the defaults, runs slow-motion and speed-up
 // effects, ticks once per real second, runs whole-second countdowns and formats durations. A
 // kept-alive MonoSingleton of the application; the scale it sets is the application clock's.
+//
+// It also keeps the battle speed: how many battle frames the battle scene runs per frame of its own
+// during a fight. Unlike a time scale it leaves every battle frame as it is at normal speed,
+// so a sped-up fight is the same fight, only sooner.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
 #include "engine/scene/Singleton.h"
@@ -46,6 +50,10 @@ public:
     void SetTimeScale(float scale);
     void SendFreezeChangeEvent(bool isFreezed);
 
+    int BattleSpeed() const { return _battleSpeed; }
+    // Below 1 counts as 1.
+    void SetBattleSpeed(int framesPerFrame) { _battleSpeed = framesPerFrame < 1 ? 1 : framesPerFrame; }
+
     void DoSlowMotion(TimeMotionEffectData data, std::function<void()> onEndCallback = {});
     void DoSpeedUpMotion(TimeMotionEffectData data, std::function<void()> onEndCallback = {});
     void StopTimeMotionEffect();
@@ -81,6 +89,7 @@ private:
     float _lastTimeScale = 1.0f;
     float _defaultTimeScale = 1.0f;
     float _defaultFixedDeltaTime = 0.02f;
+    int _battleSpeed = 1;
     TimeEvent _timeEventData;
     TimeMotionEffectData _timeMotionData;
     std::function<void()> _onTimeMotionEffectComplete;

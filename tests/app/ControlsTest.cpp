@@ -3,6 +3,7 @@
 #include "app/SceneSession.h"
 #include "game/battle/Battle.h"
 #include "game/config/TowerSettingsSO.h"
+#include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
@@ -66,6 +67,7 @@ protected:
         return dynamic_cast<Game::UI::GameCanvas&>(*_session->Context().UI().ActiveCanvas());
     }
     float AppScale() { return _session->Context().Time.TimeScale(); }
+    int BattleSpeed() { return _session->Context().Timing().BattleSpeed(); }
     void TapSpeed() { Tap(Canvas().MainState->SpeedButton().WorldRect().Center()); }
     int PlayerTowers() {
         int n = 0;
@@ -108,7 +110,8 @@ TEST_F(ControlsTest, TheSpeedButtonCyclesAndAnewMatchStartsAtNormalSpeed) {
     for (const int expected : {2, 4, 1, 2}) {
         TapSpeed();
         EXPECT_EQ(Canvas().Speed(), expected);
-        EXPECT_FLOAT_EQ(AppScale(), static_cast<float>(expected));
+        EXPECT_EQ(BattleSpeed(), expected);
+        EXPECT_FLOAT_EQ(AppScale(), 1.0f) << "the speed is no time scale";
     }
     // Leaving through the pause menu and playing again: back at x1.
     _session->PressKey("Escape");
@@ -119,32 +122,40 @@ TEST_F(ControlsTest, TheSpeedButtonCyclesAndAnewMatchStartsAtNormalSpeed) {
     Tap({540, 320});
     ASSERT_TRUE(Until([&] { return _session->Holds("state:MainState"); }));
     EXPECT_EQ(Canvas().Speed(), 1);
-    EXPECT_FLOAT_EQ(AppScale(), 1.0f);
+    EXPECT_EQ(BattleSpeed(), 1);
 }
 
-// N real seconds take the same off a phase timer at any speed, while the battle's game clock runs
-// at the chosen speed.
-TEST_F(ControlsTest, PhaseTimersKeepRealSecondsWhileGameTimeRunsAtTheChosenSpeed) {
+// The shop and the hero upgrade window keep their real pace at any speed, so their timers count real
+// seconds; the fight runs the chosen number of battle frames per frame, each as long as at x1.
+TEST_F(ControlsTest, PhaseTimersKeepRealSecondsWhileTheFightRunsAtTheChosenSpeed) {
     ToShop();
+    struct Span {
+        float Timer;
+        double Game, BattleReal;
+        long Frames;
+    };
     const auto measure = [&](int frames) {
         const float timer = Battle().Timer->CurrentTimer();
         const double game = Battle().Time.GameTime();
+        const double real = Battle().Time.RealTime();
+        const auto count = Battle().Time.FrameCount();
         Frames(frames);
-        return std::pair{timer - Battle().Timer->CurrentTimer(), Battle().Time.GameTime() - game};
+        return Span{timer - Battle().Timer->CurrentTimer(), Battle().Time.GameTime() - game,
+                    Battle().Time.RealTime() - real, static_cast<long>(Battle().Time.FrameCount() - count)};
     };
     ASSERT_TRUE(Battle().Timer->IsCountdownRunning());
-    const auto [shopAt1, gameAt1] = measure(120);
+    const Span shopAt1 = measure(120);
     TapSpeed();
     TapSpeed();
     ASSERT_EQ(Canvas().Speed(), 4);
-    const auto [shopAt4, gameAt4] = measure(120);
-    EXPECT_NEAR(shopAt1, 1.0f, 1e-3f);
-    EXPECT_NEAR(shopAt4, 1.0f, 1e-3f);
-    EXPECT_NEAR(gameAt1, 1.0, 1e-3);
-    EXPECT_NEAR(gameAt4, 4.0, 1e-3);
+    const Span shopAt4 = measure(120);
+    for (const Span& shop : {shopAt1, shopAt4}) {
+        EXPECT_NEAR(shop.Timer, 1.0f, 1e-3f);
+        EXPECT_NEAR(shop.Game, 1.0, 1e-3);
+        EXPECT_EQ(shop.Frames, 120);
+    }
 
-    // The hero upgrade window freezes the battle's game time; its timer still counts real seconds,
-    // and its close brings the chosen speed back.
+    // The hero upgrade window freezes the battle's game time; its timer still counts real seconds.
     PlaceTower();
     _session->PressKey("Space");
     ASSERT_TRUE(Until(
@@ -153,35 +164,57 @@ TEST_F(ControlsTest, PhaseTimersKeepRealSecondsWhileGameTimeRunsAtTheChosenSpeed
                    Battle().Timer->CurrentType() == Game::GameModeTypes::Ability;
         },
         2400));
-    const auto [abilityAt4, frozen] = measure(120);
-    EXPECT_NEAR(abilityAt4, 1.0f, 1e-3f);
-    EXPECT_EQ(frozen, 0.0);
+    const Span ability = measure(120);
+    EXPECT_NEAR(ability.Timer, 1.0f, 1e-3f);
+    EXPECT_EQ(ability.Game, 0.0);
+    EXPECT_EQ(ability.Frames, 120);
     ASSERT_TRUE(Battle().HeroUpgrades->ClickCard(0));
     ASSERT_TRUE(Until([&] { return Battle().Phase() == Game::BattlePhase::Fight; }, 600));
     Frames(2);
+    ASSERT_TRUE(Battle().Fight->IsFightActive());
     EXPECT_EQ(Canvas().Speed(), 4);
-    EXPECT_NEAR(measure(30).second, 1.0, 1e-3);
+    const Span fight = measure(30);
+    EXPECT_EQ(fight.Frames, 120);
+    EXPECT_NEAR(fight.Game, 1.0, 1e-3);
+    EXPECT_NEAR(fight.BattleReal, 1.0, 1e-3) << "the fight's real-time waits and animations run with it";
+
+    // From the frame the wave ends on, the battle is back at one frame per frame, and so is the next shop.
+    ASSERT_TRUE(Until([&] { return !Battle().Fight->IsFightActive(); }, 6000));
+    EXPECT_EQ(measure(30).Frames, 30);
+    ASSERT_TRUE(Until([&] { return Battle().Timer->IsCountdownRunning(); }, 1200));
+    ASSERT_EQ(Battle().Timer->CurrentType(), Game::GameModeTypes::Shop);
+    const Span nextShop = measure(120);
+    EXPECT_NEAR(nextShop.Timer, 1.0f, 1e-3f);
+    EXPECT_EQ(nextShop.Frames, 120);
 }
 
-TEST_F(ControlsTest, PauseAtX4ResumesAtX4) {
+TEST_F(ControlsTest, PauseAtX4StopsTheFightAndResumesAtX4) {
     ToShop();
     TapSpeed();
     TapSpeed();
+    PlaceTower();
+    _session->PressKey("Space");
+    ASSERT_TRUE(Until([&] { return Battle().HeroUpgrades->IsOpened(); }, 2400));
+    Frames(60);
+    ASSERT_TRUE(Battle().HeroUpgrades->ClickCard(0));
+    ASSERT_TRUE(Until([&] { return Battle().Fight->IsFightActive(); }, 600));
     _session->PressKey("Escape");
     Frames(30);
     ASSERT_TRUE(Canvas().IsPaused());
     EXPECT_EQ(AppScale(), 0.0f);
-    const double game = Battle().Time.GameTime();
-    const float timer = Battle().Timer->CurrentTimer();
+    const auto frame = Battle().Time.FrameCount();
+    const double real = Battle().Time.RealTime();
     Frames(120);
-    // The pause stops the battle, the phase timer with it.
-    EXPECT_EQ(Battle().Time.GameTime(), game);
-    EXPECT_EQ(Battle().Timer->CurrentTimer(), timer);
+    // The pause stops the whole battle, its real-time waits with it.
+    EXPECT_EQ(Battle().Time.FrameCount(), frame);
+    EXPECT_EQ(Battle().Time.RealTime(), real);
     _session->PressKey("Escape");
     Frames(1);
     EXPECT_FALSE(Canvas().IsPaused());
     EXPECT_EQ(Canvas().Speed(), 4);
-    EXPECT_FLOAT_EQ(AppScale(), 4.0f);
+    EXPECT_EQ(BattleSpeed(), 4);
+    EXPECT_FLOAT_EQ(AppScale(), 1.0f);
+    ASSERT_TRUE(Battle().Fight->IsFightActive());
     const double resumed = Battle().Time.GameTime();
     Frames(30);
     EXPECT_NEAR(Battle().Time.GameTime() - resumed, 1.0, 1e-3);

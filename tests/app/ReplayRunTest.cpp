@@ -126,6 +126,32 @@ TEST_F(ReplayRunTest, ADemoMatchReplaysToItsResult) {
     EXPECT_EQ(Dump("played", "replay")["match"], recorded["match"]);
 }
 
+// The same demonstration at x4 (the speed button tapped twice in the first shop) is the match played at
+// x1, and its replay plays back to it.
+TEST_F(ReplayRunTest, ADemoMatchAtX4IsTheMatchAtX1AndReplaysToIt) {
+    const auto demo = [&](const std::string& speedTaps) {
+        fs::remove_all(_dir / "data");
+        const std::string script = R"([
+            {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
+            {"until": "state:MainState", "timeout": 20}, )" +
+                                   speedTaps + R"(
+            {"until": "phase:GameOver", "timeout": 1500}, {"dump": "over"}
+        ])";
+        EXPECT_EQ(Record(script, true), 0) << _errors;
+        return Dump("recorded", "over");
+    };
+    const nlohmann::json atX1 = demo(R"({"wait": 1.5},)");
+    const nlohmann::json atX4 = demo(R"({"wait": 1.5}, {"tap": [815, 1810]}, {"tap": [815, 1810]},)");
+    ASSERT_FALSE(atX1["match"]["result"].is_null());
+    EXPECT_EQ(atX1["speed"], 1);
+    EXPECT_EQ(atX4["speed"], 4);
+    EXPECT_EQ(atX4["match"], atX1["match"]);
+    EXPECT_LT(atX4["battleFrame"].get<long>(), atX1["battleFrame"].get<long>()) << "sooner";
+    ASSERT_EQ(Play(LastReplay()), 0) << _errors;
+    EXPECT_EQ(Dump("played", "replay")["match"], atX1["match"]);
+    EXPECT_EQ(Dump("played", "replay")["battleFrame"], atX4["battleFrame"]);
+}
+
 TEST_F(ReplayRunTest, APlaybackThatEndsOtherwiseIsReported) {
     ASSERT_EQ(Record(DragsAndAFight, false), 0) << _errors;
     auto replay = nlohmann::json::parse(Read(LastReplay()));

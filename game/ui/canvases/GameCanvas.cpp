@@ -174,7 +174,7 @@ void PauseState::OnMenuButton() {
 
 void GameCanvas::InitReferences() {
     UICanvasController::InitReferences();
-    // The scale may still hold the last match's speed.
+    // The time manager may still hold the last match's speed.
     if (!_gameOver.IsActive())
         SetSpeed(1);
     if (!_gameOver.IsActive())
@@ -243,10 +243,7 @@ void GameCanvas::SetSpeed(int speed) {
 }
 
 void GameCanvas::ApplySpeed() {
-    Core::TimeManager& timing = Context().Timing();
-    // While frozen the time manager keeps the scale to return to; the pause covers this button.
-    if (Context().Time.TimeScale() > 0.0f && Context().Time.TimeScale() != static_cast<float>(_speed))
-        timing.SetTimeScale(static_cast<float>(_speed));
+    Context().Timing().SetBattleSpeed(_speed);
 }
 
 GameCanvas& BuildGameCanvas(Engine::GameObject& parent) {

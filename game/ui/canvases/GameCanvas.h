@@ -109,8 +109,9 @@ public:
     void PauseGame(bool active, float fadeDuration);
     bool IsPaused() const { return _pauseState && _activeState == _pauseState; }
 
-    // The battle speed the player chose (1, 2 or 4) on the time manager's scale. A new match starts
-    // at 1; a pause returns to the scale it found, the choice included.
+    // The battle speed the player chose (1, 2 or 4), kept by the time manager: the fight runs that many
+    // battle frames per frame; the shop and the upgrade window keep their real pace. A new match
+    // starts at 1; a pause leaves the choice alone.
     int Speed() const { return _speed; }
     void CycleSpeed();
     void SetSpeed(int speed);
