@@ -72,9 +72,8 @@ void AutoPlayer::Update() {
     UpdateShop();
 }
 
-void AutoPlayer::Tap(Engine::Vec2 position) {
-    _battle.Shop->PointerDown(position);
-    _battle.Shop->PointerUp(position);
+bool AutoPlayer::Act(const PlayerAction& action) {
+    return ExecuteAction(action, PlayerActionTargets::Of(_battle)) == ActionRefusal::None;
 }
 
 // --- Shop.
@@ -104,9 +103,7 @@ void AutoPlayer::UpdateShop() {
 
     switch (_step) {
     case Step::Idle: {
-        if (WantsReroll()) {
-            UI::RerollButton& reroll = shop.GetRerollButton();
-            Tap(reroll.Position());
+        if (WantsReroll() && Act(PlayerAction::Reroll())) {
             ++_rerolls;
             ++_rerollsThisShop;
             OnReroll.Raise();
@@ -121,11 +118,8 @@ void AutoPlayer::UpdateShop() {
             Wait(HoldFrames);
             return;
         }
-        UI::FightButton& fight = shop.GetFightButton();
-        if (fight.TakesInput()) {
-            Tap(fight.Position());
+        if (Act(PlayerAction::Fight()))
             OnFight.Raise();
-        }
         Wait(ThinkFrames);
         return;
     }
@@ -338,7 +332,7 @@ void AutoPlayer::UpdateUpgrades() {
     if (index < 0)
         return;
     const UpgradeCardSO* card = canvas.Card(index).UpgradeCard();
-    if (canvas.ClickCard(index))
+    if (Act(PlayerAction::TakeUpgrade(index)))
         OnTakeUpgrade.Raise(*card);
     _upgradeFrames = 0;
 }
@@ -366,7 +360,7 @@ void AutoPlayer::UpdateSkills() {
             fire = _battle.Fight->ActiveFightFxCount() > 0 && !_battle.Fight->PlayerEnemies().empty();
             break;
         }
-        if (fire && skills.OnSkillButtonClick(type)) {
+        if (fire && Act(PlayerAction::FireSkill(type))) {
             ++_skillsFired;
             OnFireSkill.Raise(type);
         }

@@ -2,8 +2,7 @@
 // AutoPlayer: a policy for the player's side of a battle built with the screen models. It plays only
 // through what a person reaches: it presses a shop card at its screen position, waits for the lift,
 // holds the pointer over a board slot's projected position until the card has followed, and lets go;
-// it taps the reroll and fight buttons at their positions, takes a hero upgrade card and fires ready
-// skills. Three strengths: `random` (any card on any slot, fights at random), `greedy` (the dearest
+// its rerolls, fights, hero upgrade picks and skills are player actions, checked as any other. Three strengths: `random` (any card on any slot, fights at random), `greedy` (the dearest
 // affordable card on the first slot that takes it, fights when nothing is affordable) and `smart`
 // (merges first, economy towers early and behind, sturdy towers where enemies meet them first,
 // rerolls when the row offers nothing worth it, upgrade picks by value, skills held until enemies fight).
@@ -14,6 +13,7 @@
 #include "engine/Geometry.h"
 #include "engine/Random.h"
 #include "game/config/BattleEnums.h"
+#include "game/match/PlayerAction.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,8 @@ private:
     int ChooseUpgradeCard();
     float CardValue(const TowerSettingsSO& tower) const;
     float UpgradeValue(const UpgradeCardSO& card) const;
-    void Tap(Engine::Vec2 position);
+    // Does the act; false when it was refused.
+    bool Act(const PlayerAction& action);
     void Wait(int frames) { _wait = frames; }
 
     Battle& _battle;

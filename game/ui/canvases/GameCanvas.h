@@ -112,6 +112,9 @@ public:
     // The battle speed the player chose (1, 2 or 4) on the time manager's scale. A new match starts
     // at 1; a pause returns to the scale it found, the choice included.
     int Speed() const { return _speed; }
+    static bool IsOfferedSpeed(int speed) { return speed == 1 || speed == 2 || speed == 4; }
+    // The speed a tap on the speed button chooses after `speed`.
+    static int NextSpeed(int speed) { return speed == 1 ? 2 : speed == 2 ? 4 : 1; }
     void CycleSpeed();
     void SetSpeed(int speed);
 
