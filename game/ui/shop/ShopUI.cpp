@@ -583,8 +583,8 @@ std::optional<Engine::Vec3> ShopUI::BoardSlotScreenPosition(int index) const {
     return slot ? _deps.Canvas.WorldToLayout(slot->Position()) : std::nullopt;
 }
 
-Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint) const {
-    if (_pointerIsMouse)
+Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint, bool mouse) const {
+    if (mouse)
         return cardPoint;
     return cardPoint -
            Engine::Vec2{0.0f, _deps.ControlSettings.OffsetOnDragByYPercent * _deps.Canvas.LayoutSize().Y};

@@ -174,7 +174,10 @@ public:
     std::optional<Engine::Vec3> BoardSlotScreenPosition(int index) const;
     // Where to hold the pointer now held so that a dragged card settles with its centre on
     // `cardPoint`: above it for a finger, on it for the mouse.
-    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const;
+    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const {
+        return PointerTargetForCard(cardPoint, _pointerIsMouse);
+    }
+    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint, bool mouse) const;
     ItemUI* DraggedCard() const { return _lastTakenItem; }
     bool IsShown() const { return _isShown; }
     bool IsReadyToFight() const;
