@@ -244,9 +244,11 @@ ActionRefusal ExecuteAction(const PlayerAction& action, const PlayerActionTarget
     case PlayerActionKind::SellCard:
         return t.Shop->Place(action.ShopSlot, action.BoardSlot, action.Kind == PlayerActionKind::SellCard);
     case PlayerActionKind::Reroll:
+        t.Shop->DismissInfoPanel();
         t.Shop->GetRerollButton().OnClickRerollButton();
         break;
     case PlayerActionKind::Fight:
+        t.Shop->DismissInfoPanel();
         t.Shop->GetFightButton().Click();
         break;
     case PlayerActionKind::TakeUpgrade:

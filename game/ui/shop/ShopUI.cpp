@@ -129,12 +129,16 @@ void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     // A second pointer pressed during a drag does not change how the held card follows.
     if (!_lastTakenItem)
         _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
-    // Any press once the panel has faded in closes it, so the next card can be read or dragged.
-    if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
-        _infoPanel->Hide();
+    DismissInfoPanel();
     _pressAt = position;
     _pressOnInterface = _deps.Canvas.IsOverUI(position);
     _deps.Canvas.PointerDown(pointerId, position);
+}
+
+void ShopUI::DismissInfoPanel() {
+    // Once the panel has faded in, the next press closes it, so the next card can be read or dragged.
+    if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
+        _infoPanel->Hide();
 }
 
 void ShopUI::PointerMove(Engine::Vec2 position, int pointerId) {

@@ -135,6 +135,8 @@ public:
     ActionRefusal CheckLift(int shopIndex) const;
 
     // --- Operations.
+    // What any press does to the info panel; an act on a button without a pointer does it too.
+    void DismissInfoPanel();
     void AddItem(const Item& item);
     void StartReroll();
     void ClearShopSlots();

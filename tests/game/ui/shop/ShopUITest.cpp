@@ -228,6 +228,21 @@ TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
     EXPECT_FLOAT_EQ(Shop->InfoPanel().Position().Y, at.Y + Shop->InfoPanel().HeightOffset);
 }
 
+TEST_F(ShopScreenTest, ARerollByActionClosesTheInfoPanelAsATapOnTheButtonWould) {
+    Build(20.0f);
+    Offer(TowerTypes::Paladin);
+    Frames(30);
+    const Engine::Vec2 at = Shop->CardAt(0)->Position();
+    Shop->PointerDown(at);
+    Frames(3);
+    Shop->PointerUp(at);
+    Frames(30);
+    ASSERT_TRUE(Shop->InfoPanel().IsShown());
+    ASSERT_EQ(ExecuteAction(PlayerAction::Reroll(), {.Shop = Shop.get()}), ActionRefusal::None);
+    EXPECT_FALSE(Shop->InfoPanel().IsShown()) << "the panel told of a card that is gone";
+    EXPECT_EQ(Shop->CardAt(0), nullptr);
+}
+
 TEST_F(ShopScreenTest, ACardThePlayerCannotAffordCannotBeLifted) {
     Build(4.0f);
     Offer(TowerTypes::Monk); // 5 tokens
