@@ -7,6 +7,7 @@
 #include "game/core/SceneSystem.h"
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
+#include "game/match/PlayerAction.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveJSONSerializer.h"
 #include "game/shop/CashManager.h"
@@ -39,9 +40,6 @@ std::string PhaseName(Game::BattlePhase phase) {
     static const char* const phases[] = {"Shop", "StartWaveEffects", "Fight", "GameOver"};
     return phases[static_cast<int>(phase)];
 }
-
-// The pointer id of the taps that keys make; apart from the mouse and the fingers.
-constexpr int KeyPointerId = 90;
 
 } // namespace
 
@@ -376,14 +374,9 @@ void SceneSession::PressKey(const std::string& key) {
     ApplyKey(key);
 }
 
-bool SceneSession::TapShopButton(Engine::Vec2 position, bool takesInput) {
-    Game::Battle* battle = CurrentBattle();
-    // What covers the shop (the pause, a load screen) takes a finger's tap there first.
-    if (!takesInput || !battle || !battle->Shop || _app->Canvas.IsOverUI(position))
-        return false;
-    battle->Shop->PointerDown(position, KeyPointerId);
-    battle->Shop->PointerUp(position, KeyPointerId);
-    return true;
+bool SceneSession::IsShopButtonCovered(Engine::Vec2 position) const {
+    // What covers the shop (a tutorial's overlay, a load screen) takes the key's press there first.
+    return _app->Canvas.IsOverUI(position);
 }
 
 void SceneSession::ApplyKey(const std::string& key) {
@@ -393,31 +386,28 @@ void SceneSession::ApplyKey(const std::string& key) {
     auto* canvas = dynamic_cast<Game::UI::GameCanvas*>(_app->UI().ActiveCanvas());
     if (!canvas)
         return;
-    const bool playing = !canvas->IsPaused() &&
-                         (canvas->ActiveState() == canvas->MainState || canvas->ActiveState() == nullptr);
+    const auto targets = Game::PlayerActionTargets::Of(*battle, canvas);
     if (key == "Escape") {
-        // The results take no pause.
-        if (canvas->IsPaused() || playing)
-            canvas->TogglePause(canvas->PauseFadeDuration);
+        Game::ExecuteAction(canvas->IsPaused() ? Game::PlayerAction::Resume() : Game::PlayerAction::Pause(),
+                            targets);
         return;
     }
+    // The keys act as the buttons of the play screen would: not under the results or the upgrade window.
+    const bool playing = canvas->ActiveState() == canvas->MainState || canvas->ActiveState() == nullptr;
     if (!playing || (battle->HeroUpgrades && battle->HeroUpgrades->IsOpened()))
         return;
     if (key == "Space" && battle->Shop) {
-        const Game::UI::FightButton& fight = battle->Shop->GetFightButton();
-        TapShopButton(fight.Position(), battle->Shop->IsShown() && fight.IsShown() && fight.TakesInput());
+        if (!IsShopButtonCovered(battle->Shop->GetFightButton().Position()))
+            Game::ExecuteAction(Game::PlayerAction::Fight(), targets);
     } else if (key == "R" && battle->Shop) {
-        const Game::UI::RerollButton& reroll = battle->Shop->GetRerollButton();
-        TapShopButton(reroll.Button().WorldRect().Center(), battle->Shop->IsShown() && reroll.TakesInput());
+        if (!IsShopButtonCovered(battle->Shop->GetRerollButton().Button().WorldRect().Center()))
+            Game::ExecuteAction(Game::PlayerAction::Reroll(), targets);
     } else if (key.size() == 1 && key[0] >= '1' && key[0] <= '5' && battle->Skills) {
         // The skill buttons, in the order of the battle's skills.
         const auto& skills = battle->Skills->Skills();
         const auto index = static_cast<std::size_t>(key[0] - '1');
-        if (index < skills.size()) {
-            const Game::SkillTypes type = skills[index].Config->Type;
-            if (battle->Skills->IsOpen(type) && battle->Skills->IsReady(type))
-                battle->Skills->OnSkillButtonClick(type);
-        }
+        if (index < skills.size())
+            Game::ExecuteAction(Game::PlayerAction::FireSkill(skills[index].Config->Type), targets);
     }
 }
 

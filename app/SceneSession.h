@@ -108,8 +108,8 @@ private:
     void RecordTouches();
     void PlayInputs();
     void ApplyKey(const std::string& key);
-    // Taps a shop button the way a finger would, when a tap there would reach it.
-    bool TapShopButton(Engine::Vec2 position, bool takesInput);
+    // Something of the interface over the shop's button at `position`.
+    bool IsShopButtonCovered(Engine::Vec2 position) const;
     // The match as a replay compares it: result, wave, lives, tokens and the board.
     nlohmann::json MatchSummary() const;
     void FinishRecording();

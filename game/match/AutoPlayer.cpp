@@ -3,6 +3,8 @@
 #include "game/battle/Battle.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
+#include "game/config/BattleSettings.h"
+#include "game/config/GameConfig.h"
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
 #include "game/shop/CashManager.h"
@@ -72,9 +74,28 @@ void AutoPlayer::Update() {
     UpdateShop();
 }
 
-void AutoPlayer::Tap(Engine::Vec2 position) {
-    _battle.Shop->PointerDown(position);
-    _battle.Shop->PointerUp(position);
+void AutoPlayer::Press(Engine::Vec2 at) {
+    LetGo();
+    _hand.Card = _hand.Pointer = at;
+    const DragNDropSettings& drag = _battle.Config.DragNDropSettings;
+    // The hand's pace is a finger's on the screen: the card lifts after the press delay and then
+    // follows the finger each frame.
+    _battle.Scheduler.Delay(_hand.Lift, drag.DelayToStartDrag, Engine::Clock::Real, [this, &drag] {
+        _hand.Lifted = true;
+        _battle.Scheduler.EveryFrame(_hand.Follow, [this, &drag] {
+            _hand.Card = UI::ItemUI::FollowStep(_hand.Card, _hand.Pointer, false, drag);
+        });
+    });
+}
+
+void AutoPlayer::LetGo() {
+    _hand.Lift.End();
+    _hand.Follow.End();
+    _hand.Lifted = false;
+}
+
+bool AutoPlayer::Act(const PlayerAction& action) {
+    return ExecuteAction(action, PlayerActionTargets::Of(_battle)) == ActionRefusal::None;
 }
 
 // --- Shop.
@@ -83,11 +104,10 @@ void AutoPlayer::UpdateShop() {
     UI::ShopUI& shop = *_battle.Shop;
     const bool open = _battle.Phase() == BattlePhase::Shop && shop.IsShown();
     if (!open) {
-        if (_step != Step::Idle) {
-            // The phase ended under the finger (the shop time ran out): let go.
-            shop.PointerUp(shop.PointerPosition());
-            _step = Step::Idle;
-        }
+        // The phase ended under the hand (the shop time ran out): the card is not placed.
+        if (_step != Step::Idle)
+            LetGo();
+        _step = Step::Idle;
         _shopWasShown = false;
         return;
     }
@@ -104,9 +124,7 @@ void AutoPlayer::UpdateShop() {
 
     switch (_step) {
     case Step::Idle: {
-        if (WantsReroll()) {
-            UI::RerollButton& reroll = shop.GetRerollButton();
-            Tap(reroll.Position());
+        if (WantsReroll() && Act(PlayerAction::Reroll())) {
             ++_rerolls;
             ++_rerollsThisShop;
             OnReroll.Raise();
@@ -115,43 +133,42 @@ void AutoPlayer::UpdateShop() {
         }
         if (const auto plan = ChoosePurchase()) {
             _plan = *plan;
-            shop.PointerDown(shop.CardAt(_plan.Card)->Position());
+            Press(shop.CardAt(_plan.Card)->Position());
             _step = Step::Pressing;
             _stepFrames = 0;
             Wait(HoldFrames);
             return;
         }
-        UI::FightButton& fight = shop.GetFightButton();
-        if (fight.TakesInput()) {
-            Tap(fight.Position());
+        if (Act(PlayerAction::Fight()))
             OnFight.Raise();
-        }
         Wait(ThinkFrames);
         return;
     }
     case Step::Pressing: {
-        const UI::ItemUI* card = shop.DraggedCard();
         const auto slot = shop.BoardSlotScreenPosition(_plan.Slot);
-        if (!card || !slot) {
+        if (!_hand.Lifted || !slot) {
             // The press did not lift the card: give up on it.
-            shop.PointerUp(shop.PointerPosition());
+            LetGo();
             _step = Step::Idle;
             Wait(ThinkFrames);
             return;
         }
         _target = {slot->X, slot->Y};
-        shop.PointerMove(shop.PointerTargetForCard(_target));
+        _hand.Pointer = shop.PointerTargetForCard(_target, false);
         _step = Step::Following;
         _stepFrames = 0;
         return;
     }
     case Step::Following: {
-        const UI::ItemUI* card = shop.DraggedCard();
-        if (card && Distance(card->Position(), _target) > ArrivedDistance && _stepFrames < MaxFollowFrames)
+        if (Distance(_hand.Card, _target) > ArrivedDistance && _stepFrames < MaxFollowFrames)
             return;
-        if (card)
-            OnDropCard.Raise(*card->GetItem().Config, _plan.Slot);
-        shop.PointerUp(shop.PointerPosition());
+        LetGo();
+        if (const UI::ItemUI* card = shop.CardAt(_plan.Card)) {
+            const TowerSettingsSO& config = *card->GetItem().Config;
+            OnDropCard.Raise(config, _plan.Slot);
+            Act(card->IsSelling() ? PlayerAction::SellCard(_plan.Card, _plan.Slot)
+                                  : PlayerAction::PlaceCard(_plan.Card, _plan.Slot));
+        }
         ++_drops;
         _step = Step::Settling;
         Wait(SettleFrames);
@@ -338,7 +355,7 @@ void AutoPlayer::UpdateUpgrades() {
     if (index < 0)
         return;
     const UpgradeCardSO* card = canvas.Card(index).UpgradeCard();
-    if (canvas.ClickCard(index))
+    if (Act(PlayerAction::TakeUpgrade(index)))
         OnTakeUpgrade.Raise(*card);
     _upgradeFrames = 0;
 }
@@ -366,7 +383,7 @@ void AutoPlayer::UpdateSkills() {
             fire = _battle.Fight->ActiveFightFxCount() > 0 && !_battle.Fight->PlayerEnemies().empty();
             break;
         }
-        if (fire && skills.OnSkillButtonClick(type)) {
+        if (fire && Act(PlayerAction::FireSkill(type))) {
             ++_skillsFired;
             OnFireSkill.Raise(type);
         }

@@ -1,19 +1,21 @@
 #pragma once
 // AutoPlayer: a policy for the player's side of a battle built with the screen models. It plays only
-// through what a person reaches: it presses a shop card at its screen position, waits for the lift,
-// holds the pointer over a board slot's projected position until the card has followed, and lets go;
-// it taps the reroll and fight buttons at their positions, takes a hero upgrade card and fires ready
-// skills. Three strengths: `random` (any card on any slot, fights at random), `greedy` (the dearest
-// affordable card on the first slot that takes it, fights when nothing is affordable) and `smart`
-// (merges first, economy towers early and behind, sturdy towers where enemies meet them first,
-// rerolls when the row offers nothing worth it, upgrade picks by value, skills held until enemies fight).
+// through player actions, checked as any other: it places and sells shop cards, rerolls, fights,
+// takes hero upgrade cards and fires ready skills. It keeps a person's pace: a placement is made when
+// a finger pressing the card and carrying it to the slot's projected position would let it go. Three
+// strengths: `random` (any card on any slot, fights at random), `greedy` (the dearest affordable card on the
+// first slot that takes it, fights when nothing is affordable) and `smart` (merges first, economy towers
+// early and behind, sturdy towers where enemies meet them first, rerolls when the row offers nothing worth
+// it, upgrade picks by value, skills held until enemies fight).
 //
 // Owned by whoever runs the match; the battle outlives it. Update() runs once per frame before the
 // battle steps; its own random generator keeps the battle's draws independent of its choices.
 #include "engine/Event.h"
 #include "engine/Geometry.h"
 #include "engine/Random.h"
+#include "engine/Scheduler.h"
 #include "game/config/BattleEnums.h"
+#include "game/match/PlayerAction.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +67,11 @@ private:
     int ChooseUpgradeCard();
     float CardValue(const TowerSettingsSO& tower) const;
     float UpgradeValue(const UpgradeCardSO& card) const;
-    void Tap(Engine::Vec2 position);
+    // Does the act; false when it was refused.
+    bool Act(const PlayerAction& action);
+    // The imagined finger that sets the pace of a placement: pressed on the card at `at`.
+    void Press(Engine::Vec2 at);
+    void LetGo();
     void Wait(int frames) { _wait = frames; }
 
     Battle& _battle;
@@ -73,6 +79,13 @@ private:
     Engine::Random _random;
     Step _step = Step::Idle;
     Plan _plan;
+    struct Hand {
+        Engine::Vec2 Card;
+        Engine::Vec2 Pointer;
+        bool Lifted = false;
+        Engine::Lifetime Lift;
+        Engine::Lifetime Follow;
+    } _hand;
     Engine::Vec2 _target;
     int _wait = 0;
     int _stepFrames = 0;

@@ -1,5 +1,6 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
+#include "game/match/PlayerAction.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/UpgradesManager.h"
@@ -225,17 +226,15 @@ void HeroUpgradeCanvas::Reroll() {
 }
 
 bool HeroUpgradeCanvas::ClickCard(int index) {
-    if (!_isOpened || _isInputBlocked || index < 0 || index >= static_cast<int>(_cards.size()))
+    // The taking action's check is the one rule of when a card may be taken.
+    if (CheckAction(PlayerAction::TakeUpgrade(index), {.Upgrades = this}) != ActionRefusal::None)
         return false;
-    HeroUpgradeCard& card = *_cards[static_cast<std::size_t>(index)];
-    if (!card.IsShown)
-        return false;
-    card.Click();
+    _cards[static_cast<std::size_t>(index)]->Click();
     return true;
 }
 
 bool HeroUpgradeCanvas::ClickReroll() {
-    if (!_isOpened || _isInputBlocked || !CanReroll())
+    if (CheckAction(PlayerAction::NewOffer(), {.Upgrades = this}) != ActionRefusal::None)
         return false;
     TryToReroll();
     return true;

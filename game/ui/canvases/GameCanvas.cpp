@@ -4,6 +4,7 @@
 #include "game/core/App.h"
 #include "game/core/SceneSystem.h"
 #include "game/core/TimeManager.h"
+#include "game/match/PlayerAction.h"
 #include "game/shop/CashManager.h"
 
 #include <algorithm>
@@ -59,7 +60,8 @@ MainState::MainState() : UICanvasController("MainState") {
         &MakeButton(Content(), "PauseButton", "II", {1.0f, 1.0f}, {-110.0f, -110.0f}, {140.0f, 140.0f});
     _clicks.Add(_pauseButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
-            canvas->TogglePause(canvas->PauseFadeDuration);
+            ExecuteAction(canvas->IsPaused() ? PlayerAction::Resume() : PlayerAction::Pause(),
+                          {.Canvas = canvas});
     }));
     // Left of the pause button in the top strip, clear of the players' name panels under it and of
     // the shop's cards and buttons at the foot of the screen.
@@ -70,7 +72,7 @@ MainState::MainState() : UICanvasController("MainState") {
     ShowSpeed(1);
     _clicks.Add(_speedButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
-            canvas->CycleSpeed();
+            ExecuteAction(PlayerAction::SetSpeed(GameCanvas::NextSpeed(canvas->Speed())), {.Canvas = canvas});
     }));
 }
 
@@ -138,7 +140,7 @@ PauseState::PauseState() : UICanvasController("PauseState") {
     _versionText->FontSize = 36.0f;
     _clicks.Add(_resumeButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
-            canvas->PauseGame(false, canvas->PauseFadeDuration);
+            ExecuteAction(PlayerAction::Resume(), {.Canvas = canvas});
     }));
     _clicks.Add(_menuBtn->OnClick.Subscribe([this] { OnMenuButton(); }));
     _clicks.Add(_vibroToggle->OnClick.Subscribe([this] { OnVibroToggle(); }));
@@ -232,11 +234,11 @@ void GameCanvas::PauseGame(bool active, float fadeDuration) {
 }
 
 void GameCanvas::CycleSpeed() {
-    SetSpeed(_speed == 1 ? 2 : _speed == 2 ? 4 : 1);
+    SetSpeed(NextSpeed(_speed));
 }
 
 void GameCanvas::SetSpeed(int speed) {
-    _speed = speed == 2 || speed == 4 ? speed : 1;
+    _speed = IsOfferedSpeed(speed) ? speed : 1;
     if (MainState)
         MainState->ShowSpeed(_speed);
     ApplySpeed();

@@ -113,6 +113,9 @@ public:
     // battle frames per frame; the shop and the upgrade window keep their real pace. A new match
     // starts at 1; a pause leaves the choice alone.
     int Speed() const { return _speed; }
+    static bool IsOfferedSpeed(int speed) { return speed == 1 || speed == 2 || speed == 4; }
+    // The speed a tap on the speed button chooses after `speed`.
+    static int NextSpeed(int speed) { return speed == 1 ? 2 : speed == 2 ? 4 : 1; }
     void CycleSpeed();
     void SetSpeed(int speed);
 

@@ -4,6 +4,7 @@
 #include "game/battle/Enemy.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/GameConfig.h"
+#include "game/match/PlayerAction.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ShopUI.h"
@@ -57,7 +58,9 @@ BattleHud::BattleHud(BattleHudSetup setup)
     if (b.Skills) {
         _skillsUI->OnUpdateSkillsState(b.Skills->Skills());
         _subscriptions.Add(_skillsUI->SkillSlotOnSkillClick.Subscribe([this](const SkillSettingsSO& config) {
-            _battle.Skills->OnSkillButtonClick(config);
+            if (ExecuteAction(PlayerAction::FireSkill(config.Type), {.Skills = _battle.Skills.get()}) !=
+                ActionRefusal::None)
+                return;
             // The skills system tells of the new reload only on its next frame: until then a
             // second tap would fire the skill again.
             _skillsUI->OnUpdateSkillsState(_battle.Skills->Skills());

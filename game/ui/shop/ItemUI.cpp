@@ -175,15 +175,18 @@ void ItemUI::StartDrag() {
             _context.ItemEvents.OnFinishDraggingItem.Raise(*this);
             return;
         }
-        const auto& s = _context.ControlSettings;
-        // A finger would hide the card it holds; a mouse pointer does not.
-        const float above =
-            _context.PointerIsMouse ? 0.0f : s.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y;
-        const Engine::Vec2 target = _context.PointerPosition + Engine::Vec2{0.0f, above};
-        const Engine::Vec2 p = Position();
-        SetPosition(p + (target - p) * Engine::Clamp01(s.FollowDragSpeed));
+        SetPosition(FollowStep(Position(), _context.PointerPosition, _context.PointerIsMouse,
+                               _context.ControlSettings));
         _context.ItemEvents.OnDraggingItem.Raise(*this);
     });
+}
+
+Engine::Vec2 ItemUI::FollowStep(Engine::Vec2 card, Engine::Vec2 pointer, bool mouse,
+                                const DragNDropSettings& settings) {
+    // A finger would hide the card it holds; a mouse pointer does not.
+    const float above = mouse ? 0.0f : settings.OffsetOnDragByYPercent * Engine::LogicalLayoutSize.Y;
+    const Engine::Vec2 target = pointer + Engine::Vec2{0.0f, above};
+    return card + (target - card) * Engine::Clamp01(settings.FollowDragSpeed);
 }
 
 void ItemUI::StopFollow() {

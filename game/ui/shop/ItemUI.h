@@ -40,6 +40,9 @@ public:
     void SetState(bool interactable);
     // The in-game amount covers the price (a free card does not count).
     bool CanBeDragged() const;
+    // Where a held card moves in one frame towards the pointer.
+    static Engine::Vec2 FollowStep(Engine::Vec2 card, Engine::Vec2 pointer, bool mouse,
+                                   const DragNDropSettings& settings);
 
     void OnMouseButtonDown();
     void OnMouseButtonUp();

@@ -129,12 +129,16 @@ void ShopUI::PointerDown(Engine::Vec2 position, int pointerId) {
     // A second pointer pressed during a drag does not change how the held card follows.
     if (!_lastTakenItem)
         _pointerIsMouse = pointerId == Engine::TouchScreen::MouseFingerId;
-    // Any press once the panel has faded in closes it, so the next card can be read or dragged.
-    if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
-        _infoPanel->Hide();
+    DismissInfoPanel();
     _pressAt = position;
     _pressOnInterface = _deps.Canvas.IsOverUI(position);
     _deps.Canvas.PointerDown(pointerId, position);
+}
+
+void ShopUI::DismissInfoPanel() {
+    // Once the panel has faded in, the next press closes it, so the next card can be read or dragged.
+    if (_infoPanel->IsShown() && _infoPanel->AcceptsInput())
+        _infoPanel->Hide();
 }
 
 void ShopUI::PointerMove(Engine::Vec2 position, int pointerId) {
@@ -262,7 +266,7 @@ bool ShopUI::IsBoardSlot(const Slot* slot) const {
     return slot && std::find(_levelSlots.begin(), _levelSlots.end(), slot) != _levelSlots.end();
 }
 
-void ShopUI::OnStartDraggingItem(ItemUI& card) {
+void ShopUI::Lift(ItemUI& card) {
     _lastTakenSlot = nullptr;
     for (auto& slot : _shopSlots)
         if (slot->CurrentItemUI() == &card)
@@ -274,6 +278,10 @@ void ShopUI::OnStartDraggingItem(ItemUI& card) {
         // to the same place in both.
         OnClearInventorySlot.Raise(card.GetItem(), _lastTakenSlot->Index());
     }
+}
+
+void ShopUI::OnStartDraggingItem(ItemUI& card) {
+    Lift(card);
     const TowerSettingsSO& config = *card.GetItem().Config;
     for (LevelSlot* slot : _levelSlots) {
         if (slot->IsFree() && slot->IsReadyToSetup(config))
@@ -394,17 +402,79 @@ void ShopUI::ReturnToShop(ItemUI& card) {
 
 void ShopUI::OnFinishDraggingItem(ItemUI& card) {
     Slot* closest = GetClosestSlot(card);
-    if (IsBoardSlot(closest)) {
-        auto* slot = static_cast<LevelSlot*>(closest);
-        // A copy: a sale may delete the card while the slot still works with the item.
-        const Item item = card.GetItem();
-        if (slot->TryToSetupItem(item, false))
-            OnSetupItem(card);
-    } else {
+    const auto it = std::find(_levelSlots.begin(), _levelSlots.end(), closest);
+    // A drop over a board slot places the card by the same rule as a placing action.
+    const int board = it == _levelSlots.end() ? -1 : static_cast<int>(it - _levelSlots.begin());
+    if (board >= 0 && CheckDrop(card, board, card.IsSelling()) == ActionRefusal::None)
+        DropOn(card, *_levelSlots[static_cast<std::size_t>(board)]);
+    else
         ReturnToShop(card);
-    }
-
     EndDrag();
+}
+
+ActionRefusal ShopUI::CheckLift(int shopIndex) const {
+    const ShopSlot* slot = GetShopSlotByIndex(shopIndex);
+    if (!slot)
+        return ActionRefusal::ShopSlotOutOfRange;
+    if (_lastTakenItem)
+        return ActionRefusal::CardHeld;
+    if (!_isShown)
+        return ActionRefusal::ShopClosed;
+    const ItemUI* card = slot->CurrentItemUI();
+    if (!card)
+        return ActionRefusal::NoCardInSlot;
+    if (!card->IsInteractable() || !slot->IsInteractable())
+        return ActionRefusal::CardLocked;
+    if (!card->CanBeDragged())
+        return ActionRefusal::NotEnoughTokens;
+    return ActionRefusal::None;
+}
+
+ActionRefusal ShopUI::CheckDrop(const ItemUI& card, int boardIndex, bool sale) const {
+    if (card.IsSelling() != sale)
+        return sale ? ActionRefusal::NotASaleCard : ActionRefusal::SaleCardNotPlaced;
+    const LevelSlot* slot = BoardSlot(boardIndex);
+    if (!slot)
+        return ActionRefusal::BoardSlotOutOfRange;
+    if (!slot->IsOpen())
+        return ActionRefusal::SlotClosed;
+    if (!slot->IsReadyToSetup(*card.GetItem().Config))
+        return ActionRefusal::SlotRefusesCard;
+    return ActionRefusal::None;
+}
+
+ActionRefusal ShopUI::CheckPlace(int shopIndex, int boardIndex, bool sale) const {
+    if (const ActionRefusal lift = CheckLift(shopIndex); lift != ActionRefusal::None)
+        return lift;
+    return CheckDrop(*CardAt(shopIndex), boardIndex, sale);
+}
+
+ActionRefusal ShopUI::Place(int shopIndex, int boardIndex, bool sale) {
+    if (const ActionRefusal refusal = CheckPlace(shopIndex, boardIndex, sale); refusal != ActionRefusal::None)
+        return refusal;
+    ItemUI& card = *CardAt(shopIndex);
+    Lift(card);
+    DropOn(card, *BoardSlot(boardIndex));
+    EndDrag();
+    return ActionRefusal::None;
+}
+
+void ShopUI::DropOn(ItemUI& card, LevelSlot& slot) {
+    // A copy: a sale may delete the card while the slot still works with the item.
+    const Item item = card.GetItem();
+    if (item.IsSelling()) {
+        // The board reports the sale back (OnSellItem), which pays for it.
+        slot.TryToSetupItem(item, false);
+        return;
+    }
+    if (!slot.TryToSetupItem(item, false)) {
+        // The board could not build the tower: the card is not used up.
+        ReturnToShop(card);
+        return;
+    }
+    // The placement was judged at the lift; it stands whatever the purse says now.
+    PayFor(card);
+    DeleteItem(card);
 }
 
 void ShopUI::EndDrag() {
@@ -425,13 +495,16 @@ void ShopUI::EndDrag() {
     RaiseReadyToFight();
 }
 
-void ShopUI::OnSetupItem(ItemUI& card) {
+bool ShopUI::PayFor(const ItemUI& card) {
     const Core::Cost cost = card.GetItem().Config->Cost;
-    if (_deps.Upgrades && _deps.Upgrades->HasFreeCard())
+    if (_deps.Upgrades && _deps.Upgrades->HasFreeCard()) {
         _deps.Upgrades->UseFreeCard();
-    else if (_deps.Cash.IsEnoughInGame(cost))
-        _deps.Cash.SpendInGame(cost);
-    DeleteItem(card);
+        return true;
+    }
+    if (!_deps.Cash.IsEnoughInGame(cost))
+        return false;
+    _deps.Cash.SpendInGame(cost);
+    return true;
 }
 
 void ShopUI::OnSellItem(const Item&) {
@@ -439,12 +512,7 @@ void ShopUI::OnSellItem(const Item&) {
     ItemUI* card = _lastTakenItem;
     if (!card || !card->IsSelling())
         return;
-    const Core::Cost cost = card->GetItem().Config->Cost;
-    if (_deps.Upgrades && _deps.Upgrades->HasFreeCard()) {
-        _deps.Upgrades->UseFreeCard();
-    } else if (_deps.Cash.IsEnoughInGame(cost)) {
-        _deps.Cash.SpendInGame(cost);
-    } else {
+    if (!PayFor(*card)) {
         // Unpaid: the card is not used up and goes back to its place instead of being left in the air.
         ReturnToShop(*card);
         return;
@@ -502,11 +570,6 @@ Engine::Vec2 ShopUI::ShopSlotPosition(int index) const {
     return slot ? slot->Position() : Engine::Vec2{};
 }
 
-bool ShopUI::CanBuy(int index) const {
-    const ItemUI* card = CardAt(index);
-    return card && card->CanBeDragged() && card->IsInteractable();
-}
-
 std::optional<Core::Cost> ShopUI::PriceAt(int index) const {
     const ItemUI* card = CardAt(index);
     return card ? std::optional(card->Cost()) : std::nullopt;
@@ -524,8 +587,8 @@ std::optional<Engine::Vec3> ShopUI::BoardSlotScreenPosition(int index) const {
     return slot ? _deps.Canvas.WorldToLayout(slot->Position()) : std::nullopt;
 }
 
-Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint) const {
-    if (_pointerIsMouse)
+Engine::Vec2 ShopUI::PointerTargetForCard(Engine::Vec2 cardPoint, bool mouse) const {
+    if (mouse)
         return cardPoint;
     return cardPoint -
            Engine::Vec2{0.0f, _deps.ControlSettings.OffsetOnDragByYPercent * _deps.Canvas.LayoutSize().Y};

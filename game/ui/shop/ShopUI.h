@@ -3,9 +3,10 @@
 // in a row of shop slots, runs the press-drag-drop of a card over the board (finding the slot the
 // card would land in, placing, merging or selling there and charging the price, or sending the card
 // back to its shop slot), pays and runs rerolls, and holds the fight button and the shop timer's bar.
-// Every player action goes through the pointer: PointerDown / PointerMove / PointerUp at logical
-// layout positions reach the same hit test and buttons a finger does, so a person, the tests and the
-// auto-player drive it alike; the queries below tell a policy where things are and what it can pay.
+// Pointer input at logical layout positions reaches the same hit test and buttons a finger does; a
+// drop on a board slot ends in the same placement (CheckPlace, Place) a player action makes without
+// a pointer, so a person, the tests and the auto-player meet one rule; the queries below tell a
+// policy where things are and what it can pay.
 //
 // One per battle, owned by the battle scene. The board, the currency owner, the upgrades, the saved
 // state, the interface root (with the battle camera set on it) and every event source outlive it. It
@@ -18,6 +19,7 @@
 #include "engine/ui/UIRoot.h"
 #include "game/battle/Item.h"
 #include "game/config/BattleEnums.h"
+#include "game/match/PlayerAction.h"
 #include "game/shop/Currencies.h"
 #include "game/ui/shop/FightButton.h"
 #include "game/ui/shop/ItemInfoPanel.h"
@@ -122,7 +124,19 @@ public:
     void PointerMove(Engine::Vec2 position, int pointerId = 0);
     void PointerUp(Engine::Vec2 position, int pointerId = 0);
 
+    // --- Placement, the one rule behind a drop and a placing action.
+    // May the card of shop slot `shopIndex` go onto the player's board slot `boardIndex` now, as a
+    // placement or merge (sale false) or a sale through the sale card (sale true). Not while the
+    // pointer holds a card: its drop decides for that one.
+    ActionRefusal CheckPlace(int shopIndex, int boardIndex, bool sale) const;
+    // Checks, then lifts the card, lets it go on the slot and pays for it as a drop there would.
+    ActionRefusal Place(int shopIndex, int boardIndex, bool sale);
+    // May the card of the slot be lifted now.
+    ActionRefusal CheckLift(int shopIndex) const;
+
     // --- Operations.
+    // What any press does to the info panel; an act on a button without a pointer does it too.
+    void DismissInfoPanel();
     void AddItem(const Item& item);
     void StartReroll();
     void ClearShopSlots();
@@ -154,7 +168,7 @@ public:
     std::vector<const ItemUI*> Cards() const;
     Engine::Vec2 ShopSlotPosition(int index) const;
     // Can the card in the slot be lifted (it is there and the purse covers its price).
-    bool CanBuy(int index) const;
+    bool CanBuy(int index) const { return CheckLift(index) == ActionRefusal::None; }
     std::optional<Core::Cost> PriceAt(int index) const;
     int BoardSlotCount() const { return static_cast<int>(_levelSlots.size()); }
     LevelSlot* BoardSlot(int index) const;
@@ -162,7 +176,10 @@ public:
     std::optional<Engine::Vec3> BoardSlotScreenPosition(int index) const;
     // Where to hold the pointer now held so that a dragged card settles with its centre on
     // `cardPoint`: above it for a finger, on it for the mouse.
-    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const;
+    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint) const {
+        return PointerTargetForCard(cardPoint, _pointerIsMouse);
+    }
+    Engine::Vec2 PointerTargetForCard(Engine::Vec2 cardPoint, bool mouse) const;
     ItemUI* DraggedCard() const { return _lastTakenItem; }
     bool IsShown() const { return _isShown; }
     bool IsReadyToFight() const;
@@ -178,7 +195,14 @@ private:
     void OnStartDraggingItem(ItemUI& card);
     void OnDraggingItem(ItemUI& card);
     void OnFinishDraggingItem(ItemUI& card);
-    void OnSetupItem(ItemUI& card);
+    // The card's price: a free card when one is left, else the purse. False: neither covers it.
+    bool PayFor(const ItemUI& card);
+    // The lift's bookkeeping: the card leaves its shop slot and the stock hears the place is empty.
+    void Lift(ItemUI& card);
+    // The part of the placing rule a lifted card still has to meet: the kind and the board slot.
+    ActionRefusal CheckDrop(const ItemUI& card, int boardIndex, bool sale) const;
+    // The lifted card is let go on board slot `slot`.
+    void DropOn(ItemUI& card, LevelSlot& slot);
     void DeleteItem(ItemUI& card);
     void DestroyCard(ItemUI* card);
     // The dragged card back to its own shop slot when that is free, else to the first free one.

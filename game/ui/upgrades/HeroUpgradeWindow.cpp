@@ -1,6 +1,7 @@
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include "engine/Numbers.h"
+#include "game/match/PlayerAction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,8 @@ void HeroUpgradeWindow::Build() {
         parts.Back = &Child<Engine::UIImage>(button, "Back", {0, 0}, {CardWidth, CardHeight});
         parts.Back->SetActive(false);
         const int index = static_cast<int>(i);
-        _subscriptions.Add(button.OnClick.Subscribe([this, index] { _model.ClickCard(index); }));
+        _subscriptions.Add(button.OnClick.Subscribe(
+            [this, index] { ExecuteAction(PlayerAction::TakeUpgrade(index), {.Upgrades = &_model}); }));
         _cards.push_back(parts);
     }
 
@@ -164,7 +166,8 @@ void HeroUpgradeWindow::Build() {
     _rerollPrice->Align = Engine::TextAlign::Left;
     _subscriptions.Add(reroll.OnClick.Subscribe([this] {
         // The flips start with the click: their timing is the model's from this moment.
-        if (_model.ClickReroll() && _model.IsFlipping()) {
+        if (ExecuteAction(PlayerAction::NewOffer(), {.Upgrades = &_model}) == ActionRefusal::None &&
+            _model.IsFlipping()) {
             _flipping = true;
             _flipStart = _time.RealTime();
         }

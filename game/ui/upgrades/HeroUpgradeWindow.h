@@ -2,12 +2,12 @@
 // HeroUpgradeWindow: the hero upgrade window as a person sees and taps it. It keeps an interface tree
 // of its own (a dim backdrop that takes every pointer, the header, one button per card view, the
 // choice timer's bar, the paid new-offer button and the owned-upgrades strip) in line with its
-// HeroUpgradeCanvas model once per frame, on the battle's late pass. Taps on the tree go to the
-// model (ClickCard, ClickReroll), which keeps the rules: the input block, one take per opening, the
-// payment. What the model changes in steps the window animates on real time: the cards turn edge-on
-// and back (scale X) with the model's flip timing, the taken card grows and shrinks and stays
-// highlighted until the window closes while the others fade to the model's opacity, the window fades
-// in when its popup shows.
+// HeroUpgradeCanvas model once per frame, on the battle's late pass. Taps on the tree are player
+// actions on the model (take card i, new offer), whose checks and the model keep the rules: the
+// input block, one take per opening, the payment. What the model changes in steps the window animates on real
+// time: the cards turn edge-on and back (scale X) with the model's flip timing, the taken card grows and
+// shrinks and stays highlighted until the window closes while the others fade to the model's opacity, the
+// window fades in when its popup shows.
 //
 // Owned by the window's session next to its battle; the model, the frame driver and the animation
 // settings must outlive it. The drawing lives in the front end, which reads the tree and the model.

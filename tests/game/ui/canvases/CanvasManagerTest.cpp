@@ -1,11 +1,16 @@
 #include "../../core/AppFixture.h"
 #include "game/battle/Battle.h"
+#include "game/config/SkillSettingsSO.h"
 #include "game/core/CanvasTransitions.h"
 #include "game/core/SceneSetupper.h"
 #include "game/core/UIPopup.h"
+#include "game/match/PlayerAction.h"
 #include "game/meta/SaveData.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -281,6 +286,33 @@ TEST_F(GameCanvasTest, ResumeBringsBackThePlayScreenEveryTime) {
     EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
     canvas->PauseGame(false, 0.0f);
     EXPECT_EQ(canvas->ActiveState(), canvas->MainState);
+}
+
+TEST_F(GameCanvasTest, PauseResumeAndSpeedActsRefuseWithTheirReasonAndAPauseHoldsTheSkills) {
+    Make();
+    ToBattle();
+    Battle& b = *app->CurrentBattle();
+    const PlayerActionTargets targets = PlayerActionTargets::Of(b, canvas);
+    EXPECT_EQ(ExecuteAction(PlayerAction::Resume(), targets), ActionRefusal::NotPaused);
+    for (const int speed : {0, 3, 8})
+        EXPECT_EQ(ExecuteAction(PlayerAction::SetSpeed(speed), targets), ActionRefusal::SpeedNotOffered)
+            << speed;
+    EXPECT_EQ(canvas->Speed(), 1);
+    ASSERT_EQ(ExecuteAction(PlayerAction::SetSpeed(4), targets), ActionRefusal::None);
+    EXPECT_EQ(app->Time.TimeScale(), 4.0f);
+
+    ASSERT_EQ(ExecuteAction(PlayerAction::Pause(), targets), ActionRefusal::None);
+    EXPECT_TRUE(canvas->IsPaused());
+    const std::vector<std::pair<PlayerAction, ActionRefusal>> paused = {
+        {PlayerAction::Pause(), ActionRefusal::AlreadyPaused},
+        {PlayerAction::SetSpeed(2), ActionRefusal::Paused},
+        {PlayerAction::FireSkill(b.Skills->Skills().front().Config->Type), ActionRefusal::Paused},
+    };
+    for (const auto& [action, expected] : paused)
+        EXPECT_EQ(CheckAction(action, targets), expected) << PlayerActionName(action.Kind);
+    ASSERT_EQ(ExecuteAction(PlayerAction::Resume(), targets), ActionRefusal::None);
+    EXPECT_FALSE(canvas->IsPaused());
+    EXPECT_EQ(app->Time.TimeScale(), 4.0f) << "the speed chosen before the pause comes back";
 }
 
 TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {

@@ -1,7 +1,11 @@
 #include "engine/input/TouchScreen.h"
+#include "game/match/PlayerAction.h"
 #include "game/shop/Inventory.h"
 #include "game/shop/upgrades/Upgrade.h"
 #include "tests/game/ui/shop/ShopTestSupport.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +179,35 @@ TEST_F(ShopScreenTest, ASellCardOnlyTakesAnOccupiedSlot) {
     EXPECT_FALSE(Shop->GetFightButton().TakesInput());
 }
 
+TEST_F(ShopScreenTest, ASaleByActionTakesOnlyATowerAndIsPaidLikeADrop) {
+    Build(30.0f);
+    Offer(TowerTypes::Chest);
+    Offer(TowerTypes::Selling);
+    Frames(30);
+    const PlayerActionTargets targets{.Shop = Shop.get()};
+    ASSERT_EQ(ExecuteAction(PlayerAction::PlaceCard(0, 0), targets), ActionRefusal::None);
+    Frames(40);
+    ASSERT_FALSE(BoardSlot(0).IsFree());
+    const float beforeSale = Tokens();
+    const std::vector<std::pair<PlayerAction, ActionRefusal>> refused = {
+        {PlayerAction::PlaceCard(1, 0), ActionRefusal::SaleCardNotPlaced},
+        {PlayerAction::SellCard(1, 2), ActionRefusal::SlotRefusesCard},
+        {PlayerAction::SellCard(0, 0), ActionRefusal::NoCardInSlot},
+    };
+    for (const auto& [action, expected] : refused)
+        EXPECT_EQ(ExecuteAction(action, targets), expected) << ActionRefusalText(expected);
+    EXPECT_FLOAT_EQ(Tokens(), beforeSale);
+    ASSERT_NE(Shop->CardAt(1), nullptr);
+
+    ASSERT_EQ(ExecuteAction(PlayerAction::SellCard(1, 0), targets), ActionRefusal::None);
+    EXPECT_TRUE(BoardSlot(0).IsFree());
+    EXPECT_FLOAT_EQ(Tokens(), beforeSale - 1.0f);
+    EXPECT_EQ(Cleared.back(), (Entry{TowerTypes::Selling, 1}));
+    Frames(40);
+    EXPECT_EQ(Shop->CardAt(1), nullptr);
+    EXPECT_TRUE(Shop->Cards().empty()) << "the sold card is used up";
+}
+
 // --- Press, tap and affordability.
 
 TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
@@ -193,6 +226,21 @@ TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
     ASSERT_TRUE(Shop->InfoPanel().IsShown());
     EXPECT_EQ(Shop->InfoPanel().Name(), Config->GetTowerOfType(TowerTypes::Paladin)->Name);
     EXPECT_FLOAT_EQ(Shop->InfoPanel().Position().Y, at.Y + Shop->InfoPanel().HeightOffset);
+}
+
+TEST_F(ShopScreenTest, ARerollByActionClosesTheInfoPanelAsATapOnTheButtonWould) {
+    Build(20.0f);
+    Offer(TowerTypes::Paladin);
+    Frames(30);
+    const Engine::Vec2 at = Shop->CardAt(0)->Position();
+    Shop->PointerDown(at);
+    Frames(3);
+    Shop->PointerUp(at);
+    Frames(30);
+    ASSERT_TRUE(Shop->InfoPanel().IsShown());
+    ASSERT_EQ(ExecuteAction(PlayerAction::Reroll(), {.Shop = Shop.get()}), ActionRefusal::None);
+    EXPECT_FALSE(Shop->InfoPanel().IsShown()) << "the panel told of a card that is gone";
+    EXPECT_EQ(Shop->CardAt(0), nullptr);
 }
 
 TEST_F(ShopScreenTest, ACardThePlayerCannotAffordCannotBeLifted) {
