@@ -299,7 +299,7 @@ TEST_F(GameCanvasTest, PauseResumeAndSpeedActsRefuseWithTheirReasonAndAPauseHold
             << speed;
     EXPECT_EQ(canvas->Speed(), 1);
     ASSERT_EQ(ExecuteAction(PlayerAction::SetSpeed(4), targets), ActionRefusal::None);
-    EXPECT_EQ(app->Time.TimeScale(), 4.0f);
+    EXPECT_EQ(app->Timing().BattleSpeed(), 4);
 
     ASSERT_EQ(ExecuteAction(PlayerAction::Pause(), targets), ActionRefusal::None);
     EXPECT_TRUE(canvas->IsPaused());
@@ -312,7 +312,8 @@ TEST_F(GameCanvasTest, PauseResumeAndSpeedActsRefuseWithTheirReasonAndAPauseHold
         EXPECT_EQ(CheckAction(action, targets), expected) << PlayerActionName(action.Kind);
     ASSERT_EQ(ExecuteAction(PlayerAction::Resume(), targets), ActionRefusal::None);
     EXPECT_FALSE(canvas->IsPaused());
-    EXPECT_EQ(app->Time.TimeScale(), 4.0f) << "the speed chosen before the pause comes back";
+    EXPECT_EQ(app->Timing().BattleSpeed(), 4) << "the speed chosen before the pause comes back";
+    EXPECT_EQ(app->Time.TimeScale(), 1.0f);
 }
 
 TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
