@@ -167,8 +167,7 @@ using UpgradeCardEvent = Engine::Event<const std::string&, int>;
     F(DateTime, LastOnlineTime, {})                                                                \
     F(bool, MenuTutorialComplete, false)                                                           \
     F(std::int32_t, OpponentDataIndex, 0)                                                          \
-    F(std::int32_t, LastRewardedLevel, 1)                                                          \
-    F(std::int32_t, DummyCounter, 0)
+    F(std::int32_t, LastRewardedLevel, 1)
 // clang-format on
 
 struct SaveData {

@@ -82,7 +82,6 @@ inline Game::SaveData Rich() {
     s.MenuTutorialComplete = true;
     s.OpponentDataIndex = 9;
     s.LastRewardedLevel = 4;
-    s.DummyCounter = 77;
     return s;
 }
 
