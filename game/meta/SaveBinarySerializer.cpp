@@ -58,13 +58,8 @@ std::string Canonical(std::string_view name) {
     return out;
 }
 
+// The types a save file may hold besides the records (whose names come from their descriptors).
 const char* const KnownTypes[] = {
-    "SaveData",
-    "AnalyticsData",
-    "CardSaveData",
-    "UserData",
-    "Game.PlayerData",
-    "Game.SocialsPack.LeagueSaveData",
     "Game.Core.Currencies",
     "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
     "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]",
@@ -788,7 +783,16 @@ SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::strin
                                            ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
       _layouts(std::make_unique<const Layouts>(_libraryName)) {
-    static const std::unordered_set<std::string> known(std::begin(KnownTypes), std::end(KnownTypes));
+    static const std::unordered_set<std::string> known = [] {
+        std::unordered_set<std::string> names(std::begin(KnownTypes), std::end(KnownTypes));
+        for (std::string_view record :
+             {Engine::Describe<SaveData>::TypeName, Engine::Describe<AnalyticsData>::TypeName,
+              Engine::Describe<CardSaveData>::TypeName, Engine::Describe<UserData>::TypeName,
+              Engine::Describe<PlayerData>::TypeName,
+              Engine::Describe<SocialsPack::LeagueSaveData>::TypeName})
+            names.emplace(record);
+        return names;
+    }();
     auto reader = std::make_unique<NrbfReader>(
         [](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
     // Our own layouts (also the standard formatter's for our library name) skip the name checks.
