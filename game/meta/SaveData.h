@@ -26,6 +26,15 @@
 
 namespace Game {
 
+// A record's descriptor, beside it: its stored type name and its fields, from its table.
+#define GAME_DESCRIBE_RECORD(R, Stored, FIELDS)                                                              \
+    struct R##Descriptor {                                                                                   \
+        using Self = R;                                                                                      \
+        static constexpr std::string_view TypeName = Stored;                                                 \
+        static constexpr auto Fields = std::tuple{FIELDS(ENGINE_DESCRIBE_FIELD)};                            \
+    };                                                                                                       \
+    R##Descriptor DescribeRecord(R*);
+
 // Per-level counters kept in the saved state; no rule reads them back.
 // clang-format off
 #define GAME_ANALYTICS_DATA_FIELDS(F)                       \
@@ -48,6 +57,7 @@ struct AnalyticsData {
 
     friend bool operator==(const AnalyticsData&, const AnalyticsData&) = default;
 };
+GAME_DESCRIBE_RECORD(AnalyticsData, "AnalyticsData", GAME_ANALYTICS_DATA_FIELDS)
 
 // One owned card: its card level (0 when just obtained) and the parts collected toward the next one.
 // clang-format off
@@ -64,6 +74,7 @@ struct CardSaveData {
 
     friend bool operator==(const CardSaveData&, const CardSaveData&) = default;
 };
+GAME_DESCRIBE_RECORD(CardSaveData, "CardSaveData", GAME_CARD_SAVE_DATA_FIELDS)
 
 // One entry of a leaderboard or league: a simulated user or the player.
 // clang-format off
@@ -92,6 +103,7 @@ struct UserData {
     // Every stored field of the user part is equal.
     bool SameUser(const UserData& other) const;
 };
+GAME_DESCRIBE_RECORD(UserData, "UserData", GAME_USER_DATA_FIELDS)
 
 // The player's profile; its stored fields follow those of UserData. Level is not stored: after a
 // load it is 0 until the experience manager recomputes it.
@@ -105,6 +117,13 @@ struct PlayerData : UserData {
     std::int32_t Level = 1;
     GAME_PLAYER_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 };
+struct PlayerDataDescriptor {
+    using Self = PlayerData;
+    using Base = UserData;
+    static constexpr std::string_view TypeName = "Game.PlayerData";
+    static constexpr auto Fields = std::tuple{GAME_PLAYER_DATA_FIELDS(ENGINE_DESCRIBE_FIELD)};
+};
+PlayerDataDescriptor DescribeRecord(PlayerData*);
 
 namespace SocialsPack {
 
@@ -119,6 +138,7 @@ namespace SocialsPack {
 struct LeagueSaveData {
     GAME_LEAGUE_SAVE_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 };
+GAME_DESCRIBE_RECORD(LeagueSaveData, "Game.SocialsPack.LeagueSaveData", GAME_LEAGUE_SAVE_DATA_FIELDS)
 
 } // namespace SocialsPack
 
@@ -189,32 +209,7 @@ struct SaveData {
     // Clears the progress of an unfinished match, then lets the currency owner drop unsaved changes.
     void NullLevelProgress(const std::function<void()>& resetCurrencyStates);
 };
-
-// The descriptors: each record's stored type name and its fields, from the tables above.
-#define GAME_DESCRIBE_RECORD(R, Stored, FIELDS)                                                              \
-    struct R##Descriptor {                                                                                   \
-        using Self = R;                                                                                      \
-        static constexpr std::string_view TypeName = Stored;                                                 \
-        static constexpr auto Fields = std::tuple{FIELDS(ENGINE_DESCRIBE_FIELD)};                            \
-    };                                                                                                       \
-    R##Descriptor DescribeRecord(R*);
-
 GAME_DESCRIBE_RECORD(SaveData, "SaveData", GAME_SAVE_DATA_FIELDS)
-GAME_DESCRIBE_RECORD(AnalyticsData, "AnalyticsData", GAME_ANALYTICS_DATA_FIELDS)
-GAME_DESCRIBE_RECORD(CardSaveData, "CardSaveData", GAME_CARD_SAVE_DATA_FIELDS)
-GAME_DESCRIBE_RECORD(UserData, "UserData", GAME_USER_DATA_FIELDS)
-
-struct PlayerDataDescriptor {
-    using Self = PlayerData;
-    using Base = UserData;
-    static constexpr std::string_view TypeName = "Game.PlayerData";
-    static constexpr auto Fields = std::tuple{GAME_PLAYER_DATA_FIELDS(ENGINE_DESCRIBE_FIELD)};
-};
-PlayerDataDescriptor DescribeRecord(PlayerData*);
-
-namespace SocialsPack {
-GAME_DESCRIBE_RECORD(LeagueSaveData, "Game.SocialsPack.LeagueSaveData", GAME_LEAGUE_SAVE_DATA_FIELDS)
-} // namespace SocialsPack
 
 #undef GAME_DESCRIBE_RECORD
 
