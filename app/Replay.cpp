@@ -122,7 +122,9 @@ std::unique_ptr<Replay> ParseDocument(const Document& doc, const std::string& fi
     if (!save.is_object())
         throw Failure{root + "/save: expected the saved state as an object"};
     try {
-        replay->Save = Game::SaveDataFromJson(save);
+        replay->Save = Game::SaveDataFromJson(save, "/save");
+    } catch (const Game::SaveJsonError& e) {
+        throw Failure{root + e.what()};
     } catch (const std::exception& e) {
         throw Failure{root + "/save: " + e.what()};
     }

@@ -34,6 +34,8 @@ MemberType Sys(std::string name) {
     return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), 0};
 }
 
+template <class T> struct Tag {};
+
 // The canonical form of a type name: generic arguments without their library names, so that files
 // written under any library name map to the same types.
 std::string Canonical(std::string_view name) {
@@ -56,13 +58,8 @@ std::string Canonical(std::string_view name) {
     return out;
 }
 
+// The types a save file may hold besides the records (whose names come from their descriptors).
 const char* const KnownTypes[] = {
-    "SaveData",
-    "AnalyticsData",
-    "CardSaveData",
-    "UserData",
-    "Game.PlayerData",
-    "Game.SocialsPack.LeagueSaveData",
     "Game.Core.Currencies",
     "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
     "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]",
@@ -105,75 +102,9 @@ struct SaveBinarySerializer::Layouts {
           CmpStringName("System.Collections.Generic.GenericEqualityComparer`1[" + StringArg + "]"),
           ListIntName(std::string("System.Collections.Generic.List`1[[System.Int32, ") + CoreLibrary + "]]"),
           ListStringName("System.Collections.Generic.List`1[" + StringArg + "]"),
-          ListUserName("System.Collections.Generic.List`1[" + UserArg + "]"),
-          Save("SaveData", LibraryId,
-               {{"GameVersion", Str()},
-                {"Currencies", Sys(DictCurrencyName)},
-                {"InGameCurrencies", Sys(DictCurrencyName)},
-                {"HapticEnabled", Prim(PrimitiveType::Boolean)},
-                {"SoundsEnabled", Prim(PrimitiveType::Boolean)},
-                {"SoundLevelNormalized", Prim(PrimitiveType::Single)},
-                {"MusicLevelNormalized", Prim(PrimitiveType::Single)},
-                {"AnalyticsData", Own("AnalyticsData")},
-                {"CompletedLevels", Sys(ListIntName)},
-                {"LastPlayedLevelIndex", Prim(PrimitiveType::Int32)},
-                {"WaveIndex", Prim(PrimitiveType::Int32)},
-                {"LastOpenTowerCardNumber", Prim(PrimitiveType::Int32)},
-                {"TowersCards", Sys(DictCardName)},
-                {"BotTowerCards", Sys(DictCardName)},
-                {"ShowNewBiomeAnimation", Prim(PrimitiveType::Boolean)},
-                {"CollectionUnlocked", Prim(PrimitiveType::Boolean)},
-                {"TutorialsCompleted", Sys(ListStringName)},
-                {"TutorialCompleted", Prim(PrimitiveType::Boolean)},
-                {"AbilityTutorial", Prim(PrimitiveType::Boolean)},
-                {"CollectionTutorialComplete", Prim(PrimitiveType::Boolean)},
-                {"ProfileTutorialComplete", Prim(PrimitiveType::Boolean)},
-                {"TutorialStep", Prim(PrimitiveType::Int32)},
-                {"WinStreak", Prim(PrimitiveType::Int32)},
-                {"LoseStreak", Prim(PrimitiveType::Int32)},
-                {"LastRewardedPlayerLevel", Prim(PrimitiveType::Int32)},
-                {"BotUser", Own("UserData")},
-                {"PlayerData", Own("Game.PlayerData")},
-                {"UsersData", Sys(ListUserName)},
-                {"LeagueSaveData", Own("Game.SocialsPack.LeagueSaveData")},
-                {"LastScoreDeltaChange", Prim(PrimitiveType::Single)},
-                {"IsLeagueTipPopupShowed", Prim(PrimitiveType::Boolean)},
-                {"LastOnlineTime", Prim(PrimitiveType::DateTime)},
-                {"MenuTutorialComplete", Prim(PrimitiveType::Boolean)},
-                {"OpponentDataIndex", Prim(PrimitiveType::Int32)},
-                {"LastRewardedLevel", Prim(PrimitiveType::Int32)}}),
-          Analytics("AnalyticsData", LibraryId,
-                    {{"GamesPlayedCount", Prim(PrimitiveType::Int32)},
-                     {"GameWithLoseResultWas", Prim(PrimitiveType::Boolean)},
-                     {"IsLevelStarted", Prim(PrimitiveType::Boolean)},
-                     {"LevelName", Str()},
-                     {"Attempts", Prim(PrimitiveType::Int32)},
-                     {"BiomeClawlNotEmptyTries", Prim(PrimitiveType::Int32)},
-                     {"BiomeClawlEmptyTries", Prim(PrimitiveType::Int32)},
-                     {"StartEventRaised", Prim(PrimitiveType::Boolean)},
-                     {"LastPlayedBiomeName", Str()},
-                     {"LevelNumber", Prim(PrimitiveType::Int32)},
-                     {"LevelWasFailed", Prim(PrimitiveType::Boolean)},
-                     {"LevelWasWon", Prim(PrimitiveType::Boolean)}}),
-          Card("CardSaveData", LibraryId,
-               {{"Level", Prim(PrimitiveType::Int32)}, {"PartsAmount", Prim(PrimitiveType::Int32)}}),
-          User("UserData", LibraryId,
-               {{"AvatarIndex", Prim(PrimitiveType::Int32)},
-                {"Nickname", Str()},
-                {"LeaderboardValue", Prim(PrimitiveType::Int32)},
-                {"LeagueValue", Prim(PrimitiveType::Int32)}}),
-          // The derived record's own fields come first, then those of UserData.
-          Player("Game.PlayerData", LibraryId,
-                 {{"LevelXp", Prim(PrimitiveType::Int32)},
-                  {"Info", Own("UserData")},
-                  {"AvatarIndex", Prim(PrimitiveType::Int32)},
-                  {"Nickname", Str()},
-                  {"LeaderboardValue", Prim(PrimitiveType::Int32)},
-                  {"LeagueValue", Prim(PrimitiveType::Int32)}}),
-          League("Game.SocialsPack.LeagueSaveData", LibraryId,
-                 {{"LeagueIndex", Prim(PrimitiveType::Int32)},
-                  {"StartTime", Prim(PrimitiveType::DateTime)},
-                  {"Users", Sys(ListUserName)}}),
+          ListUserName("System.Collections.Generic.List`1[" + UserArg + "]"), Save(Record<SaveData>()),
+          Analytics(Record<AnalyticsData>()), Card(Record<CardSaveData>()), User(Record<UserData>()),
+          Player(Record<PlayerData>()), League(Record<SocialsPack::LeagueSaveData>()),
           Currency("Game.Core.Currencies", LibraryId, {{"value__", Prim(PrimitiveType::Int32)}}),
           DictCurrency(DictCurrencyName, -1,
                        {{"Version", Prim(PrimitiveType::Int32)},
@@ -211,6 +142,47 @@ struct SaveBinarySerializer::Layouts {
                     {"_version", Prim(PrimitiveType::Int32)}}),
           KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)),
           UserElement(Own("UserData")) {}
+
+    // How each kind of stored field is declared in its class record.
+    static MemberType Of(Tag<bool>) { return Prim(PrimitiveType::Boolean); }
+    static MemberType Of(Tag<std::int32_t>) { return Prim(PrimitiveType::Int32); }
+    static MemberType Of(Tag<float>) { return Prim(PrimitiveType::Single); }
+    static MemberType Of(Tag<DateTime>) { return Prim(PrimitiveType::DateTime); }
+    static MemberType Of(Tag<std::string>) { return Str(); }
+    static MemberType Of(Tag<std::optional<std::string>>) { return Str(); }
+    MemberType Of(Tag<CurrencyMap>) const { return Sys(DictCurrencyName); }
+    MemberType Of(Tag<CardMap>) const { return Sys(DictCardName); }
+    MemberType Of(Tag<std::vector<std::int32_t>>) const { return Sys(ListIntName); }
+    MemberType Of(Tag<std::vector<std::string>>) const { return Sys(ListStringName); }
+    MemberType Of(Tag<std::vector<std::shared_ptr<UserData>>>) const { return Sys(ListUserName); }
+    template <class R> static MemberType Of(Tag<std::shared_ptr<R>>) {
+        return Own(std::string(Engine::Describe<R>::TypeName));
+    }
+
+    // A record's class: its descriptor's type name and fields, a derived record's own fields first
+    // (as the standard formatter lists them).
+    template <class R> ClassLayout Record() const {
+        std::vector<std::pair<std::string, MemberType>> members;
+        Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) {
+            members.emplace_back(std::string(f.Name), Of(Tag<typename std::decay_t<decltype(f)>::Type>{}));
+        });
+        return ClassLayout(std::string(Engine::Describe<R>::TypeName), LibraryId, std::move(members));
+    }
+
+    template <class R> const ClassLayout& LayoutOf() const {
+        if constexpr (std::is_same_v<R, SaveData>)
+            return Save;
+        else if constexpr (std::is_same_v<R, AnalyticsData>)
+            return Analytics;
+        else if constexpr (std::is_same_v<R, CardSaveData>)
+            return Card;
+        else if constexpr (std::is_same_v<R, PlayerData>)
+            return Player;
+        else if constexpr (std::is_same_v<R, UserData>)
+            return User;
+        else
+            return League;
+    }
 };
 
 namespace {
@@ -258,42 +230,7 @@ public:
         const std::int32_t root = _w.NewId();
         _w.Header(root);
         _w.Library(_w.NewId(), _libraryName);
-        _w.BeginClass(root, _l.Save);
-        _w.String(s.GameVersion);
-        Defer(Kind::CurrencyMap, &s.Currencies);
-        Defer(Kind::CurrencyMap, &s.InGameCurrencies);
-        _w.Bool(s.HapticEnabled);
-        _w.Bool(s.SoundsEnabled);
-        _w.Single(s.SoundLevelNormalized);
-        _w.Single(s.MusicLevelNormalized);
-        Defer(Kind::Analytics, s.AnalyticsData.get());
-        Defer(Kind::IntList, &s.CompletedLevels);
-        _w.Int32(s.LastPlayedLevelIndex);
-        _w.Int32(s.WaveIndex);
-        _w.Int32(s.LastOpenTowerCardNumber);
-        Defer(Kind::CardMap, &s.TowersCards);
-        Defer(Kind::CardMap, &s.BotTowerCards);
-        _w.Bool(s.ShowNewBiomeAnimation);
-        _w.Bool(s.CollectionUnlocked);
-        Defer(Kind::StringList, &s.TutorialsCompleted);
-        _w.Bool(s.TutorialCompleted);
-        _w.Bool(s.AbilityTutorial);
-        _w.Bool(s.CollectionTutorialComplete);
-        _w.Bool(s.ProfileTutorialComplete);
-        _w.Int32(s.TutorialStep);
-        _w.Int32(s.WinStreak);
-        _w.Int32(s.LoseStreak);
-        _w.Int32(s.LastRewardedPlayerLevel);
-        User(s.BotUser.get());
-        User(s.PlayerData.get());
-        Defer(Kind::UserList, &s.UsersData);
-        Defer(Kind::League, s.LeagueSaveData.get());
-        _w.Single(s.LastScoreDeltaChange);
-        _w.Bool(s.IsLeagueTipPopupShowed);
-        _w.UInt64(s.LastOnlineTime.ToBinary());
-        _w.Bool(s.MenuTutorialComplete);
-        _w.Int32(s.OpponentDataIndex);
-        _w.Int32(s.LastRewardedLevel);
+        Fields(root, s);
         for (std::size_t i = 0; i < _pending.size(); ++i)
             Write(_pending[i]);
         _w.End();
@@ -301,14 +238,12 @@ public:
 
 private:
     enum class Kind : std::uint8_t {
-        Analytics,
+        Record,
         User,
-        League,
         CurrencyMap,
         CardMap,
         CurrencyPairs,
         CardPairs,
-        Card,
         IntList,
         StringList,
         UserList,
@@ -322,6 +257,7 @@ private:
         Kind K;
         std::int32_t Id;
         const void* Ptr;
+        void (GraphWriter::*WriteRecord)(std::int32_t, const void*) = nullptr;
     };
 
     // A reference in the current slot to an object written later; null for an absent one.
@@ -333,6 +269,40 @@ private:
         const std::int32_t id = _w.NewId();
         _w.Reference(id);
         _pending.push_back({k, id, p});
+    }
+
+    // A record's class and its fields in the class's order.
+    template <class R> void Fields(std::int32_t id, const R& r) {
+        _w.BeginClass(id, _l.LayoutOf<R>());
+        Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) { Put(r.*f.Member); });
+    }
+    template <class R> void RecordAt(std::int32_t id, const void* p) {
+        Fields(id, *static_cast<const R*>(p));
+    }
+
+    // Each kind of field: primitives and strings in their slot, other objects deferred.
+    void Put(bool v) { _w.Bool(v); }
+    void Put(std::int32_t v) { _w.Int32(v); }
+    void Put(float v) { _w.Single(v); }
+    void Put(const DateTime& v) { _w.UInt64(v.ToBinary()); }
+    void Put(const std::string& v) { _w.String(std::string_view(v)); }
+    void Put(const std::optional<std::string>& v) { _w.String(v); }
+    void Put(const CurrencyMap& m) { Defer(Kind::CurrencyMap, &m); }
+    void Put(const CardMap& m) { Defer(Kind::CardMap, &m); }
+    void Put(const std::vector<std::int32_t>& v) { Defer(Kind::IntList, &v); }
+    void Put(const std::vector<std::string>& v) { Defer(Kind::StringList, &v); }
+    void Put(const std::vector<std::shared_ptr<UserData>>& v) { Defer(Kind::UserList, &v); }
+    void Put(const std::shared_ptr<UserData>& u) { User(u.get()); }
+    void Put(const std::shared_ptr<PlayerData>& u) { User(u.get()); }
+    template <class R> void Put(const std::shared_ptr<R>& r) { PutRecord(r.get()); }
+    template <class R> void PutRecord(const R* r) {
+        if (!r) {
+            _w.Null();
+            return;
+        }
+        const std::int32_t id = _w.NewId();
+        _w.Reference(id);
+        _pending.push_back({Kind::Record, id, r, &GraphWriter::RecordAt<R>});
     }
 
     // A user record is written once; every slot that reaches it refers to it.
@@ -363,44 +333,15 @@ private:
 
     void Write(const Pending& p) {
         switch (p.K) {
-        case Kind::Analytics: {
-            const auto& a = *static_cast<const AnalyticsData*>(p.Ptr);
-            _w.BeginClass(p.Id, _l.Analytics);
-            _w.Int32(a.GamesPlayedCount);
-            _w.Bool(a.GameWithLoseResultWas);
-            _w.Bool(a.IsLevelStarted);
-            _w.String(std::string_view(a.LevelName));
-            _w.Int32(a.Attempts);
-            _w.Int32(a.BiomeClawlNotEmptyTries);
-            _w.Int32(a.BiomeClawlEmptyTries);
-            _w.Bool(a.StartEventRaised);
-            _w.String(a.LastPlayedBiomeName);
-            _w.Int32(a.LevelNumber);
-            _w.Bool(a.LevelWasFailed);
-            _w.Bool(a.LevelWasWon);
+        case Kind::Record:
+            (this->*p.WriteRecord)(p.Id, p.Ptr);
             break;
-        }
         case Kind::User: {
             const auto* u = static_cast<const UserData*>(p.Ptr);
-            if (const auto* pd = dynamic_cast<const PlayerData*>(u)) {
-                _w.BeginClass(p.Id, _l.Player);
-                _w.Int32(pd->LevelXp);
-                User(pd->Info.get());
-            } else {
-                _w.BeginClass(p.Id, _l.User);
-            }
-            _w.Int32(u->AvatarIndex);
-            _w.String(u->Nickname);
-            _w.Int32(u->LeaderboardValue);
-            _w.Int32(u->LeagueValue);
-            break;
-        }
-        case Kind::League: {
-            const auto& l = *static_cast<const SocialsPack::LeagueSaveData*>(p.Ptr);
-            _w.BeginClass(p.Id, _l.League);
-            _w.Int32(l.LeagueIndex);
-            _w.UInt64(l.StartTime.ToBinary());
-            Defer(Kind::UserList, &l.Users);
+            if (const auto* pd = dynamic_cast<const PlayerData*>(u))
+                Fields(p.Id, *pd);
+            else
+                Fields(p.Id, *u);
             break;
         }
         case Kind::CurrencyMap: {
@@ -440,15 +381,8 @@ private:
             for (const auto& [key, card] : m) {
                 _w.BeginClass(--_valueId, _l.KvpCard);
                 _w.String(std::string_view(key));
-                Defer(Kind::Card, &card);
+                PutRecord(&card);
             }
-            break;
-        }
-        case Kind::Card: {
-            const auto& c = *static_cast<const CardSaveData*>(p.Ptr);
-            _w.BeginClass(p.Id, _l.Card);
-            _w.Int32(c.Level);
-            _w.Int32(c.PartsAmount);
             break;
         }
         case Kind::IntList:
@@ -545,86 +479,10 @@ public:
     explicit GraphReader(const Document& doc) : _doc(doc) {}
 
     std::shared_ptr<SaveData> Root() {
-        const Path root{nullptr, "SaveData"};
-        const Object& o = Class(Value::Reference(_doc.RootId), "SaveData", root);
+        const Path root{nullptr, Engine::Describe<SaveData>::TypeName};
+        const Object& o = Class(Value::Reference(_doc.RootId), Engine::Describe<SaveData>::TypeName, root);
         auto s = std::make_shared<SaveData>();
-        const Path p{nullptr, "SaveData"};
-        for (std::size_t i = 0; i < o.Members.size(); ++i) {
-            const std::string_view n = o.Class->MemberNames[i];
-            const Value& v = o.Members[i];
-            const Path at{&p, n};
-            if (n == "GameVersion")
-                s->GameVersion = OptString(v, at);
-            else if (n == "Currencies")
-                s->Currencies = Currencies(v, at);
-            else if (n == "InGameCurrencies")
-                s->InGameCurrencies = Currencies(v, at);
-            else if (n == "HapticEnabled")
-                s->HapticEnabled = Bool(v, at);
-            else if (n == "SoundsEnabled")
-                s->SoundsEnabled = Bool(v, at);
-            else if (n == "SoundLevelNormalized")
-                s->SoundLevelNormalized = Single(v, at);
-            else if (n == "MusicLevelNormalized")
-                s->MusicLevelNormalized = Single(v, at);
-            else if (n == "AnalyticsData")
-                s->AnalyticsData = Analytics(v, at);
-            else if (n == "CompletedLevels")
-                s->CompletedLevels = Ints(v, at);
-            else if (n == "LastPlayedLevelIndex")
-                s->LastPlayedLevelIndex = Int32(v, at);
-            else if (n == "WaveIndex")
-                s->WaveIndex = Int32(v, at);
-            else if (n == "LastOpenTowerCardNumber")
-                s->LastOpenTowerCardNumber = Int32(v, at);
-            else if (n == "TowersCards")
-                s->TowersCards = Cards(v, at);
-            else if (n == "BotTowerCards")
-                s->BotTowerCards = Cards(v, at);
-            else if (n == "ShowNewBiomeAnimation")
-                s->ShowNewBiomeAnimation = Bool(v, at);
-            else if (n == "CollectionUnlocked")
-                s->CollectionUnlocked = Bool(v, at);
-            else if (n == "TutorialsCompleted")
-                s->TutorialsCompleted = Strings(v, at);
-            else if (n == "TutorialCompleted")
-                s->TutorialCompleted = Bool(v, at);
-            else if (n == "AbilityTutorial")
-                s->AbilityTutorial = Bool(v, at);
-            else if (n == "CollectionTutorialComplete")
-                s->CollectionTutorialComplete = Bool(v, at);
-            else if (n == "ProfileTutorialComplete")
-                s->ProfileTutorialComplete = Bool(v, at);
-            else if (n == "TutorialStep")
-                s->TutorialStep = Int32(v, at);
-            else if (n == "WinStreak")
-                s->WinStreak = Int32(v, at);
-            else if (n == "LoseStreak")
-                s->LoseStreak = Int32(v, at);
-            else if (n == "LastRewardedPlayerLevel")
-                s->LastRewardedPlayerLevel = Int32(v, at);
-            else if (n == "BotUser")
-                s->BotUser = User(v, at, 0);
-            else if (n == "PlayerData")
-                s->PlayerData = Player(v, at);
-            else if (n == "UsersData")
-                s->UsersData = Users(v, at);
-            else if (n == "LeagueSaveData")
-                s->LeagueSaveData = League(v, at);
-            else if (n == "LastScoreDeltaChange")
-                s->LastScoreDeltaChange = Single(v, at);
-            else if (n == "IsLeagueTipPopupShowed")
-                s->IsLeagueTipPopupShowed = Bool(v, at);
-            else if (n == "LastOnlineTime")
-                s->LastOnlineTime = Time(v, at);
-            else if (n == "MenuTutorialComplete")
-                s->MenuTutorialComplete = Bool(v, at);
-            else if (n == "OpponentDataIndex")
-                s->OpponentDataIndex = Int32(v, at);
-            else if (n == "LastRewardedLevel")
-                s->LastRewardedLevel = Int32(v, at);
-            // Members this version does not know are skipped, as the standard formatter does.
-        }
+        Fields(o, *s, root);
         return s;
     }
 
@@ -685,6 +543,54 @@ private:
             each(std::string_view(o.Class->MemberNames[i]), o.Members[i]);
     }
 
+    // A record's fields from its class object, by name. Members this version does not know are
+    // skipped, as the standard formatter does.
+    template <class R> void Fields(const Object& o, R& r, const Path& at) {
+        Members(o, [&](std::string_view n, const Value& m) {
+            Engine::VisitField<R>(n, [&](const auto& f) {
+                r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, m, Path{&at, f.Name});
+            });
+        });
+    }
+
+    // Each kind of field.
+    static bool Get(Tag<bool>, const Value& v, const Path& at) { return Bool(v, at); }
+    static std::int32_t Get(Tag<std::int32_t>, const Value& v, const Path& at) { return Int32(v, at); }
+    static float Get(Tag<float>, const Value& v, const Path& at) { return Single(v, at); }
+    static DateTime Get(Tag<DateTime>, const Value& v, const Path& at) { return Time(v, at); }
+    std::string Get(Tag<std::string>, const Value& v, const Path& at) { return Text(v, at); }
+    std::optional<std::string> Get(Tag<std::optional<std::string>>, const Value& v, const Path& at) {
+        return OptString(v, at);
+    }
+    CurrencyMap Get(Tag<CurrencyMap>, const Value& v, const Path& at) { return Currencies(v, at); }
+    CardMap Get(Tag<CardMap>, const Value& v, const Path& at) { return Cards(v, at); }
+    std::vector<std::int32_t> Get(Tag<std::vector<std::int32_t>>, const Value& v, const Path& at) {
+        return Ints(v, at);
+    }
+    std::vector<std::string> Get(Tag<std::vector<std::string>>, const Value& v, const Path& at) {
+        return Strings(v, at);
+    }
+    std::vector<std::shared_ptr<UserData>> Get(Tag<std::vector<std::shared_ptr<UserData>>>, const Value& v,
+                                               const Path& at) {
+        return Users(v, at);
+    }
+    std::shared_ptr<UserData> Get(Tag<std::shared_ptr<UserData>>, const Value& v, const Path& at) {
+        return User(v, at);
+    }
+    std::shared_ptr<PlayerData> Get(Tag<std::shared_ptr<PlayerData>>, const Value& v, const Path& at) {
+        auto u = User(v, at);
+        if (u && !dynamic_cast<PlayerData*>(u.get()))
+            Fail(at, "expected Game.PlayerData");
+        return std::static_pointer_cast<PlayerData>(u);
+    }
+    template <class R> std::shared_ptr<R> Get(Tag<std::shared_ptr<R>>, const Value& v, const Path& at) {
+        if (v.K == Value::Kind::Null)
+            return nullptr;
+        auto r = std::make_shared<R>();
+        Fields(Class(v, Engine::Describe<R>::TypeName, at), *r, at);
+        return r;
+    }
+
     const Object* Array(const Value& v, Object::Kind kind, const Path& at) {
         if (v.K == Value::Kind::Null)
             return nullptr;
@@ -729,7 +635,7 @@ private:
     std::vector<std::shared_ptr<UserData>> Users(const Value& v, const Path& at) {
         std::vector<std::shared_ptr<UserData>> out;
         List(v, "System.Collections.Generic.List`1[[UserData]]", Object::Kind::ObjectArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(User(e, p, 0)); });
+             [&](const Value& e, const Path& p) { out.push_back(User(e, p)); });
         return out;
     }
 
@@ -805,13 +711,8 @@ private:
                        // An absent entry reads as a card just obtained.
                        if (value.K != Value::Kind::Null) {
                            const Path valueAt{&p, "value"};
-                           Members(Class(value, "CardSaveData", valueAt),
-                                   [&](std::string_view n, const Value& m) {
-                                       if (n == "Level")
-                                           card.Level = Int32(m, Path{&valueAt, "Level"});
-                                       else if (n == "PartsAmount")
-                                           card.PartsAmount = Int32(m, Path{&valueAt, "PartsAmount"});
-                                   });
+                           Fields(Class(value, Engine::Describe<CardSaveData>::TypeName, valueAt), card,
+                                  valueAt);
                        }
                        if (!seen.insert(*k).second)
                            Fail(Path{&p, "key"}, "card stored twice");
@@ -820,45 +721,12 @@ private:
         return out;
     }
 
-    std::shared_ptr<AnalyticsData> Analytics(const Value& v, const Path& at) {
-        if (v.K == Value::Kind::Null)
-            return nullptr;
-        auto a = std::make_shared<AnalyticsData>();
-        Members(Class(v, "AnalyticsData", at), [&](std::string_view n, const Value& m) {
-            const Path p{&at, n};
-            if (n == "GamesPlayedCount")
-                a->GamesPlayedCount = Int32(m, p);
-            else if (n == "GameWithLoseResultWas")
-                a->GameWithLoseResultWas = Bool(m, p);
-            else if (n == "IsLevelStarted")
-                a->IsLevelStarted = Bool(m, p);
-            else if (n == "LevelName")
-                a->LevelName = Text(m, p);
-            else if (n == "Attempts")
-                a->Attempts = Int32(m, p);
-            else if (n == "BiomeClawlNotEmptyTries")
-                a->BiomeClawlNotEmptyTries = Int32(m, p);
-            else if (n == "BiomeClawlEmptyTries")
-                a->BiomeClawlEmptyTries = Int32(m, p);
-            else if (n == "StartEventRaised")
-                a->StartEventRaised = Bool(m, p);
-            else if (n == "LastPlayedBiomeName")
-                a->LastPlayedBiomeName = OptString(m, p);
-            else if (n == "LevelNumber")
-                a->LevelNumber = Int32(m, p);
-            else if (n == "LevelWasFailed")
-                a->LevelWasFailed = Bool(m, p);
-            else if (n == "LevelWasWon")
-                a->LevelWasWon = Bool(m, p);
-        });
-        return a;
-    }
-
     // One user record per object id, so that references to it share it.
-    std::shared_ptr<UserData> User(const Value& v, const Path& at, int depth) {
+    // `_userDepth` counts the user records being read around this one (Info inside Info).
+    std::shared_ptr<UserData> User(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
             return nullptr;
-        if (depth > MaxUserNesting)
+        if (_userDepth > MaxUserNesting)
             Fail(at, "user records nested too deeply");
         const Object& o = Deref(v, at);
         const std::size_t index = static_cast<std::size_t>(&o - _doc.Objects.data());
@@ -875,58 +743,22 @@ private:
             Fail(at, "expected UserData");
         const std::string& name = CanonicalOf(*o.Class);
         std::shared_ptr<UserData> u;
-        if (name == "Game.PlayerData") {
+        ++_userDepth;
+        if (name == Engine::Describe<PlayerData>::TypeName) {
             auto p = std::make_shared<PlayerData>();
             p->Level = 0; // not stored: recomputed from experience after loading
+            Fields(o, *p, at);
             u = p;
-        } else if (name == "UserData") {
+        } else if (name == Engine::Describe<UserData>::TypeName) {
             u = std::make_shared<UserData>();
+            Fields(o, *u, at);
         } else {
             Fail(at, "expected UserData");
         }
-        Members(o, [&](std::string_view n, const Value& m) {
-            const Path p{&at, n};
-            if (n == "AvatarIndex")
-                u->AvatarIndex = Int32(m, p);
-            else if (n == "Nickname")
-                u->Nickname = OptString(m, p);
-            else if (n == "LeaderboardValue")
-                u->LeaderboardValue = Int32(m, p);
-            else if (n == "LeagueValue")
-                u->LeagueValue = Int32(m, p);
-            else if (auto* pd = dynamic_cast<PlayerData*>(u.get())) {
-                if (n == "LevelXp")
-                    pd->LevelXp = Int32(m, p);
-                else if (n == "Info")
-                    pd->Info = User(m, p, depth + 1);
-            }
-        });
+        --_userDepth;
         _inProgress[index] = false;
         _users[index] = u;
         return u;
-    }
-
-    std::shared_ptr<PlayerData> Player(const Value& v, const Path& at) {
-        auto u = User(v, at, 0);
-        if (u && !dynamic_cast<PlayerData*>(u.get()))
-            Fail(at, "expected Game.PlayerData");
-        return std::static_pointer_cast<PlayerData>(u);
-    }
-
-    std::shared_ptr<SocialsPack::LeagueSaveData> League(const Value& v, const Path& at) {
-        if (v.K == Value::Kind::Null)
-            return nullptr;
-        auto l = std::make_shared<SocialsPack::LeagueSaveData>();
-        Members(Class(v, "Game.SocialsPack.LeagueSaveData", at), [&](std::string_view n, const Value& m) {
-            const Path p{&at, n};
-            if (n == "LeagueIndex")
-                l->LeagueIndex = Int32(m, p);
-            else if (n == "StartTime")
-                l->StartTime = Time(m, p);
-            else if (n == "Users")
-                l->Users = Users(m, p);
-        });
-        return l;
     }
 
     // Type names are compared in canonical form, worked out once per class layout.
@@ -942,6 +774,7 @@ private:
     // By object index: one user record per object, and the ones being read (to refuse cycles).
     std::vector<std::shared_ptr<UserData>> _users;
     std::vector<bool> _inProgress;
+    int _userDepth = 0;
 };
 
 } // namespace
@@ -950,7 +783,16 @@ SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::strin
                                            ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
       _layouts(std::make_unique<const Layouts>(_libraryName)) {
-    static const std::unordered_set<std::string> known(std::begin(KnownTypes), std::end(KnownTypes));
+    static const std::unordered_set<std::string> known = [] {
+        std::unordered_set<std::string> names(std::begin(KnownTypes), std::end(KnownTypes));
+        for (std::string_view record :
+             {Engine::Describe<SaveData>::TypeName, Engine::Describe<AnalyticsData>::TypeName,
+              Engine::Describe<CardSaveData>::TypeName, Engine::Describe<UserData>::TypeName,
+              Engine::Describe<PlayerData>::TypeName,
+              Engine::Describe<SocialsPack::LeagueSaveData>::TypeName})
+            names.emplace(record);
+        return names;
+    }();
     auto reader = std::make_unique<NrbfReader>(
         [](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
     // Our own layouts (also the standard formatter's for our library name) skip the name checks.

@@ -13,6 +13,12 @@ std::shared_ptr<UserData> UserData::Clone() const {
     return copy;
 }
 
+bool UserData::SameUser(const UserData& other) const {
+    bool same = true;
+    Engine::ForEachField<UserData>([&](const auto& f) { same = same && this->*f.Member == other.*f.Member; });
+    return same;
+}
+
 std::string UserData::GenerateRandomNick(std::int64_t localTicks, Engine::Random& random) {
     random.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(localTicks)));
     std::string nick = "Player ";

@@ -6,6 +6,11 @@
 //
 // Nullable records are shared_ptr: BotUser is one of the records of UsersData itself (not a copy),
 // and the file keeps that sharing. Texts that a new state leaves absent are optional.
+//
+// Each record's stored fields are one table, F(type, name, default), which declares the members and
+// makes the record's descriptor (engine/Describe.h); the save file, the JSON form and the test dumps
+// all walk the descriptor. A field added to a table is stored, read back and dumped by all of them.
+#include "engine/Describe.h"
 #include "engine/Event.h"
 #include "engine/OrderedMap.h"
 #include "engine/Random.h"
@@ -21,41 +26,67 @@
 
 namespace Game {
 
+// A record's descriptor, beside it: its stored type name and its fields, from its table.
+#define GAME_DESCRIBE_RECORD(R, Stored, FIELDS)                                                              \
+    struct R##Descriptor {                                                                                   \
+        using Self = R;                                                                                      \
+        static constexpr std::string_view TypeName = Stored;                                                 \
+        static constexpr auto Fields = std::tuple{FIELDS(ENGINE_DESCRIBE_FIELD)};                            \
+    };                                                                                                       \
+    R##Descriptor DescribeRecord(R*);
+
 // Per-level counters kept in the saved state; no rule reads them back.
+// clang-format off
+#define GAME_ANALYTICS_DATA_FIELDS(F)                       \
+    F(std::int32_t, GamesPlayedCount, 0)                    \
+    F(bool, GameWithLoseResultWas, false)                   \
+    F(bool, IsLevelStarted, false)                          \
+    F(std::string, LevelName, "")                           \
+    F(std::int32_t, Attempts, 1)                            \
+    F(std::int32_t, BiomeClawlNotEmptyTries, 0)             \
+    F(std::int32_t, BiomeClawlEmptyTries, 0)                \
+    F(bool, StartEventRaised, false)                        \
+    F(std::optional<std::string>, LastPlayedBiomeName, {})  \
+    F(std::int32_t, LevelNumber, 0)                         \
+    F(bool, LevelWasFailed, false)                          \
+    F(bool, LevelWasWon, false)
+// clang-format on
+
 struct AnalyticsData {
-    std::int32_t GamesPlayedCount = 0;
-    bool GameWithLoseResultWas = false;
-    bool IsLevelStarted = false;
-    std::string LevelName = "";
-    std::int32_t Attempts = 1;
-    std::int32_t BiomeClawlNotEmptyTries = 0;
-    std::int32_t BiomeClawlEmptyTries = 0;
-    bool StartEventRaised = false;
-    std::optional<std::string> LastPlayedBiomeName;
-    std::int32_t LevelNumber = 0;
-    bool LevelWasFailed = false;
-    bool LevelWasWon = false;
+    GAME_ANALYTICS_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 
     friend bool operator==(const AnalyticsData&, const AnalyticsData&) = default;
 };
+GAME_DESCRIBE_RECORD(AnalyticsData, "AnalyticsData", GAME_ANALYTICS_DATA_FIELDS)
 
 // One owned card: its card level (0 when just obtained) and the parts collected toward the next one.
+// clang-format off
+#define GAME_CARD_SAVE_DATA_FIELDS(F) \
+    F(std::int32_t, Level, 0)         \
+    F(std::int32_t, PartsAmount, 0)
+// clang-format on
+
 struct CardSaveData {
-    std::int32_t Level = 0;
-    std::int32_t PartsAmount = 0;
+    GAME_CARD_SAVE_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 
     CardSaveData() = default;
     CardSaveData(std::int32_t level, std::int32_t partsAmount) : Level(level), PartsAmount(partsAmount) {}
 
     friend bool operator==(const CardSaveData&, const CardSaveData&) = default;
 };
+GAME_DESCRIBE_RECORD(CardSaveData, "CardSaveData", GAME_CARD_SAVE_DATA_FIELDS)
 
 // One entry of a leaderboard or league: a simulated user or the player.
+// clang-format off
+#define GAME_USER_DATA_FIELDS(F)                \
+    F(std::int32_t, AvatarIndex, 0)             \
+    F(std::optional<std::string>, Nickname, {}) \
+    F(std::int32_t, LeaderboardValue, 0)        \
+    F(std::int32_t, LeagueValue, 0)
+// clang-format on
+
 struct UserData {
-    std::int32_t AvatarIndex = 0;
-    std::optional<std::string> Nickname;
-    std::int32_t LeaderboardValue = 0;
-    std::int32_t LeagueValue = 0;
+    GAME_USER_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 
     virtual ~UserData() = default;
     UserData() = default;
@@ -69,28 +100,45 @@ struct UserData {
     // local time in ticks truncated to 32 bits.
     static std::string GenerateRandomNick(std::int64_t localTicks, Engine::Random& random);
 
-    bool SameUser(const UserData& other) const {
-        return AvatarIndex == other.AvatarIndex && Nickname == other.Nickname &&
-               LeaderboardValue == other.LeaderboardValue && LeagueValue == other.LeagueValue;
-    }
+    // Every stored field of the user part is equal.
+    bool SameUser(const UserData& other) const;
 };
+GAME_DESCRIBE_RECORD(UserData, "UserData", GAME_USER_DATA_FIELDS)
 
-// The player's profile. Level is not stored: after a load it is 0 until the experience manager
-// recomputes it.
+// The player's profile; its stored fields follow those of UserData. Level is not stored: after a
+// load it is 0 until the experience manager recomputes it.
+// clang-format off
+#define GAME_PLAYER_DATA_FIELDS(F)      \
+    F(std::int32_t, LevelXp, 0)         \
+    F(std::shared_ptr<UserData>, Info, nullptr)
+// clang-format on
+
 struct PlayerData : UserData {
     std::int32_t Level = 1;
-    std::int32_t LevelXp = 0;
-    std::shared_ptr<UserData> Info;
+    GAME_PLAYER_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 };
+struct PlayerDataDescriptor {
+    using Self = PlayerData;
+    using Base = UserData;
+    static constexpr std::string_view TypeName = "Game.PlayerData";
+    static constexpr auto Fields = std::tuple{GAME_PLAYER_DATA_FIELDS(ENGINE_DESCRIBE_FIELD)};
+};
+PlayerDataDescriptor DescribeRecord(PlayerData*);
 
 namespace SocialsPack {
 
 // The running league season; Users are the season's opponents, independent of SaveData.UsersData.
+// clang-format off
+#define GAME_LEAGUE_SAVE_DATA_FIELDS(F)  \
+    F(std::int32_t, LeagueIndex, 0)      \
+    F(DateTime, StartTime, {})           \
+    F(std::vector<std::shared_ptr<UserData>>, Users, {})
+// clang-format on
+
 struct LeagueSaveData {
-    std::int32_t LeagueIndex = 0;
-    DateTime StartTime;
-    std::vector<std::shared_ptr<UserData>> Users;
+    GAME_LEAGUE_SAVE_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 };
+GAME_DESCRIBE_RECORD(LeagueSaveData, "Game.SocialsPack.LeagueSaveData", GAME_LEAGUE_SAVE_DATA_FIELDS)
 
 } // namespace SocialsPack
 
@@ -103,42 +151,47 @@ using CardMap = Engine::OrderedMap<std::string, CardSaveData>;
 // rules; the save system (the state's owner) keeps it.
 using UpgradeCardEvent = Engine::Event<const std::string&, int>;
 
+// clang-format off
+#define GAME_SAVE_DATA_FIELDS(F)                                                                   \
+    F(std::optional<std::string>, GameVersion, {})                                                 \
+    F(CurrencyMap, Currencies, {})                                                                 \
+    F(CurrencyMap, InGameCurrencies, {})                                                           \
+    F(bool, HapticEnabled, false)                                                                  \
+    F(bool, SoundsEnabled, true)                                                                   \
+    F(float, SoundLevelNormalized, 1.0f)                                                           \
+    F(float, MusicLevelNormalized, 1.0f)                                                           \
+    F(std::shared_ptr<::Game::AnalyticsData>, AnalyticsData, std::make_shared<::Game::AnalyticsData>()) \
+    F(std::vector<std::int32_t>, CompletedLevels, {})                                              \
+    F(std::int32_t, LastPlayedLevelIndex, 0)                                                       \
+    F(std::int32_t, WaveIndex, 0)                                                                  \
+    F(std::int32_t, LastOpenTowerCardNumber, 0)                                                    \
+    F(CardMap, TowersCards, {})                                                                    \
+    F(CardMap, BotTowerCards, {})                                                                  \
+    F(bool, ShowNewBiomeAnimation, false)                                                          \
+    F(bool, CollectionUnlocked, false)                                                             \
+    F(std::vector<std::string>, TutorialsCompleted, {})                                            \
+    F(bool, TutorialCompleted, false)                                                              \
+    F(bool, AbilityTutorial, false)                                                                \
+    F(bool, CollectionTutorialComplete, false)                                                     \
+    F(bool, ProfileTutorialComplete, false)                                                        \
+    F(std::int32_t, TutorialStep, 0)                                                               \
+    F(std::int32_t, WinStreak, 0)                                                                  \
+    F(std::int32_t, LoseStreak, 0)                                                                 \
+    F(std::int32_t, LastRewardedPlayerLevel, 1)                                                    \
+    F(std::shared_ptr<UserData>, BotUser, nullptr)                                                 \
+    F(std::shared_ptr<::Game::PlayerData>, PlayerData, std::make_shared<::Game::PlayerData>())     \
+    F(std::vector<std::shared_ptr<UserData>>, UsersData, {})                                       \
+    F(std::shared_ptr<SocialsPack::LeagueSaveData>, LeagueSaveData, nullptr)                       \
+    F(float, LastScoreDeltaChange, 0.0f)                                                           \
+    F(bool, IsLeagueTipPopupShowed, false)                                                         \
+    F(DateTime, LastOnlineTime, {})                                                                \
+    F(bool, MenuTutorialComplete, false)                                                           \
+    F(std::int32_t, OpponentDataIndex, 0)                                                          \
+    F(std::int32_t, LastRewardedLevel, 1)
+// clang-format on
+
 struct SaveData {
-    std::optional<std::string> GameVersion;
-    CurrencyMap Currencies;
-    CurrencyMap InGameCurrencies;
-    bool HapticEnabled = false;
-    bool SoundsEnabled = true;
-    float SoundLevelNormalized = 1.0f;
-    float MusicLevelNormalized = 1.0f;
-    std::shared_ptr<::Game::AnalyticsData> AnalyticsData = std::make_shared<::Game::AnalyticsData>();
-    std::vector<std::int32_t> CompletedLevels;
-    std::int32_t LastPlayedLevelIndex = 0;
-    std::int32_t WaveIndex = 0;
-    std::int32_t LastOpenTowerCardNumber = 0;
-    CardMap TowersCards;
-    CardMap BotTowerCards;
-    bool ShowNewBiomeAnimation = false;
-    bool CollectionUnlocked = false;
-    std::vector<std::string> TutorialsCompleted;
-    bool TutorialCompleted = false;
-    bool AbilityTutorial = false;
-    bool CollectionTutorialComplete = false;
-    bool ProfileTutorialComplete = false;
-    std::int32_t TutorialStep = 0;
-    std::int32_t WinStreak = 0;
-    std::int32_t LoseStreak = 0;
-    std::int32_t LastRewardedPlayerLevel = 1;
-    std::shared_ptr<UserData> BotUser;
-    std::shared_ptr<::Game::PlayerData> PlayerData = std::make_shared<::Game::PlayerData>();
-    std::vector<std::shared_ptr<UserData>> UsersData;
-    std::shared_ptr<SocialsPack::LeagueSaveData> LeagueSaveData;
-    float LastScoreDeltaChange = 0.0f;
-    bool IsLeagueTipPopupShowed = false;
-    DateTime LastOnlineTime;
-    bool MenuTutorialComplete = false;
-    std::int32_t OpponentDataIndex = 0;
-    std::int32_t LastRewardedLevel = 1;
+    GAME_SAVE_DATA_FIELDS(ENGINE_DECLARE_FIELD)
 
     // A state for a new game; LastOnlineTime is the moment of construction, passed in.
     SaveData() = default;
@@ -156,5 +209,8 @@ struct SaveData {
     // Clears the progress of an unfinished match, then lets the currency owner drop unsaved changes.
     void NullLevelProgress(const std::function<void()>& resetCurrencyStates);
 };
+GAME_DESCRIBE_RECORD(SaveData, "SaveData", GAME_SAVE_DATA_FIELDS)
+
+#undef GAME_DESCRIBE_RECORD
 
 } // namespace Game

@@ -26,33 +26,62 @@ Json Number(float f) {
     return d;
 }
 
-Json Text(const std::optional<std::string>& s) {
-    return s ? Json(*s) : Json(nullptr);
-}
+template <class T> struct Tag {};
 
-Json User(const UserData* u) {
+// Writing: each kind of field as its JSON value; records as objects of their fields in order.
+Json Put(bool v) {
+    return v;
+}
+Json Put(std::int32_t v) {
+    return v;
+}
+Json Put(float v) {
+    return Number(v);
+}
+Json Put(const DateTime& t) {
+    return t.ToIso8601();
+}
+Json Put(const std::string& v) {
+    return v;
+}
+Json Put(const std::optional<std::string>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+Json Put(const std::vector<std::int32_t>& v) {
+    return v;
+}
+Json Put(const std::vector<std::string>& v) {
+    return v;
+}
+Json Put(const CurrencyMap& m);
+Json Put(const CardMap& m);
+Json Put(const std::vector<std::shared_ptr<UserData>>& list);
+Json Put(const std::shared_ptr<UserData>& u);
+template <class R> Json Put(const std::shared_ptr<R>& r);
+
+template <class R> Json Record(const R& r) {
+    Json j = Json::object();
+    Engine::ForEachField<R>([&](const auto& f) { j[std::string(f.Name)] = Put(r.*f.Member); });
+    return j;
+}
+template <class R> Json Put(const std::shared_ptr<R>& r) {
+    return r ? Record(*r) : Json(nullptr);
+}
+// A user written as the record it is: a player with its own fields after those of UserData.
+Json Put(const std::shared_ptr<UserData>& u) {
     if (!u)
         return nullptr;
-    Json j = Json::object();
-    j["AvatarIndex"] = u->AvatarIndex;
-    j["Nickname"] = Text(u->Nickname);
-    j["LeaderboardValue"] = u->LeaderboardValue;
-    j["LeagueValue"] = u->LeagueValue;
-    if (const auto* p = dynamic_cast<const PlayerData*>(u)) {
-        j["LevelXp"] = p->LevelXp;
-        j["Info"] = User(p->Info.get());
-    }
-    return j;
+    if (const auto* p = dynamic_cast<const PlayerData*>(u.get()))
+        return Record(*p);
+    return Record(*u);
 }
-
-Json Users(const std::vector<std::shared_ptr<UserData>>& list) {
+Json Put(const std::vector<std::shared_ptr<UserData>>& list) {
     Json j = Json::array();
     for (const auto& u : list)
-        j.push_back(User(u.get()));
+        j.push_back(Put(u));
     return j;
 }
-
-Json Money(const CurrencyMap& m) {
+Json Put(const CurrencyMap& m) {
     Json j = Json::object();
     for (const auto& [k, v] : m) {
         const std::string_view name = Core::CurrenciesTable.Name(k);
@@ -60,39 +89,59 @@ Json Money(const CurrencyMap& m) {
     }
     return j;
 }
-
-Json Cards(const CardMap& m) {
+Json Put(const CardMap& m) {
     Json j = Json::object();
     for (const auto& [k, c] : m)
-        j[k] = Json{{"Level", c.Level}, {"PartsAmount", c.PartsAmount}};
+        j[k] = Record(c);
     return j;
 }
 
-// Reading: every value is checked; the path names the field in errors.
+// A member's place as a JSON pointer token.
+std::string Token(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Reading: every value is checked; errors name the value by its JSON pointer.
 class Reader {
 public:
     [[noreturn]] static void Fail(const std::string& at, const std::string& what) {
-        throw SaveJsonError(at + ": " + what);
+        throw SaveJsonError((at.empty() ? std::string("/") : at) + ": " + what);
     }
 
-    static std::string Join(const std::string& at, const std::string& name) {
-        return at.empty() ? name : at + "." + name;
-    }
-
-    template <class F> static void Fields(const Json& j, const std::string& at, F&& each) {
+    template <class F> static void Members(const Json& j, const std::string& at, F&& each) {
         if (!j.is_object())
-            Fail(at.empty() ? "(root)" : at, "expected an object");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!each(it.key(), it.value(), Join(at, it.key())))
-                Fail(Join(at, it.key()), "unknown field");
+            Fail(at, "expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string member = at + "/" + Token(it.key());
+            if (!each(it.key(), it.value(), member))
+                Fail(member, "unknown field");
+        }
     }
 
-    static bool Bool(const Json& j, const std::string& at) {
+    // A record's fields by name; missing ones keep their defaults, unknown ones are errors.
+    template <class R> void Fields(const Json& j, R& r, const std::string& at) {
+        Members(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
+            return Engine::VisitField<R>(n, [&](const auto& field) {
+                r.*field.Member = Get(Tag<typename std::decay_t<decltype(field)>::Type>{}, v, f);
+            });
+        });
+    }
+
+    static bool Get(Tag<bool>, const Json& j, const std::string& at) {
         if (!j.is_boolean())
             Fail(at, "expected true or false");
         return j.get<bool>();
     }
-    static std::int32_t Int(const Json& j, const std::string& at) {
+    static std::int32_t Get(Tag<std::int32_t>, const Json& j, const std::string& at) {
         if (!j.is_number_integer())
             Fail(at, "expected an integer");
         if (j.is_number_unsigned()) {
@@ -105,7 +154,7 @@ public:
             Fail(at, "integer out of range");
         return static_cast<std::int32_t>(v);
     }
-    static float Float(const Json& j, const std::string& at) {
+    static float Get(Tag<float>, const Json& j, const std::string& at) {
         if (!j.is_number())
             Fail(at, "expected a number");
         const double d = j.get<double>();
@@ -113,19 +162,19 @@ public:
             Fail(at, "number out of range");
         return static_cast<float>(d);
     }
-    static std::optional<std::string> OptText(const Json& j, const std::string& at) {
+    static std::optional<std::string> Get(Tag<std::optional<std::string>>, const Json& j,
+                                          const std::string& at) {
         if (j.is_null())
             return std::nullopt;
         if (!j.is_string())
             Fail(at, "expected a text");
         return j.get<std::string>();
     }
-    static std::string Text(const Json& j, const std::string& at) {
-        if (!j.is_string())
-            Fail(at, "expected a text");
-        return j.get<std::string>();
+    // A text field the records keep as plain text: null reads as "".
+    static std::string Get(Tag<std::string>, const Json& j, const std::string& at) {
+        return Get(Tag<std::optional<std::string>>{}, j, at).value_or("");
     }
-    static DateTime Time(const Json& j, const std::string& at) {
+    static DateTime Get(Tag<DateTime>, const Json& j, const std::string& at) {
         if (!j.is_string())
             Fail(at, "expected an ISO 8601 date-time");
         auto t = DateTime::FromIso8601(j.get<std::string>());
@@ -137,285 +186,109 @@ public:
         if (!j.is_array())
             Fail(at, "expected an array");
         for (std::size_t i = 0; i < j.size(); ++i)
-            each(j[i], at + "[" + std::to_string(i) + "]");
+            each(j[i], at + "/" + std::to_string(i));
     }
-
-    static std::shared_ptr<UserData> User(const Json& j, const std::string& at, int depth) {
-        if (j.is_null())
-            return nullptr;
-        if (depth > 16)
-            Fail(at, "nested too deeply");
-        if (!j.is_object())
-            Fail(at, "expected an object");
-        const bool player = j.contains("LevelXp") || j.contains("Info");
-        std::shared_ptr<UserData> u = player ? std::make_shared<PlayerData>() : std::make_shared<UserData>();
-        auto* p = dynamic_cast<PlayerData*>(u.get());
-        Fields(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
-            if (n == "AvatarIndex")
-                u->AvatarIndex = Int(v, f);
-            else if (n == "Nickname")
-                u->Nickname = OptText(v, f);
-            else if (n == "LeaderboardValue")
-                u->LeaderboardValue = Int(v, f);
-            else if (n == "LeagueValue")
-                u->LeagueValue = Int(v, f);
-            else if (p && n == "LevelXp")
-                p->LevelXp = Int(v, f);
-            else if (p && n == "Info")
-                p->Info = User(v, f, depth + 1);
-            else
-                return false;
-            return true;
+    static std::vector<std::int32_t> Get(Tag<std::vector<std::int32_t>>, const Json& j,
+                                         const std::string& at) {
+        std::vector<std::int32_t> out;
+        Array(j, at,
+              [&](const Json& e, const std::string& f) { out.push_back(Get(Tag<std::int32_t>{}, e, f)); });
+        return out;
+    }
+    static std::vector<std::string> Get(Tag<std::vector<std::string>>, const Json& j, const std::string& at) {
+        std::vector<std::string> out;
+        Array(j, at, [&](const Json& e, const std::string& f) {
+            if (!e.is_string())
+                Fail(f, "expected a text");
+            out.push_back(e.get<std::string>());
         });
-        return u;
-    }
-
-    static std::vector<std::shared_ptr<UserData>> Users(const Json& j, const std::string& at) {
-        std::vector<std::shared_ptr<UserData>> out;
-        Array(j, at, [&](const Json& e, const std::string& f) { out.push_back(User(e, f, 0)); });
         return out;
     }
 
-    static CurrencyMap Money(const Json& j, const std::string& at) {
+    // A user is a player when it holds one of the player's own fields.
+    std::shared_ptr<UserData> Get(Tag<std::shared_ptr<UserData>>, const Json& j, const std::string& at) {
+        if (j.is_null())
+            return nullptr;
+        if (_userDepth > 16)
+            Fail(at, "nested too deeply");
+        if (!j.is_object())
+            Fail(at, "expected an object");
+        bool player = false;
+        Engine::ForEachOwnField<PlayerData>([&](const auto& f) { player = player || j.contains(f.Name); });
+        ++_userDepth;
+        std::shared_ptr<UserData> u;
+        if (player) {
+            auto p = std::make_shared<PlayerData>();
+            Fields(j, *p, at);
+            u = p;
+        } else {
+            u = std::make_shared<UserData>();
+            Fields(j, *u, at);
+        }
+        --_userDepth;
+        return u;
+    }
+    // The player's record, also when the text holds only the fields of UserData.
+    std::shared_ptr<PlayerData> Get(Tag<std::shared_ptr<PlayerData>>, const Json& j, const std::string& at) {
+        auto u = Get(Tag<std::shared_ptr<UserData>>{}, j, at);
+        if (u && !dynamic_cast<PlayerData*>(u.get())) {
+            auto p = std::make_shared<PlayerData>();
+            static_cast<UserData&>(*p) = *u;
+            u = p;
+        }
+        return std::static_pointer_cast<PlayerData>(u);
+    }
+    std::vector<std::shared_ptr<UserData>> Get(Tag<std::vector<std::shared_ptr<UserData>>>, const Json& j,
+                                               const std::string& at) {
+        std::vector<std::shared_ptr<UserData>> out;
+        Array(j, at, [&](const Json& e, const std::string& f) {
+            out.push_back(Get(Tag<std::shared_ptr<UserData>>{}, e, f));
+        });
+        return out;
+    }
+    template <class R> std::shared_ptr<R> Get(Tag<std::shared_ptr<R>>, const Json& j, const std::string& at) {
+        if (j.is_null())
+            return nullptr;
+        auto r = std::make_shared<R>();
+        Fields(j, *r, at);
+        return r;
+    }
+
+    static CurrencyMap Get(Tag<CurrencyMap>, const Json& j, const std::string& at) {
         CurrencyMap m;
-        Fields(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
+        Members(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
             const auto c = Core::CurrenciesTable.FromName(n);
             if (!c)
                 Fail(f, "unknown currency");
-            m[*c] = Float(v, f);
+            m[*c] = Get(Tag<float>{}, v, f);
             return true;
         });
         return m;
     }
-
-    static CardMap Cards(const Json& j, const std::string& at) {
+    CardMap Get(Tag<CardMap>, const Json& j, const std::string& at) {
         CardMap m;
-        Fields(j, at, [&](const std::string& key, const Json& v, const std::string& f) {
+        Members(j, at, [&](const std::string& key, const Json& v, const std::string& f) {
             CardSaveData c;
-            Fields(v, f, [&](const std::string& n, const Json& x, const std::string& g) {
-                if (n == "Level")
-                    c.Level = Int(x, g);
-                else if (n == "PartsAmount")
-                    c.PartsAmount = Int(x, g);
-                else
-                    return false;
-                return true;
-            });
+            Fields(v, c, f);
             m[key] = c;
             return true;
         });
         return m;
     }
 
-    static std::shared_ptr<AnalyticsData> Analytics(const Json& j, const std::string& at) {
-        if (j.is_null())
-            return nullptr;
-        auto a = std::make_shared<AnalyticsData>();
-        Fields(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
-            if (n == "GamesPlayedCount")
-                a->GamesPlayedCount = Int(v, f);
-            else if (n == "GameWithLoseResultWas")
-                a->GameWithLoseResultWas = Bool(v, f);
-            else if (n == "IsLevelStarted")
-                a->IsLevelStarted = Bool(v, f);
-            else if (n == "LevelName")
-                a->LevelName = OptText(v, f).value_or("");
-            else if (n == "Attempts")
-                a->Attempts = Int(v, f);
-            else if (n == "BiomeClawlNotEmptyTries")
-                a->BiomeClawlNotEmptyTries = Int(v, f);
-            else if (n == "BiomeClawlEmptyTries")
-                a->BiomeClawlEmptyTries = Int(v, f);
-            else if (n == "StartEventRaised")
-                a->StartEventRaised = Bool(v, f);
-            else if (n == "LastPlayedBiomeName")
-                a->LastPlayedBiomeName = OptText(v, f);
-            else if (n == "LevelNumber")
-                a->LevelNumber = Int(v, f);
-            else if (n == "LevelWasFailed")
-                a->LevelWasFailed = Bool(v, f);
-            else if (n == "LevelWasWon")
-                a->LevelWasWon = Bool(v, f);
-            else
-                return false;
-            return true;
-        });
-        return a;
-    }
-
-    static std::shared_ptr<SocialsPack::LeagueSaveData> League(const Json& j, const std::string& at) {
-        if (j.is_null())
-            return nullptr;
-        auto l = std::make_shared<SocialsPack::LeagueSaveData>();
-        Fields(j, at, [&](const std::string& n, const Json& v, const std::string& f) {
-            if (n == "LeagueIndex")
-                l->LeagueIndex = Int(v, f);
-            else if (n == "StartTime")
-                l->StartTime = Time(v, f);
-            else if (n == "Users")
-                l->Users = Users(v, f);
-            else
-                return false;
-            return true;
-        });
-        return l;
-    }
+private:
+    int _userDepth = 0;
 };
 
 } // namespace
 
 Json SaveDataToJson(const SaveData& s) {
-    Json j = Json::object();
-    j["GameVersion"] = Text(s.GameVersion);
-    j["Currencies"] = Money(s.Currencies);
-    j["InGameCurrencies"] = Money(s.InGameCurrencies);
-    j["HapticEnabled"] = s.HapticEnabled;
-    j["SoundsEnabled"] = s.SoundsEnabled;
-    j["SoundLevelNormalized"] = Number(s.SoundLevelNormalized);
-    j["MusicLevelNormalized"] = Number(s.MusicLevelNormalized);
-    if (const auto* a = s.AnalyticsData.get()) {
-        Json aj = Json::object();
-        aj["GamesPlayedCount"] = a->GamesPlayedCount;
-        aj["GameWithLoseResultWas"] = a->GameWithLoseResultWas;
-        aj["IsLevelStarted"] = a->IsLevelStarted;
-        aj["LevelName"] = a->LevelName;
-        aj["Attempts"] = a->Attempts;
-        aj["BiomeClawlNotEmptyTries"] = a->BiomeClawlNotEmptyTries;
-        aj["BiomeClawlEmptyTries"] = a->BiomeClawlEmptyTries;
-        aj["StartEventRaised"] = a->StartEventRaised;
-        aj["LastPlayedBiomeName"] = Text(a->LastPlayedBiomeName);
-        aj["LevelNumber"] = a->LevelNumber;
-        aj["LevelWasFailed"] = a->LevelWasFailed;
-        aj["LevelWasWon"] = a->LevelWasWon;
-        j["AnalyticsData"] = std::move(aj);
-    } else {
-        j["AnalyticsData"] = nullptr;
-    }
-    j["CompletedLevels"] = s.CompletedLevels;
-    j["LastPlayedLevelIndex"] = s.LastPlayedLevelIndex;
-    j["WaveIndex"] = s.WaveIndex;
-    j["LastOpenTowerCardNumber"] = s.LastOpenTowerCardNumber;
-    j["TowersCards"] = Cards(s.TowersCards);
-    j["BotTowerCards"] = Cards(s.BotTowerCards);
-    j["ShowNewBiomeAnimation"] = s.ShowNewBiomeAnimation;
-    j["CollectionUnlocked"] = s.CollectionUnlocked;
-    j["TutorialsCompleted"] = s.TutorialsCompleted;
-    j["TutorialCompleted"] = s.TutorialCompleted;
-    j["AbilityTutorial"] = s.AbilityTutorial;
-    j["CollectionTutorialComplete"] = s.CollectionTutorialComplete;
-    j["ProfileTutorialComplete"] = s.ProfileTutorialComplete;
-    j["TutorialStep"] = s.TutorialStep;
-    j["WinStreak"] = s.WinStreak;
-    j["LoseStreak"] = s.LoseStreak;
-    j["LastRewardedPlayerLevel"] = s.LastRewardedPlayerLevel;
-    j["BotUser"] = User(s.BotUser.get());
-    j["PlayerData"] = User(s.PlayerData.get());
-    j["UsersData"] = Users(s.UsersData);
-    if (const auto* l = s.LeagueSaveData.get())
-        j["LeagueSaveData"] = Json{{"LeagueIndex", l->LeagueIndex},
-                                   {"StartTime", l->StartTime.ToIso8601()},
-                                   {"Users", Users(l->Users)}};
-    else
-        j["LeagueSaveData"] = nullptr;
-    j["LastScoreDeltaChange"] = Number(s.LastScoreDeltaChange);
-    j["IsLeagueTipPopupShowed"] = s.IsLeagueTipPopupShowed;
-    j["LastOnlineTime"] = s.LastOnlineTime.ToIso8601();
-    j["MenuTutorialComplete"] = s.MenuTutorialComplete;
-    j["OpponentDataIndex"] = s.OpponentDataIndex;
-    j["LastRewardedLevel"] = s.LastRewardedLevel;
-    return j;
+    return Record(s);
 }
 
-std::shared_ptr<SaveData> SaveDataFromJson(const Json& j) {
-    using R = Reader;
+std::shared_ptr<SaveData> SaveDataFromJson(const Json& j, const std::string& at) {
     auto s = std::make_shared<SaveData>();
-    R::Fields(j, "", [&](const std::string& n, const Json& v, const std::string& f) {
-        if (n == "GameVersion")
-            s->GameVersion = R::OptText(v, f);
-        else if (n == "Currencies")
-            s->Currencies = R::Money(v, f);
-        else if (n == "InGameCurrencies")
-            s->InGameCurrencies = R::Money(v, f);
-        else if (n == "HapticEnabled")
-            s->HapticEnabled = R::Bool(v, f);
-        else if (n == "SoundsEnabled")
-            s->SoundsEnabled = R::Bool(v, f);
-        else if (n == "SoundLevelNormalized")
-            s->SoundLevelNormalized = R::Float(v, f);
-        else if (n == "MusicLevelNormalized")
-            s->MusicLevelNormalized = R::Float(v, f);
-        else if (n == "AnalyticsData")
-            s->AnalyticsData = R::Analytics(v, f);
-        else if (n == "CompletedLevels") {
-            s->CompletedLevels.clear();
-            R::Array(v, f, [&](const Json& e, const std::string& g) {
-                s->CompletedLevels.push_back(R::Int(e, g));
-            });
-        } else if (n == "LastPlayedLevelIndex")
-            s->LastPlayedLevelIndex = R::Int(v, f);
-        else if (n == "WaveIndex")
-            s->WaveIndex = R::Int(v, f);
-        else if (n == "LastOpenTowerCardNumber")
-            s->LastOpenTowerCardNumber = R::Int(v, f);
-        else if (n == "TowersCards")
-            s->TowersCards = R::Cards(v, f);
-        else if (n == "BotTowerCards")
-            s->BotTowerCards = R::Cards(v, f);
-        else if (n == "ShowNewBiomeAnimation")
-            s->ShowNewBiomeAnimation = R::Bool(v, f);
-        else if (n == "CollectionUnlocked")
-            s->CollectionUnlocked = R::Bool(v, f);
-        else if (n == "TutorialsCompleted") {
-            s->TutorialsCompleted.clear();
-            R::Array(v, f, [&](const Json& e, const std::string& g) {
-                s->TutorialsCompleted.push_back(R::Text(e, g));
-            });
-        } else if (n == "TutorialCompleted")
-            s->TutorialCompleted = R::Bool(v, f);
-        else if (n == "AbilityTutorial")
-            s->AbilityTutorial = R::Bool(v, f);
-        else if (n == "CollectionTutorialComplete")
-            s->CollectionTutorialComplete = R::Bool(v, f);
-        else if (n == "ProfileTutorialComplete")
-            s->ProfileTutorialComplete = R::Bool(v, f);
-        else if (n == "TutorialStep")
-            s->TutorialStep = R::Int(v, f);
-        else if (n == "WinStreak")
-            s->WinStreak = R::Int(v, f);
-        else if (n == "LoseStreak")
-            s->LoseStreak = R::Int(v, f);
-        else if (n == "LastRewardedPlayerLevel")
-            s->LastRewardedPlayerLevel = R::Int(v, f);
-        else if (n == "BotUser")
-            s->BotUser = R::User(v, f, 0);
-        else if (n == "PlayerData") {
-            auto u = R::User(v, f, 0);
-            if (u && !dynamic_cast<PlayerData*>(u.get())) {
-                auto p = std::make_shared<PlayerData>();
-                static_cast<UserData&>(*p) = *u;
-                u = p;
-            }
-            s->PlayerData = std::static_pointer_cast<PlayerData>(u);
-        } else if (n == "UsersData")
-            s->UsersData = R::Users(v, f);
-        else if (n == "LeagueSaveData")
-            s->LeagueSaveData = R::League(v, f);
-        else if (n == "LastScoreDeltaChange")
-            s->LastScoreDeltaChange = R::Float(v, f);
-        else if (n == "IsLeagueTipPopupShowed")
-            s->IsLeagueTipPopupShowed = R::Bool(v, f);
-        else if (n == "LastOnlineTime")
-            s->LastOnlineTime = R::Time(v, f);
-        else if (n == "MenuTutorialComplete")
-            s->MenuTutorialComplete = R::Bool(v, f);
-        else if (n == "OpponentDataIndex")
-            s->OpponentDataIndex = R::Int(v, f);
-        else if (n == "LastRewardedLevel")
-            s->LastRewardedLevel = R::Int(v, f);
-        else
-            return false;
-        return true;
-    });
+    Reader().Fields(j, *s, at);
     // The opponent is one of the leaderboard's users: restore that sharing.
     if (s->BotUser && !dynamic_cast<PlayerData*>(s->BotUser.get())) {
         for (const auto& u : s->UsersData)

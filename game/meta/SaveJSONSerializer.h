@@ -16,14 +16,16 @@
 
 namespace Game {
 
-// A JSON form that does not fit the records: the message names the field, "TowersCards.archer.Level: ...".
+// A JSON form that does not fit the records: the message names the value by its JSON pointer,
+// "/TowersCards/archer/Level: expected an integer".
 struct SaveJsonError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 nlohmann::ordered_json SaveDataToJson(const SaveData& data);
 // Missing members keep their defaults; unknown members and values of the wrong type are errors.
-std::shared_ptr<SaveData> SaveDataFromJson(const nlohmann::ordered_json& json);
+// `at` is the JSON pointer of the state inside its document ("" when it is the whole document).
+std::shared_ptr<SaveData> SaveDataFromJson(const nlohmann::ordered_json& json, const std::string& at = "");
 
 class SaveJSONSerializer final : public ISaveSerializer<SaveData> {
 public:

@@ -71,7 +71,8 @@ const BadReplay BadReplays[] = {
      "r.json: /inputs/0/finger:"},
     {"UnknownKey", [](nlohmann::json& j) { j["inputs"][2]["key"] = "F13"; }, "r.json: /inputs/2/key:"},
     {"InputsPastTheEnd", [](nlohmann::json& j) { j["frames"] = 5; }, "r.json: /frames: fewer than"},
-    {"SaveOfTheWrongShape", [](nlohmann::json& j) { j["save"]["WinStreak"] = "many"; }, "r.json: /save: "},
+    {"SaveOfTheWrongShape", [](nlohmann::json& j) { j["save"]["WinStreak"] = "many"; },
+     "r.json: /save/WinStreak: expected an integer"},
     {"SaveMissing", [](nlohmann::json& j) { j.erase("save"); }, "r.json: /save: missing"},
 };
 

@@ -114,4 +114,17 @@ inline Game::SaveData Typical() {
     return s;
 }
 
+// The records a state may leave absent: no analytics, player or league, absent users in the list
+// and an opponent who is not one of them.
+inline Game::SaveData Sparse() {
+    Game::SaveData s(Game::DateTime{0, Game::DateTimeKind::Unspecified});
+    s.AnalyticsData.reset();
+    s.PlayerData.reset();
+    s.UsersData = {nullptr, std::make_shared<Game::UserData>(), nullptr};
+    s.BotUser = std::make_shared<Game::UserData>();
+    s.BotUser->Nickname = "lone bot";
+    s.TutorialsCompleted = {""};
+    return s;
+}
+
 } // namespace Samples

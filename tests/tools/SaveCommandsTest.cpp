@@ -115,7 +115,8 @@ TEST_F(SaveCommandsTest, UnreadableInputIsOneErrorAndExitTwo) {
     Put(_dir / "bad.json", R"({"TowersCards": {"archer": {"Level": "high"}}})");
     std::freopen(nullptr, "w+", _err);
     EXPECT_EQ(Tools::RunSaveImport(_dir / "bad.json", target, Game::DefaultSaveLibraryName, _err), 2);
-    EXPECT_EQ(Text(_err), (_dir / "bad.json").string() + ": TowersCards.archer.Level: expected an integer\n");
+    EXPECT_EQ(Text(_err),
+              (_dir / "bad.json").string() + ": /TowersCards/archer/Level: expected an integer\n");
     EXPECT_EQ(ReadAll(target), "previous");
 }
 

@@ -90,17 +90,24 @@ TEST(SaveJsonTest, BadFormsNameTheField) {
         const char* Error;
     };
     const Case cases[] = {
-        {R"({"WaveIndex": "3"})", "WaveIndex: expected an integer"},
-        {R"({"WaveIndex": 3000000000})", "WaveIndex: integer out of range"},
-        {R"({"Currencies": {"Gold": 1}})", "Currencies.Gold: unknown currency"},
+        {R"({"WaveIndex": "3"})", "/WaveIndex: expected an integer"},
+        {R"({"WaveIndex": 3000000000})", "/WaveIndex: integer out of range"},
+        {R"({"Currencies": {"Gold": 1}})", "/Currencies/Gold: unknown currency"},
         {R"({"TowersCards": {"archer": {"Level": 1, "Parts": 2}}})",
-         "TowersCards.archer.Parts: unknown field"},
-        {R"({"UsersData": [{"AvatarIndex": 1}, {"Nickname": 5}]})", "UsersData[1].Nickname: expected a text"},
+         "/TowersCards/archer/Parts: unknown field"},
+        // Keys are escaped as JSON pointer tokens.
+        {R"({"TowersCards": {"a/b~c": {"Level": true}}})", "/TowersCards/a~1b~0c/Level: expected an integer"},
+        {R"({"UsersData": [{"AvatarIndex": 1}, {"Nickname": 5}]})", "/UsersData/1/Nickname: expected a text"},
+        {R"({"PlayerData": {"LevelXp": 1, "Info": {"LevelXp": 2, "Info": {"AvatarIndex": "x"}}}})",
+         "/PlayerData/Info/Info/AvatarIndex: expected an integer"},
+        {R"({"UsersData": [{"AvatarIndex": 1, "Level": 3}]})", "/UsersData/0/Level: unknown field"},
+        {R"({"TutorialsCompleted": ["a", null]})", "/TutorialsCompleted/1: expected a text"},
+        {R"({"AnalyticsData": [1]})", "/AnalyticsData: expected an object"},
         {R"({"LeagueSaveData": {"StartTime": "yesterday"}})",
-         "LeagueSaveData.StartTime: expected an ISO 8601 date-time"},
-        {R"({"LastOnlineTime": "2024-02-30T00:00:00"})", "LastOnlineTime: expected an ISO 8601 date-time"},
-        {R"({"Extra": 1})", "Extra: unknown field"},
-        {R"([1, 2])", "(root): expected an object"},
+         "/LeagueSaveData/StartTime: expected an ISO 8601 date-time"},
+        {R"({"LastOnlineTime": "2024-02-30T00:00:00"})", "/LastOnlineTime: expected an ISO 8601 date-time"},
+        {R"({"Extra": 1})", "/Extra: unknown field"},
+        {R"([1, 2])", "/: expected an object"},
     };
     for (const auto& c : cases) {
         try {
