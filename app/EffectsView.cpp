@@ -141,9 +141,14 @@ struct FxFrame {
     float Duration;
 };
 
+// The effect's point `height` world units above its spot.
+std::optional<Spot> Above(const FxFrame& f, float height) {
+    return Project(f.Camera, f.E.At + Vec3{0, height, 0});
+}
+
 void DrawEnemyHit(const FxFrame& f) {
     // Three parallel slash marks that cut in fast, then fade.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 0.9f, 0});
+    const auto s = Above(f, 0.9f);
     if (!s)
         return;
     const float u = s->Unit, len = u * 0.9f * std::min(1.0f, f.T * 3.0f);
@@ -158,7 +163,7 @@ void DrawEnemyHit(const FxFrame& f) {
 
 void DrawAcidHit(const FxFrame& f) {
     // Green bubbles rising and swelling.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 0.6f, 0});
+    const auto s = Above(f, 0.6f);
     if (!s)
         return;
     const float t = f.T;
@@ -177,7 +182,7 @@ void DrawAcidHit(const FxFrame& f) {
 
 void DrawTowerHit(const FxFrame& f) {
     // A burst of rays with stone chips thrown out.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 1.1f, 0});
+    const auto s = Above(f, 1.1f);
     if (!s)
         return;
     const float u = s->Unit, t = f.T;
@@ -200,7 +205,7 @@ void DrawTowerHit(const FxFrame& f) {
 
 void DrawClash(const FxFrame& f) {
     // Crossed sparks where the blows meet, turning as they grow.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 0.6f, 0});
+    const auto s = Above(f, 0.6f);
     if (!s)
         return;
     const float size = s->Unit * (0.25f + 0.35f * f.T);
@@ -215,7 +220,7 @@ void DrawClash(const FxFrame& f) {
 // A puff of dust and pieces thrown up that fall back: an enemy's small grey shards, or a tower's
 // bigger burst and bricks.
 void DrawDeath(const FxFrame& f, bool tower) {
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, tower ? 0.8f : 0.6f, 0});
+    const auto s = Above(f, tower ? 0.8f : 0.6f);
     if (!s)
         return;
     const float u = s->Unit, scale = tower ? 1.4f : 1.0f, t = f.T;
@@ -258,7 +263,7 @@ void DrawLevelUp(const FxFrame& f) {
         const auto local = Wave(f.T, i);
         if (!local)
             continue;
-        const auto s = Project(f.Camera, f.E.At + Vec3{0, 0.8f + 1.6f * *local, 0});
+        const auto s = Above(f, 0.8f + 1.6f * *local);
         if (!s)
             continue;
         const float alpha = std::min(1.0f, *local * 5.0f) * (1.0f - *local * *local);
@@ -269,7 +274,7 @@ void DrawLevelUp(const FxFrame& f) {
 
 void DrawMerge(const FxFrame& f) {
     // Two diamonds fly together, then the tower flashes.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 1.0f, 0});
+    const auto s = Above(f, 1.0f);
     if (!s)
         return;
     const float u = s->Unit, t = f.T;
@@ -351,7 +356,7 @@ void DrawBlessing(const FxFrame& f) {
 
 void DrawPoisonCloud(const FxFrame& f) {
     // A swelling cluster of green puffs over the path.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 0.7f, 0});
+    const auto s = Above(f, 0.7f);
     if (!s)
         return;
     const float t = f.T;
@@ -371,7 +376,7 @@ void DrawPoisonCloud(const FxFrame& f) {
 
 void DrawExplosion(const FxFrame& f) {
     // An orange core and three blast rings following each other out, one on the ground.
-    const auto s = Project(f.Camera, f.E.At + Vec3{0, 1.0f, 0});
+    const auto s = Above(f, 1.0f);
     if (!s)
         return;
     const float u = s->Unit, t = f.T;
