@@ -9,7 +9,9 @@
 #include "game/config/SkillSettingsSO.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace App {
 
@@ -111,37 +113,331 @@ const Rgba Light{255, 245, 180, 255};
 const Rgba Poison{175, 230, 50, 255};
 const Rgba Fire{255, 150, 30, 255};
 
+// Where a piece thrown from `from` at (vx, vy) world units a second is after `time` seconds,
+// pulled down at `gravity`.
+Vec2 Thrown(Vec2 from, float vx, float vy, float gravity, float time, float unit) {
+    return from + Vec2{vx * time, vy * time - gravity * time * time} * unit;
+}
+
+// The progress of the i-th of the waves that follow each other through an effect (0.15 apart, each
+// 0.7 of it long), or nothing while that wave has not started or is over.
+std::optional<float> Wave(float t, int i) {
+    const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
+    if (local <= 0.0f || local >= 1.0f)
+        return std::nullopt;
+    return local;
+}
+
+// One effect on one frame, as its drawer sees it.
+struct FxFrame {
+    Renderer& R;
+    const Engine::Camera& Camera;
+    const Effect& E;
+    // From 0 at the start to 1 at the end, on game time.
+    float T;
+    // Full strength for most of the effect, gone at its end.
+    float Fade;
+    // Game seconds the effect plays.
+    float Duration;
+};
+
+// The effect's point `height` world units above its spot.
+std::optional<Spot> Above(const FxFrame& f, float height) {
+    return Project(f.Camera, f.E.At + Vec3{0, height, 0});
+}
+
+void DrawEnemyHit(const FxFrame& f) {
+    // Three parallel slash marks that cut in fast, then fade.
+    const auto s = Above(f, 0.9f);
+    if (!s)
+        return;
+    const float u = s->Unit, len = u * 0.9f * std::min(1.0f, f.T * 3.0f);
+    const float a = 0.6f + Hash(f.E.Seed, 0) * 0.5f;
+    const Vec2 d{std::cos(a), std::sin(a)}, n{-d.Y, d.X};
+    for (int i = -1; i <= 1; ++i) {
+        const Vec2 c = s->P + n * (static_cast<float>(i) * u * 0.22f);
+        OutlinedLine(f.R, c - d * (len * 0.5f), c + d * (len * 0.5f), u * 0.07f, Slash.WithAlpha(f.Fade),
+                     Rgba{150, 20, 20, 255}.WithAlpha(f.Fade));
+    }
+}
+
+void DrawAcidHit(const FxFrame& f) {
+    // Green bubbles rising and swelling.
+    const auto s = Above(f, 0.6f);
+    if (!s)
+        return;
+    const float t = f.T;
+    const std::uint32_t seed = f.E.Seed;
+    for (int i = 0; i < 6; ++i) {
+        const float x = (Hash(seed, i) - 0.5f) * 0.9f;
+        const float y = t * (0.7f + Hash(seed, i + 10) * 0.8f) + Hash(seed, i + 20) * 0.3f;
+        const float radius = (0.06f + 0.08f * Hash(seed, i + 30)) * (0.6f + t);
+        const Vec2 c = s->P + Vec2{x + 0.08f * std::sin(t * 12.0f + static_cast<float>(i)), y} * s->Unit;
+        f.R.Circle(c, radius * 1.3f * s->Unit, Rgba{40, 90, 10, 255}.WithAlpha(f.Fade), 12);
+        f.R.Circle(c, radius * s->Unit, Acid.WithAlpha(f.Fade), 12);
+        f.R.Circle(c + Vec2{-radius * 0.35f, radius * 0.35f} * s->Unit, radius * 0.3f * s->Unit,
+                   Rgba{230, 255, 210, 255}.WithAlpha(f.Fade), 8);
+    }
+}
+
+void DrawTowerHit(const FxFrame& f) {
+    // A burst of rays with stone chips thrown out.
+    const auto s = Above(f, 1.1f);
+    if (!s)
+        return;
+    const float u = s->Unit, t = f.T;
+    const std::uint32_t seed = f.E.Seed;
+    for (int i = 0; i < 8; ++i) {
+        const float a = Tau * (static_cast<float>(i) + Hash(seed, i) * 0.4f) / 8.0f;
+        const Vec2 d{std::cos(a), std::sin(a)};
+        const float r0 = u * (0.15f + 0.45f * t), r1 = u * (0.4f + 0.5f * EaseOut(t));
+        OutlinedLine(f.R, s->P + d * r0, s->P + d * r1, u * 0.08f, Blow.WithAlpha(f.Fade),
+                     Rgba{90, 30, 0, 255}.WithAlpha(f.Fade));
+    }
+    const float time = t * f.Duration;
+    for (int i = 0; i < 3; ++i) {
+        const float vx = (Hash(seed, i + 8) - 0.5f) * 2.4f, vy = 1.0f + Hash(seed, i + 12);
+        const Vec2 c = Thrown(s->P, vx, vy, 4.0f, time, u);
+        const float h = u * 0.06f;
+        f.R.Quad(c + Vec2{-h, -h}, c + Vec2{h, -h}, c + Vec2{h, h}, c + Vec2{-h, h}, Stone.WithAlpha(f.Fade));
+    }
+}
+
+void DrawClash(const FxFrame& f) {
+    // Crossed sparks where the blows meet, turning as they grow.
+    const auto s = Above(f, 0.6f);
+    if (!s)
+        return;
+    const float size = s->Unit * (0.25f + 0.35f * f.T);
+    for (int i = 0; i < 4; ++i) {
+        const float a = 0.785398f * static_cast<float>(i * 2) + f.T * 0.8f;
+        const Vec2 d{std::cos(a) * size, std::sin(a) * size};
+        OutlinedLine(f.R, s->P - d, s->P + d, s->Unit * 0.06f, Spark.WithAlpha(f.Fade),
+                     Rgba{120, 70, 0, 255}.WithAlpha(f.Fade));
+    }
+}
+
+// A puff of dust and pieces thrown up that fall back: an enemy's small grey shards, or a tower's
+// bigger burst and bricks.
+void DrawDeath(const FxFrame& f, bool tower) {
+    const auto s = Above(f, tower ? 0.8f : 0.6f);
+    if (!s)
+        return;
+    const float u = s->Unit, scale = tower ? 1.4f : 1.0f, t = f.T;
+    const std::uint32_t seed = f.E.Seed;
+    for (int i = 0; i < 5; ++i) {
+        const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 5.0f;
+        const float dist = u * scale * 0.45f * EaseOut(t);
+        const Vec2 c = s->P + Vec2{std::cos(a), std::sin(a) * 0.6f} * dist;
+        f.R.Circle(c, u * scale * (0.18f + 0.2f * t), Dust.WithAlpha(0.7f * f.Fade), 14);
+    }
+    const float time = t * f.Duration;
+    for (int i = 0; i < 6; ++i) {
+        const float vx = (Hash(seed, i + 10) - 0.5f) * 3.0f * scale;
+        const float vy = (1.5f + 1.5f * Hash(seed, i + 20)) * scale;
+        const Vec2 c = Thrown(s->P, vx, vy, 9.0f, time, u);
+        const float spin = time * (6.0f + 6.0f * Hash(seed, i + 30));
+        const float h = u * (tower ? 0.1f : 0.07f);
+        const Vec2 d{std::cos(spin) * h, std::sin(spin) * h}, n{-d.Y, d.X};
+        const Rgba colour = tower ? Rgba{170, 120, 90, 255} : Rgba{110, 100, 95, 255};
+        if (tower)
+            f.R.Quad(c - d - n * 0.6f, c + d - n * 0.6f, c + d + n * 0.6f, c - d + n * 0.6f,
+                     colour.WithAlpha(f.Fade));
+        else
+            f.R.Triangle(c + d, c + n, c - d - n, colour.WithAlpha(f.Fade));
+    }
+}
+
+void DrawEnemyDeath(const FxFrame& f) {
+    DrawDeath(f, false);
+}
+
+void DrawTowerDeath(const FxFrame& f) {
+    DrawDeath(f, true);
+}
+
+void DrawLevelUp(const FxFrame& f) {
+    // Golden chevrons rising one after another over a widening ring on the ground.
+    GroundRing(f.R, f.Camera, f.E.At, FxScale * (0.3f + 0.8f * EaseOut(f.T)), 8.0f, Gold.WithAlpha(f.Fade));
+    for (int i = 0; i < 3; ++i) {
+        const auto local = Wave(f.T, i);
+        if (!local)
+            continue;
+        const auto s = Above(f, 0.8f + 1.6f * *local);
+        if (!s)
+            continue;
+        const float alpha = std::min(1.0f, *local * 5.0f) * (1.0f - *local * *local);
+        Chevron(f.R, s->P, s->Unit * 0.8f, s->Unit * 0.2f, Rgba{120, 80, 0, 255}.WithAlpha(alpha));
+        Chevron(f.R, s->P, s->Unit * 0.8f, s->Unit * 0.12f, Gold.WithAlpha(alpha));
+    }
+}
+
+void DrawMerge(const FxFrame& f) {
+    // Two diamonds fly together, then the tower flashes.
+    const auto s = Above(f, 1.0f);
+    if (!s)
+        return;
+    const float u = s->Unit, t = f.T;
+    constexpr float Join = 0.55f;
+    if (t < Join) {
+        const float k = 1.0f - EaseOut(t / Join);
+        for (const float side : {-1.0f, 1.0f})
+            Diamond(f.R, s->P + Vec2{side * k * u * 1.3f, k * u * 0.4f}, u * 0.25f, MergeBlue);
+        return;
+    }
+    const float k = (t - Join) / (1.0f - Join);
+    f.R.Circle(s->P, u * (0.3f + 0.8f * k), Rgba{255, 255, 255, 255}.WithAlpha(0.8f * (1.0f - k)), 24);
+    for (int i = 0; i < 4; ++i) {
+        const float a = 0.785398f * static_cast<float>(i * 2);
+        const Vec2 d{std::cos(a), std::sin(a)};
+        f.R.Line(s->P, s->P + d * (u * (0.5f + 0.9f * k)), u * 0.08f, MergeBlue.WithAlpha(1.0f - k));
+    }
+}
+
+void DrawGrowingHead(const FxFrame& f) {
+    // A serpent head's outline swelling over the Hydra: skull ring, jaw, eyes and horns, drawn
+    // twice (dark and wide, then bright) so it reads over the figure.
+    const auto s = Project(f.Camera, f.E.At);
+    if (!s)
+        return;
+    const float k = (0.7f + 1.0f * EaseOut(f.T)) * s->Unit;
+    const float alpha = std::min(1.0f, f.T * 5.0f) * f.Fade;
+    const Vec2 p = s->P;
+    Renderer& r = f.R;
+    const auto head = [&](float w, Rgba c) {
+        Ring(r, p, 0.42f * k, 0.34f * k, w, c, 20);
+        r.Line(p + Vec2{-0.3f, -0.25f} * k, p + Vec2{-0.18f, -0.62f} * k, w, c);
+        r.Line(p + Vec2{0.3f, -0.25f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
+        r.Line(p + Vec2{-0.18f, -0.62f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
+        r.Line(p + Vec2{-0.25f, 0.28f} * k, p + Vec2{-0.42f, 0.62f} * k, w, c);
+        r.Line(p + Vec2{0.25f, 0.28f} * k, p + Vec2{0.42f, 0.62f} * k, w, c);
+        r.Circle(p + Vec2{-0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
+        r.Circle(p + Vec2{0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
+    };
+    head(0.16f * s->Unit, Rgba{20, 70, 20, 255}.WithAlpha(alpha));
+    head(0.08f * s->Unit, HydraGreen.WithAlpha(alpha));
+}
+
+void DrawPrayer(const FxFrame& f) {
+    // A beam of light from the Monk to a tower on his right, and a pillar of light on it.
+    const Effect& e = f.E;
+    const auto from = Project(f.Camera, e.At + Vec3{0, 1.6f, 0});
+    const auto to = Project(f.Camera, e.To + Vec3{0, 1.2f, 0});
+    const auto sky = Project(f.Camera, e.To + Vec3{0, 4.0f, 0});
+    const auto foot = Project(f.Camera, e.To);
+    if (!from || !to || !sky || !foot)
+        return;
+    const float glow = std::sin(3.1415926f * f.T);
+    f.R.Circle(from->P, from->Unit * 0.35f, Light.WithAlpha(0.7f * glow), 16);
+    if (e.To == e.At)
+        return;
+    const float reach = std::min(1.0f, f.T * 3.0f);
+    const Vec2 end = from->P + (to->P - from->P) * reach;
+    f.R.Line(from->P, end, from->Unit * 0.3f, Light.WithAlpha(0.5f * glow));
+    f.R.Line(from->P, end, from->Unit * 0.1f, Rgba{255, 255, 255, 255}.WithAlpha(glow));
+    const float half = foot->Unit * 0.32f;
+    f.R.Quad(foot->P + Vec2{-half, 0}, foot->P + Vec2{half, 0}, sky->P + Vec2{half * 0.6f, 0},
+             sky->P + Vec2{-half * 0.6f, 0}, Light.WithAlpha(0.45f * glow));
+}
+
+void DrawBlessing(const FxFrame& f) {
+    // A halo rising off the Stargazer, gliding over to its left neighbour and settling there.
+    const float t = f.T;
+    const Vec3 path =
+        Engine::Lerp(f.E.At, f.E.To, EaseOut(t)) + Vec3{0, 2.0f + 0.8f * std::sin(3.1415926f * t), 0};
+    const auto s = Project(f.Camera, path);
+    if (!s)
+        return;
+    const float alpha = std::min(1.0f, t * 5.0f) * std::min(1.0f, (1.0f - t) * 4.0f);
+    Ring(f.R, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.16f * s->Unit,
+         Rgba{150, 110, 20, 255}.WithAlpha(alpha), 20);
+    Ring(f.R, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.09f * s->Unit, Light.WithAlpha(alpha), 20);
+}
+
+void DrawPoisonCloud(const FxFrame& f) {
+    // A swelling cluster of green puffs over the path.
+    const auto s = Above(f, 0.7f);
+    if (!s)
+        return;
+    const float t = f.T;
+    const std::uint32_t seed = f.E.Seed;
+    const float alpha = std::min(1.0f, t * 4.0f) * f.Fade;
+    for (int i = 0; i < 4; ++i) {
+        const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 4.0f;
+        const Vec2 c = s->P + Vec2{std::cos(a) * 0.55f, std::sin(a) * 0.3f} * s->Unit;
+        f.R.Circle(c, s->Unit * (0.35f + 0.45f * EaseOut(t)), Poison.WithAlpha(0.6f * alpha), 16);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 c =
+            s->P + Vec2{(Hash(seed, i + 8) - 0.5f) * 1.2f, 0.2f + t * (0.4f + Hash(seed, i + 12))} * s->Unit;
+        f.R.Circle(c, s->Unit * 0.09f, Rgba{70, 40, 90, 255}.WithAlpha(alpha), 8);
+    }
+}
+
+void DrawExplosion(const FxFrame& f) {
+    // An orange core and three blast rings following each other out, one on the ground.
+    const auto s = Above(f, 1.0f);
+    if (!s)
+        return;
+    const float u = s->Unit, t = f.T;
+    f.R.Circle(s->P, u * 0.6f * (1.0f - t), Fire.WithAlpha(f.Fade), 20);
+    f.R.Circle(s->P, u * 0.3f * (1.0f - t), Rgba{255, 240, 150, 255}.WithAlpha(f.Fade), 16);
+    for (int i = 0; i < 3; ++i) {
+        const auto local = Wave(t, i);
+        if (!local)
+            continue;
+        const float radius = u * (0.3f + 1.6f * EaseOut(*local));
+        Ring(f.R, s->P, radius, radius, u * 0.14f * (1.0f - *local), Blow.WithAlpha(1.0f - *local), 28);
+    }
+    GroundRing(f.R, f.Camera, f.E.At, FxScale * (0.4f + 1.2f * EaseOut(t)), 10.0f, Fire.WithAlpha(f.Fade));
+}
+
+struct EffectRow {
+    EffectKind Kind;
+    // Game seconds an effect of the kind plays.
+    float Duration;
+    void (*Draw)(const FxFrame&);
+};
+
+// One row per kind, in the enumeration's order: a kind is looked up by its place.
+constexpr std::array<EffectRow, EffectKindTable.Size()> EffectRows{{
+    {EffectKind::EnemyHit, 0.3f, DrawEnemyHit},
+    {EffectKind::AcidHit, 0.5f, DrawAcidHit},
+    {EffectKind::TowerHit, 0.35f, DrawTowerHit},
+    {EffectKind::Clash, 0.35f, DrawClash},
+    {EffectKind::EnemyDeath, 0.6f, DrawEnemyDeath},
+    {EffectKind::TowerDeath, 0.7f, DrawTowerDeath},
+    {EffectKind::LevelUp, 0.8f, DrawLevelUp},
+    {EffectKind::Merge, 0.6f, DrawMerge},
+    {EffectKind::GrowingHead, 0.8f, DrawGrowingHead},
+    {EffectKind::Prayer, 0.7f, DrawPrayer},
+    {EffectKind::Blessing, 0.8f, DrawBlessing},
+    {EffectKind::PoisonCloud, 0.9f, DrawPoisonCloud},
+    {EffectKind::Explosion, 0.6f, DrawExplosion},
+}};
+
+// A kind without its row leaves a zeroed row (no drawer) or shifts the later ones out of place.
+constexpr bool RowsCoverEveryKind() {
+    for (std::size_t i = 0; i < EffectRows.size(); ++i) {
+        const EffectRow& row = EffectRows[i];
+        if (static_cast<std::size_t>(row.Kind) != i || row.Draw == nullptr || !(row.Duration > 0.0f))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsCoverEveryKind(), "every EffectKind needs its row, in order, with a drawer and a duration");
+
+// The kind's row, or null for a number outside the enumeration.
+const EffectRow* RowOf(EffectKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < EffectRows.size() ? &EffectRows[i] : nullptr;
+}
+
 } // namespace
 
 float EffectsView::DurationOf(EffectKind kind) {
-    switch (kind) {
-    case EffectKind::EnemyHit:
-        return 0.3f;
-    case EffectKind::AcidHit:
-        return 0.5f;
-    case EffectKind::TowerHit:
-    case EffectKind::Clash:
-        return 0.35f;
-    case EffectKind::EnemyDeath:
-        return 0.6f;
-    case EffectKind::TowerDeath:
-        return 0.7f;
-    case EffectKind::LevelUp:
-        return 0.8f;
-    case EffectKind::Merge:
-        return 0.6f;
-    case EffectKind::GrowingHead:
-        return 0.8f;
-    case EffectKind::Prayer:
-        return 0.7f;
-    case EffectKind::Blessing:
-        return 0.8f;
-    case EffectKind::PoisonCloud:
-        return 0.9f;
-    case EffectKind::Explosion:
-        return 0.6f;
-    }
-    return 0.5f;
+    const EffectRow* row = RowOf(kind);
+    return row ? row->Duration : 0.5f;
 }
 
 EffectsView::EffectsView(Game::Battle& battle) : _battle(battle) {
@@ -257,247 +553,12 @@ void EffectsView::Update() {
 void EffectsView::Draw(Renderer& r, const Engine::Camera& camera) {
     Update();
     for (const Effect& e : _effects)
-        DrawEffect(r, camera, e);
+        DrawEffect(r, camera, e, Progress(e));
 }
 
-void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Effect& e) {
-    const float t = Progress(e);
-    // Full strength for most of the effect, gone at its end.
-    const float fade = 1.0f - t * t;
-    const std::uint32_t seed = e.Seed;
-    switch (e.Kind) {
-    case EffectKind::EnemyHit: {
-        // Three parallel slash marks that cut in fast, then fade.
-        const auto s = Project(camera, e.At + Vec3{0, 0.9f, 0});
-        if (!s)
-            return;
-        const float u = s->Unit, len = u * 0.9f * std::min(1.0f, t * 3.0f);
-        const float a = 0.6f + Hash(seed, 0) * 0.5f;
-        const Vec2 d{std::cos(a), std::sin(a)}, n{-d.Y, d.X};
-        for (int i = -1; i <= 1; ++i) {
-            const Vec2 c = s->P + n * (static_cast<float>(i) * u * 0.22f);
-            OutlinedLine(r, c - d * (len * 0.5f), c + d * (len * 0.5f), u * 0.07f, Slash.WithAlpha(fade),
-                         Rgba{150, 20, 20, 255}.WithAlpha(fade));
-        }
-        return;
-    }
-    case EffectKind::AcidHit: {
-        // Green bubbles rising and swelling.
-        const auto s = Project(camera, e.At + Vec3{0, 0.6f, 0});
-        if (!s)
-            return;
-        for (int i = 0; i < 6; ++i) {
-            const float x = (Hash(seed, i) - 0.5f) * 0.9f;
-            const float y = t * (0.7f + Hash(seed, i + 10) * 0.8f) + Hash(seed, i + 20) * 0.3f;
-            const float radius = (0.06f + 0.08f * Hash(seed, i + 30)) * (0.6f + t);
-            const Vec2 c = s->P + Vec2{x + 0.08f * std::sin(t * 12.0f + static_cast<float>(i)), y} * s->Unit;
-            r.Circle(c, radius * 1.3f * s->Unit, Rgba{40, 90, 10, 255}.WithAlpha(fade), 12);
-            r.Circle(c, radius * s->Unit, Acid.WithAlpha(fade), 12);
-            r.Circle(c + Vec2{-radius * 0.35f, radius * 0.35f} * s->Unit, radius * 0.3f * s->Unit,
-                     Rgba{230, 255, 210, 255}.WithAlpha(fade), 8);
-        }
-        return;
-    }
-    case EffectKind::TowerHit: {
-        // A burst of rays with stone chips thrown out.
-        const auto s = Project(camera, e.At + Vec3{0, 1.1f, 0});
-        if (!s)
-            return;
-        const float u = s->Unit;
-        for (int i = 0; i < 8; ++i) {
-            const float a = Tau * (static_cast<float>(i) + Hash(seed, i) * 0.4f) / 8.0f;
-            const Vec2 d{std::cos(a), std::sin(a)};
-            const float r0 = u * (0.15f + 0.45f * t), r1 = u * (0.4f + 0.5f * EaseOut(t));
-            OutlinedLine(r, s->P + d * r0, s->P + d * r1, u * 0.08f, Blow.WithAlpha(fade),
-                         Rgba{90, 30, 0, 255}.WithAlpha(fade));
-        }
-        for (int i = 0; i < 3; ++i) {
-            const float vx = (Hash(seed, i + 8) - 0.5f) * 2.4f, vy = 1.0f + Hash(seed, i + 12);
-            const float time = t * DurationOf(e.Kind);
-            const Vec2 c = s->P + Vec2{vx * time, vy * time - 4.0f * time * time} * u;
-            const float h = u * 0.06f;
-            r.Quad(c + Vec2{-h, -h}, c + Vec2{h, -h}, c + Vec2{h, h}, c + Vec2{-h, h}, Stone.WithAlpha(fade));
-        }
-        return;
-    }
-    case EffectKind::Clash: {
-        // Crossed sparks where the blows meet, turning as they grow.
-        const auto s = Project(camera, e.At + Vec3{0, 0.6f, 0});
-        if (!s)
-            return;
-        const float size = s->Unit * (0.25f + 0.35f * t);
-        for (int i = 0; i < 4; ++i) {
-            const float a = 0.785398f * static_cast<float>(i * 2) + t * 0.8f;
-            const Vec2 d{std::cos(a) * size, std::sin(a) * size};
-            OutlinedLine(r, s->P - d, s->P + d, s->Unit * 0.06f, Spark.WithAlpha(fade),
-                         Rgba{120, 70, 0, 255}.WithAlpha(fade));
-        }
-        return;
-    }
-    case EffectKind::EnemyDeath:
-    case EffectKind::TowerDeath: {
-        // A puff of dust and pieces thrown up that fall back.
-        const bool tower = e.Kind == EffectKind::TowerDeath;
-        const auto s = Project(camera, e.At + Vec3{0, tower ? 0.8f : 0.6f, 0});
-        if (!s)
-            return;
-        const float u = s->Unit, scale = tower ? 1.4f : 1.0f;
-        for (int i = 0; i < 5; ++i) {
-            const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 5.0f;
-            const float dist = u * scale * 0.45f * EaseOut(t);
-            const Vec2 c = s->P + Vec2{std::cos(a), std::sin(a) * 0.6f} * dist;
-            r.Circle(c, u * scale * (0.18f + 0.2f * t), Dust.WithAlpha(0.7f * fade), 14);
-        }
-        const float time = t * DurationOf(e.Kind);
-        for (int i = 0; i < 6; ++i) {
-            const float vx = (Hash(seed, i + 10) - 0.5f) * 3.0f * scale;
-            const float vy = (1.5f + 1.5f * Hash(seed, i + 20)) * scale;
-            const Vec2 c = s->P + Vec2{vx * time, vy * time - 9.0f * time * time} * u;
-            const float spin = time * (6.0f + 6.0f * Hash(seed, i + 30));
-            const float h = u * (tower ? 0.1f : 0.07f);
-            const Vec2 d{std::cos(spin) * h, std::sin(spin) * h}, n{-d.Y, d.X};
-            const Rgba colour = tower ? Rgba{170, 120, 90, 255} : Rgba{110, 100, 95, 255};
-            if (tower)
-                r.Quad(c - d - n * 0.6f, c + d - n * 0.6f, c + d + n * 0.6f, c - d + n * 0.6f,
-                       colour.WithAlpha(fade));
-            else
-                r.Triangle(c + d, c + n, c - d - n, colour.WithAlpha(fade));
-        }
-        return;
-    }
-    case EffectKind::LevelUp: {
-        // Golden chevrons rising one after another over a widening ring on the ground.
-        GroundRing(r, camera, e.At, FxScale * (0.3f + 0.8f * EaseOut(t)), 8.0f, Gold.WithAlpha(fade));
-        for (int i = 0; i < 3; ++i) {
-            const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
-            if (local <= 0.0f || local >= 1.0f)
-                continue;
-            const auto s = Project(camera, e.At + Vec3{0, 0.8f + 1.6f * local, 0});
-            if (!s)
-                continue;
-            const float alpha = std::min(1.0f, local * 5.0f) * (1.0f - local * local);
-            Chevron(r, s->P, s->Unit * 0.8f, s->Unit * 0.2f, Rgba{120, 80, 0, 255}.WithAlpha(alpha));
-            Chevron(r, s->P, s->Unit * 0.8f, s->Unit * 0.12f, Gold.WithAlpha(alpha));
-        }
-        return;
-    }
-    case EffectKind::Merge: {
-        // Two diamonds fly together, then the tower flashes.
-        const auto s = Project(camera, e.At + Vec3{0, 1.0f, 0});
-        if (!s)
-            return;
-        const float u = s->Unit;
-        constexpr float Join = 0.55f;
-        if (t < Join) {
-            const float k = 1.0f - EaseOut(t / Join);
-            for (const float side : {-1.0f, 1.0f})
-                Diamond(r, s->P + Vec2{side * k * u * 1.3f, k * u * 0.4f}, u * 0.25f, MergeBlue);
-        } else {
-            const float k = (t - Join) / (1.0f - Join);
-            r.Circle(s->P, u * (0.3f + 0.8f * k), Rgba{255, 255, 255, 255}.WithAlpha(0.8f * (1.0f - k)), 24);
-            for (int i = 0; i < 4; ++i) {
-                const float a = 0.785398f * static_cast<float>(i * 2);
-                const Vec2 d{std::cos(a), std::sin(a)};
-                r.Line(s->P, s->P + d * (u * (0.5f + 0.9f * k)), u * 0.08f, MergeBlue.WithAlpha(1.0f - k));
-            }
-        }
-        return;
-    }
-    case EffectKind::GrowingHead: {
-        // A serpent head's outline swelling over the Hydra: skull ring, jaw, eyes and horns, drawn
-        // twice (dark and wide, then bright) so it reads over the figure.
-        const auto s = Project(camera, e.At);
-        if (!s)
-            return;
-        const float k = (0.7f + 1.0f * EaseOut(t)) * s->Unit;
-        const float alpha = std::min(1.0f, t * 5.0f) * fade;
-        const Vec2 p = s->P;
-        const auto head = [&](float w, Rgba c) {
-            Ring(r, p, 0.42f * k, 0.34f * k, w, c, 20);
-            r.Line(p + Vec2{-0.3f, -0.25f} * k, p + Vec2{-0.18f, -0.62f} * k, w, c);
-            r.Line(p + Vec2{0.3f, -0.25f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
-            r.Line(p + Vec2{-0.18f, -0.62f} * k, p + Vec2{0.18f, -0.62f} * k, w, c);
-            r.Line(p + Vec2{-0.25f, 0.28f} * k, p + Vec2{-0.42f, 0.62f} * k, w, c);
-            r.Line(p + Vec2{0.25f, 0.28f} * k, p + Vec2{0.42f, 0.62f} * k, w, c);
-            r.Circle(p + Vec2{-0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
-            r.Circle(p + Vec2{0.16f, 0.02f} * k, 0.05f * k + w * 0.5f, c, 8);
-        };
-        head(0.16f * s->Unit, Rgba{20, 70, 20, 255}.WithAlpha(alpha));
-        head(0.08f * s->Unit, HydraGreen.WithAlpha(alpha));
-        return;
-    }
-    case EffectKind::Prayer: {
-        // A beam of light from the Monk to a tower on his right, and a pillar of light on it.
-        const auto from = Project(camera, e.At + Vec3{0, 1.6f, 0});
-        const auto to = Project(camera, e.To + Vec3{0, 1.2f, 0});
-        const auto sky = Project(camera, e.To + Vec3{0, 4.0f, 0});
-        const auto foot = Project(camera, e.To);
-        if (!from || !to || !sky || !foot)
-            return;
-        const float glow = std::sin(3.1415926f * t);
-        r.Circle(from->P, from->Unit * 0.35f, Light.WithAlpha(0.7f * glow), 16);
-        if (e.To == e.At)
-            return;
-        const float reach = std::min(1.0f, t * 3.0f);
-        const Vec2 end = from->P + (to->P - from->P) * reach;
-        r.Line(from->P, end, from->Unit * 0.3f, Light.WithAlpha(0.5f * glow));
-        r.Line(from->P, end, from->Unit * 0.1f, Rgba{255, 255, 255, 255}.WithAlpha(glow));
-        const float half = foot->Unit * 0.32f;
-        r.Quad(foot->P + Vec2{-half, 0}, foot->P + Vec2{half, 0}, sky->P + Vec2{half * 0.6f, 0},
-               sky->P + Vec2{-half * 0.6f, 0}, Light.WithAlpha(0.45f * glow));
-        return;
-    }
-    case EffectKind::Blessing: {
-        // A halo rising off the Stargazer, gliding over to its left neighbour and settling there.
-        const Vec3 path =
-            Engine::Lerp(e.At, e.To, EaseOut(t)) + Vec3{0, 2.0f + 0.8f * std::sin(3.1415926f * t), 0};
-        const auto s = Project(camera, path);
-        if (!s)
-            return;
-        const float alpha = std::min(1.0f, t * 5.0f) * std::min(1.0f, (1.0f - t) * 4.0f);
-        Ring(r, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.16f * s->Unit,
-             Rgba{150, 110, 20, 255}.WithAlpha(alpha), 20);
-        Ring(r, s->P, 0.5f * s->Unit, 0.16f * s->Unit, 0.09f * s->Unit, Light.WithAlpha(alpha), 20);
-        return;
-    }
-    case EffectKind::PoisonCloud: {
-        // A swelling cluster of green puffs over the path.
-        const auto s = Project(camera, e.At + Vec3{0, 0.7f, 0});
-        if (!s)
-            return;
-        const float alpha = std::min(1.0f, t * 4.0f) * fade;
-        for (int i = 0; i < 4; ++i) {
-            const float a = Tau * (static_cast<float>(i) + Hash(seed, i)) / 4.0f;
-            const Vec2 c = s->P + Vec2{std::cos(a) * 0.55f, std::sin(a) * 0.3f} * s->Unit;
-            r.Circle(c, s->Unit * (0.35f + 0.45f * EaseOut(t)), Poison.WithAlpha(0.6f * alpha), 16);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const Vec2 c =
-                s->P +
-                Vec2{(Hash(seed, i + 8) - 0.5f) * 1.2f, 0.2f + t * (0.4f + Hash(seed, i + 12))} * s->Unit;
-            r.Circle(c, s->Unit * 0.09f, Rgba{70, 40, 90, 255}.WithAlpha(alpha), 8);
-        }
-        return;
-    }
-    case EffectKind::Explosion: {
-        // An orange core and three blast rings following each other out, one on the ground.
-        const auto s = Project(camera, e.At + Vec3{0, 1.0f, 0});
-        if (!s)
-            return;
-        const float u = s->Unit;
-        r.Circle(s->P, u * 0.6f * (1.0f - t), Fire.WithAlpha(fade), 20);
-        r.Circle(s->P, u * 0.3f * (1.0f - t), Rgba{255, 240, 150, 255}.WithAlpha(fade), 16);
-        for (int i = 0; i < 3; ++i) {
-            const float local = std::clamp((t - 0.15f * static_cast<float>(i)) / 0.7f, 0.0f, 1.0f);
-            if (local <= 0.0f || local >= 1.0f)
-                continue;
-            const float radius = u * (0.3f + 1.6f * EaseOut(local));
-            Ring(r, s->P, radius, radius, u * 0.14f * (1.0f - local), Blow.WithAlpha(1.0f - local), 28);
-        }
-        GroundRing(r, camera, e.At, FxScale * (0.4f + 1.2f * EaseOut(t)), 10.0f, Fire.WithAlpha(fade));
-        return;
-    }
-    }
+void EffectsView::DrawEffect(Renderer& r, const Engine::Camera& camera, const Effect& e, float t) {
+    if (const EffectRow* row = RowOf(e.Kind))
+        row->Draw({r, camera, e, t, 1.0f - t * t, row->Duration});
 }
 
 } // namespace App

@@ -6,6 +6,7 @@
 // battle it shows and dropped with it; the battle outlives it. Effects are kept in one reused vector,
 // so a frame allocates nothing.
 #include "app/Renderer.h"
+#include "engine/EnumTable.h"
 #include "engine/Event.h"
 #include "engine/camera/Camera.h"
 #include "game/config/BattleEnums.h"
@@ -21,21 +22,23 @@ class Tower;
 
 namespace App {
 
-enum class EffectKind {
-    EnemyHit,    // a tower's blow on an enemy: slash marks
-    AcidHit,     // a blow on a poisoned enemy: green bubbles
-    TowerHit,    // an enemy's blow on a tower: a burst of rays and chips
-    Clash,       // where the blows meet: crossed sparks
-    EnemyDeath,  // a puff and falling pieces
-    TowerDeath,  // a bigger dust burst and falling bricks
-    LevelUp,     // rising chevrons and a ground ring
-    Merge,       // two shapes joining into a flash
-    GrowingHead, // a growing head outline over a Hydra
-    Prayer,      // a light beam from a Monk to a tower on its right
-    Blessing,    // a halo moving from a Stargazer to its left neighbour
-    PoisonCloud, // a green cloud puff over the player's path
-    Explosion,   // blast rings at a Dynamite tower
-};
+// The effect kinds and what each shows; every kind has its row (duration and drawer) in the table
+// of EffectsView.cpp.
+#define CROWNLINE_EFFECT_KINDS(X)                                                                            \
+    X(EnemyHit, 0)     /* a tower's blow on an enemy: slash marks */                                         \
+    X(AcidHit, 1)      /* a blow on a poisoned enemy: green bubbles */                                       \
+    X(TowerHit, 2)     /* an enemy's blow on a tower: a burst of rays and chips */                           \
+    X(Clash, 3)        /* where the blows meet: crossed sparks */                                            \
+    X(EnemyDeath, 4)   /* a puff and falling pieces */                                                       \
+    X(TowerDeath, 5)   /* a bigger dust burst and falling bricks */                                          \
+    X(LevelUp, 6)      /* rising chevrons and a ground ring */                                               \
+    X(Merge, 7)        /* two shapes joining into a flash */                                                 \
+    X(GrowingHead, 8)  /* a growing head outline over a Hydra */                                             \
+    X(Prayer, 9)       /* a light beam from a Monk to a tower on its right */                                \
+    X(Blessing, 10)    /* a halo moving from a Stargazer to its left neighbour */                            \
+    X(PoisonCloud, 11) /* a green cloud puff over the player's path */                                       \
+    X(Explosion, 12)   /* blast rings at a Dynamite tower */
+ENGINE_ENUM(EffectKind, int, CROWNLINE_EFFECT_KINDS);
 
 struct Effect {
     EffectKind Kind;
@@ -56,6 +59,9 @@ public:
     // Drops the finished effects; Draw does it first.
     void Update();
     void Draw(Renderer& renderer, const Engine::Camera& camera);
+    // One effect as it looks at that progress (0 at its start, 1 at its end).
+    static void DrawEffect(Renderer& renderer, const Engine::Camera& camera, const Effect& effect,
+                           float progress);
 
     const std::vector<Effect>& Effects() const { return _effects; }
     // From 0 at the start to 1 at the end, on game time.
@@ -67,7 +73,6 @@ private:
     void OnUseSkill(Game::SkillTypes type);
     void OnSetupComplete();
     void SnapshotUpgrades();
-    void DrawEffect(Renderer& r, const Engine::Camera& camera, const Effect& e);
 
     // What the player's slots held at the last look, to tell a merge from a placement.
     struct SlotSnapshot {

@@ -1,5 +1,7 @@
 #include "app/EffectsView.h"
 
+#include "app/AppInfo.h"
+#include "app/Renderer.h"
 #include "game/battle/Battle.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
@@ -10,13 +12,17 @@
 #include "game/shop/CashManager.h"
 #include "tests/support/ShippedContent.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,14 +30,15 @@ using namespace Game;
 using App::EffectKind;
 using App::EffectsView;
 
-
 // A battle on the shipped content with its effects view, stepped frame by frame.
 class EffectsViewTest : public ::testing::Test {
 public:
     void SetUp() override {
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        B = std::make_unique<Battle>(
-            BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3};
+        if (WithCamera)
+            setup.Camera = &TestSupport::ShippedCamera();
+        B = std::make_unique<Battle>(setup);
         View = std::make_unique<EffectsView>(*B);
         B->Start();
     }
@@ -83,6 +90,8 @@ public:
         return nullptr;
     }
 
+    // The battle's own camera, for a test that draws.
+    bool WithCamera = false;
     const GameConfig* Config = &TestSupport::ShippedConfig();
     const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
@@ -246,3 +255,88 @@ TEST_F(EffectsViewTest, SkillEffectsGoWhereTheSkillActs) {
     ASSERT_EQ(Count(EffectKind::Explosion), 1);
     EXPECT_EQ(First(EffectKind::Explosion)->At, dynamite->Position());
 }
+
+TEST(EffectTriggers, CoverEveryKind) {
+    std::set<EffectKind> covered;
+    for (const Trigger& trigger : Triggers)
+        EXPECT_TRUE(covered.insert(trigger.Kind).second) << trigger.Name << " is listed twice";
+    for (const EffectKind kind : App::EffectKindTable.Values())
+        EXPECT_TRUE(covered.contains(kind)) << App::EffectKindTable.Name(kind) << " has no case";
+}
+
+namespace {
+
+// One effect drawn alone through the battle's camera, off screen, against a frame without it.
+class EffectPictures : public EffectsViewTest, public ::testing::WithParamInterface<EffectKind> {
+public:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        Surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(Surface, nullptr) << SDL_GetError();
+        Sdl = SDL_CreateSoftwareRenderer(Surface);
+        ASSERT_NE(Sdl, nullptr) << SDL_GetError();
+        Painter = std::make_unique<App::Renderer>(Sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+        ASSERT_TRUE(Painter->IsReady()) << Painter->Error();
+        Painter->DrawIntoSurface(Surface);
+        WithCamera = true;
+        EffectsViewTest::SetUp();
+        ASSERT_NE(B->Camera(), nullptr);
+    }
+    void TearDown() override {
+        View.reset();
+        B.reset();
+        Painter.reset();
+        if (Sdl)
+            SDL_DestroyRenderer(Sdl);
+        if (Surface)
+            SDL_FreeSurface(Surface);
+        TTF_Quit();
+        SDL_Quit();
+    }
+
+    std::vector<std::uint32_t> Frame(const App::Effect* effect, float progress) {
+        Painter->BeginFrame({40, 90, 40, 255});
+        if (effect)
+            EffectsView::DrawEffect(*Painter, *B->Camera(), *effect, progress);
+        Painter->EndFrame();
+        const auto* pixels = static_cast<const std::uint32_t*>(Surface->pixels);
+        return {pixels, pixels + Surface->h * (Surface->pitch / 4)};
+    }
+    // Pixels the effect changes on the frame.
+    long Drawn(const App::Effect& effect, float progress) {
+        const std::vector<std::uint32_t> bare = Frame(nullptr, 0), shown = Frame(&effect, progress);
+        long n = 0;
+        for (std::size_t i = 0; i < bare.size(); ++i)
+            n += bare[i] != shown[i] ? 1 : 0;
+        return n;
+    }
+
+    SDL_Surface* Surface = nullptr;
+    SDL_Renderer* Sdl = nullptr;
+    std::unique_ptr<App::Renderer> Painter;
+};
+
+} // namespace
+
+namespace App {
+// Names the kind in test output instead of dumping its bytes.
+void PrintTo(EffectKind kind, std::ostream* os) {
+    *os << EffectKindTable.Name(kind);
+}
+} // namespace App
+
+TEST_P(EffectPictures, ShowEarlyAndLateInTheirPlay) {
+    // Between two towers of the board, where the travelling ones go from the first to the second.
+    const Engine::Vec3 from = Place(2, TowerTypes::Ladder)->Position();
+    const Engine::Vec3 to = Place(1, TowerTypes::Ladder)->Position();
+    const App::Effect effect{GetParam(), from, to, 0.0, 7};
+    for (const float progress : {0.3f, 0.7f})
+        EXPECT_GT(Drawn(effect, progress), 20) << "nothing drawn at " << progress;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectPictures, ::testing::ValuesIn(App::EffectKindTable.Values()),
+                         [](const ::testing::TestParamInfo<EffectKind>& p) {
+                             return std::string(App::EffectKindTable.Name(p.param));
+                         });
