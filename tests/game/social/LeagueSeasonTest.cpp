@@ -3,6 +3,14 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
+
+namespace Game::Social {
+void PrintTo(LeagueFinishedResult r, std::ostream* os) {
+    static const char* const names[] = {"None", "Promotion", "Downgrade"};
+    *os << names[static_cast<int>(r)];
+}
+} // namespace Game::Social
 
 namespace {
 
