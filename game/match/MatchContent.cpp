@@ -22,9 +22,12 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     take(layout.Errors);
     auto camera = Core::LoadCameraSettings(directory);
     take(camera.Errors);
+    auto leagues = Social::LoadLeaguesSettings(directory);
+    take(leagues.Errors);
     content->Config = std::move(game.Config);
     content->Layout = std::move(layout.Layout);
     content->Camera = std::move(camera.Settings);
+    content->Leagues = std::move(leagues.Settings);
 
     // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
     if (content->Config) {
@@ -40,7 +43,7 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     }
 
     if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
-        content->Camera)
+        content->Camera && content->Leagues)
         result.Content = std::move(content);
     else if (result.Errors.empty())
         // A failure always says where, even when a part gave no reason.
