@@ -1,6 +1,7 @@
 #include "game/match/MatchContent.h"
 
 #include "game/bot/BotConfigLoader.h"
+#include "game/meta/PlayerXpConfigLoader.h"
 
 namespace Game {
 
@@ -22,9 +23,12 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     take(layout.Errors);
     auto camera = Core::LoadCameraSettings(directory);
     take(camera.Errors);
+    auto playerLevels = LoadPlayerXpConfig(directory);
+    take(playerLevels.Errors);
     content->Config = std::move(game.Config);
     content->Layout = std::move(layout.Layout);
     content->Camera = std::move(camera.Settings);
+    content->PlayerLevels = std::move(playerLevels.Config);
 
     // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
     if (content->Config) {
@@ -40,7 +44,7 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     }
 
     if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
-        content->Camera)
+        content->Camera && content->PlayerLevels)
         result.Content = std::move(content);
     else if (result.Errors.empty())
         // A failure always says where, even when a part gave no reason.

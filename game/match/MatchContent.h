@@ -1,12 +1,13 @@
 #pragma once
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
-// config, the board layout, the hero upgrades and shop screen settings, the bot's settings and the
-// camera rig. Loading fails as a whole with every problem of every file; records are read-only after
-// loading and owned here, so one bundle serves any number of battles side by side.
+// config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
+// camera rig and the player-level table. Loading fails as a whole with every problem of every file; records
+// are read-only after loading and owned here, so one bundle serves any number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
 #include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
 #include "game/core/CameraSettingsLoader.h"
+#include "game/meta/PlayerXpConfigSO.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 
 #include <filesystem>
@@ -25,6 +26,7 @@ struct MatchContent {
     std::unique_ptr<const UpgradesConfig> Upgrades;
     std::unique_ptr<const BotConfig> Bot;
     std::optional<Core::CameraSettings> Camera;
+    std::optional<PlayerXpConfigSO> PlayerLevels;
 };
 
 struct MatchContentLoadResult {
