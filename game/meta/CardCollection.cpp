@@ -89,6 +89,15 @@ bool CardCollection::HasSomethingToUpgrade() const {
     return false;
 }
 
+std::vector<const Card*> CardCollection::Row(TowerFractionTypes fraction, int tileCount) const {
+    std::vector<const Card*> row(static_cast<std::size_t>(tileCount > 0 ? tileCount : 0), nullptr);
+    std::size_t next = 0;
+    for (const Card* card : _allCards.Cards)
+        if (next < row.size() && card->Tower && card->Tower->Fraction == fraction)
+            row[next++] = card;
+    return row;
+}
+
 CardUpgradeResult CardCollection::Upgrade(const Card& card) {
     const CardSaveData* owned = Owned(card);
     if (!owned)

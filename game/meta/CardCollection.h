@@ -12,6 +12,7 @@
 #include "game/shop/Currencies.h"
 
 #include <string>
+#include <vector>
 
 namespace Game {
 
@@ -64,6 +65,9 @@ public:
     int BaseAttack(const Card& card) const;
     // Whether some card of all cards can be upgraded now.
     bool HasSomethingToUpgrade() const;
+    // One row of the collection screen: the cards of that fraction in unlock order, one per tile;
+    // tiles left over get no card (shown locked), cards beyond the last tile are not shown.
+    std::vector<const Card*> Row(TowerFractionTypes fraction, int tileCount) const;
 
     // Pays the level's price from the overall amounts and raises the card one level. Nothing changes
     // unless the card is owned, below its last level, has the parts and the price can be paid.

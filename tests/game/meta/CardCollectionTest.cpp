@@ -201,6 +201,22 @@ TEST_F(Collection, UpgradingStepByStepStopsAtTheLastLevel) {
     EXPECT_EQ(collection->BaseHealth(a.card), 103);
 }
 
+TEST_F(Collection, RowsTakeTheirFractionsCardsInUnlockOrderAndLeaveExtraTilesEmpty) {
+    a.tower.Fraction = TowerFractionTypes::Explorers;
+    b.tower.Fraction = TowerFractionTypes::RoyalAlliance;
+    c3.tower.Fraction = TowerFractionTypes::Explorers;
+    locked.tower.Fraction = TowerFractionTypes::Explorers;
+    Make();
+    EXPECT_EQ(collection->Row(TowerFractionTypes::Explorers, 4),
+              (std::vector<const Card*>{&a.card, &c3.card, &locked.card, nullptr}));
+    EXPECT_EQ(collection->Row(TowerFractionTypes::Explorers, 2),
+              (std::vector<const Card*>{&a.card, &c3.card}));
+    EXPECT_EQ(collection->Row(TowerFractionTypes::RoyalAlliance, 2),
+              (std::vector<const Card*>{&b.card, nullptr}));
+    EXPECT_EQ(collection->Row(TowerFractionTypes::OrderOfLight, 1), (std::vector<const Card*>{nullptr}));
+    EXPECT_TRUE(collection->Tile(collection->Row(TowerFractionTypes::Explorers, 4)[3]).IsLocked);
+}
+
 TEST_F(Collection, LockedCardsOpenOneByOneInUnlockOrder) {
     Make();
     ASSERT_EQ(collection->NextCardToUnlock(), &c3.card) << "the first card after the start cards";
