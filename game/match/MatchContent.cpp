@@ -1,6 +1,7 @@
 #include "game/match/MatchContent.h"
 
 #include "game/bot/BotConfigLoader.h"
+#include "game/meta/PlayerXpConfigLoader.h"
 
 namespace Game {
 
@@ -24,10 +25,13 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     take(camera.Errors);
     auto leagues = Social::LoadLeaguesSettings(directory);
     take(leagues.Errors);
+    auto playerLevels = LoadPlayerXpConfig(directory);
+    take(playerLevels.Errors);
     content->Config = std::move(game.Config);
     content->Layout = std::move(layout.Layout);
     content->Camera = std::move(camera.Settings);
     content->Leagues = std::move(leagues.Settings);
+    content->PlayerLevels = std::move(playerLevels.Config);
 
     // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
     if (content->Config) {
@@ -43,7 +47,7 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     }
 
     if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
-        content->Camera && content->Leagues)
+        content->Camera && content->Leagues && content->PlayerLevels)
         result.Content = std::move(content);
     else if (result.Errors.empty())
         // A failure always says where, even when a part gave no reason.

@@ -1,12 +1,14 @@
 #pragma once
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
 // config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
-// camera rig and the league ladder. Loading fails as a whole with every problem of every file; records
+// camera rig, the league ladder and the player-level table. Loading fails as a whole with every
+// problem of every file; records
 // are read-only after loading and owned here, so one bundle serves any number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
 #include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
 #include "game/core/CameraSettingsLoader.h"
+#include "game/meta/PlayerXpConfigSO.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 #include "game/social/LeaguesSettingsSO.h"
 
@@ -27,6 +29,7 @@ struct MatchContent {
     std::unique_ptr<const BotConfig> Bot;
     std::optional<Core::CameraSettings> Camera;
     std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
+    std::optional<PlayerXpConfigSO> PlayerLevels;
 };
 
 struct MatchContentLoadResult {

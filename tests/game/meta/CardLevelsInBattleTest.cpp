@@ -1,0 +1,113 @@
+// A card upgraded in the collection sets the base stats of its towers in the next battle, for the
+// player and, through the bot's copy of the deck, for the bot; the level survives the save file.
+#include "game/battle/Battle.h"
+#include "game/battle/Tower.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/core/GlobalEventsManager.h"
+#include "game/match/MatchContent.h"
+#include "game/meta/CardCollection.h"
+#include "game/meta/SaveBinarySerializer.h"
+#include "game/shop/CashManager.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+namespace Game {
+namespace {
+
+const MatchContent& Shipped() {
+    static const std::unique_ptr<const MatchContent> content = [] {
+        auto loaded = LoadMatchContent(std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content");
+        EXPECT_TRUE(loaded.Content) << (loaded.Errors.empty() ? "" : loaded.Errors.front());
+        return std::move(loaded.Content);
+    }();
+    return *content;
+}
+
+SaveData Reloaded(const SaveData& save) {
+    SaveBinarySerializer serializer;
+    std::stringstream bytes;
+    EXPECT_TRUE(serializer.Serialize(save, bytes));
+    auto loaded = serializer.Deserialize(bytes);
+    EXPECT_TRUE(loaded);
+    return loaded ? *loaded : SaveData();
+}
+
+int StatAt(const Card& card, int level, CardUpgradeParameterTypes type) {
+    int value = 0;
+    for (const auto& p : card.MetaLevelsData[static_cast<std::size_t>(level)].Parameters)
+        if (p.Type == type)
+            value = p.Value;
+    return value;
+}
+
+TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) {
+    const MatchContent& content = Shipped();
+    const GameConfig& config = *content.Config;
+    const Card* ladder = config.AllCards.GetCard("ladder", Engine::NullLogger());
+    ASSERT_TRUE(ladder && ladder->Tower);
+    ASSERT_NE(StatAt(*ladder, 0, CardUpgradeParameterTypes::HP),
+              StatAt(*ladder, 2, CardUpgradeParameterTypes::HP));
+
+    // In the menu: two upgrades, paid in parts and soft currency.
+    SaveData menu;
+    menu.TutorialCompleted = true;
+    menu.TryToAddCard("ladder", ladder->MetaLevelsData[0].Amount + ladder->MetaLevelsData[1].Amount);
+    menu.Currencies[Core::Currencies::SoftCurrency] =
+        ladder->MetaLevelsData[0].Cost.Value + ladder->MetaLevelsData[1].Cost.Value;
+    {
+        Core::CashManager cash(menu, config.CurrenciesSettings, Engine::NullLogger());
+        UpgradeCardEvent onUpgrade;
+        CardCollection collection(menu, cash, config.StartCards, config.AllCards, onUpgrade,
+                                  Engine::NullLogger());
+        ASSERT_EQ(collection.Upgrade(*ladder), CardUpgradeResult::Upgraded);
+        ASSERT_EQ(collection.Upgrade(*ladder), CardUpgradeResult::Upgraded);
+        EXPECT_EQ(cash.GetAmount(Core::Currencies::SoftCurrency), 0.0f);
+    }
+    ASSERT_EQ(menu.TowersCards.at("ladder"), CardSaveData(2, 0));
+
+    // A restart, then the battle from the saved state.
+    SaveData save = Reloaded(menu);
+    Core::CashManager cash(save, config.CurrenciesSettings, Engine::NullLogger());
+    Core::GlobalEventsManager global;
+    BattleSetup setup{config, *content.Layout, save, cash, global, Engine::NullLogger(), 5};
+    setup.Screens = BattleScreens::Models;
+    setup.Upgrades = content.Upgrades.get();
+    setup.BotSettings = content.Bot.get();
+    setup.Camera = &*content.Camera;
+    Battle battle(setup);
+    battle.Start();
+    // The bot copies the player's deck shortly after the start.
+    ASSERT_TRUE(battle.RunUntil([&] { return save.BotTowerCards.contains("ladder"); }, 120 * 5));
+    EXPECT_EQ(save.BotTowerCards.at("ladder").Level, 2) << "no streak: the bot keeps the player's level";
+    EXPECT_EQ(save.TowersCards.at("ladder"), CardSaveData(2, 0)) << "the battle's start cards keep the level";
+
+    const int health = StatAt(*ladder, 2, CardUpgradeParameterTypes::HP);
+    const int attack = StatAt(*ladder, 2, CardUpgradeParameterTypes::Attack);
+    for (bool bot : {false, true}) {
+        LevelSlot* slot = nullptr;
+        for (LevelSlot* s : battle.Board->GetActualTowers(bot))
+            if (s->IsOpen() && s->IsFree()) {
+                slot = s;
+                break;
+            }
+        ASSERT_NE(slot, nullptr);
+        ASSERT_TRUE(slot->TryToSetupItem(Item(battle.Context, *ladder->Tower, bot), bot));
+        const Tower* tower = slot->GetTower();
+        ASSERT_NE(tower, nullptr);
+        EXPECT_EQ(tower->Health(), health) << (bot ? "bot" : "player");
+        EXPECT_EQ(tower->Attack(), attack) << (bot ? "bot" : "player");
+    }
+
+    // The bot's level is its own: a different bot level gives the bot's towers other stats.
+    save.BotTowerCards.at("ladder").Level = 0;
+    Item botCard(battle.Context, *ladder->Tower, true);
+    Item playerCard(battle.Context, *ladder->Tower, false);
+    EXPECT_EQ(botCard.Health(), StatAt(*ladder, 0, CardUpgradeParameterTypes::HP));
+    EXPECT_EQ(playerCard.Health(), health);
+}
+
+} // namespace
+} // namespace Game
