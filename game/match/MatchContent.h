@@ -2,8 +2,8 @@
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
 // config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
 // camera rig, the league ladder and the player-level table. Loading fails as a whole with every
-// problem of every file; records
-// are read-only after loading and owned here, so one bundle serves any number of battles side by side.
+// problem of every file; records are read-only after loading and owned here, so one bundle serves
+// any number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
 #include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
