@@ -146,8 +146,12 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
         _playback = std::make_unique<Game::ReplayCursor>(*_setup.Playback);
     if (_recording)
         _battleSubscriptions.Add(battle.OnPlayerAction.Subscribe([this](const Game::PlayerAction& action) {
-            if (_recording)
-                _recording->Actions.push_back({_battleFrame, _step, action});
+            if (!_recording)
+                return;
+            _recording->Actions.push_back({_battleFrame, _step, action});
+            // The battle stands still from here until a resume; leaving clears its amounts.
+            if (action.Kind == Game::PlayerActionKind::Pause)
+                _pausedSummary = MatchSummary();
         }));
     _onInterface.clear();
     _player.reset();
@@ -377,7 +381,10 @@ void SceneSession::FinishRecording() {
         return;
     std::unique_ptr<Game::Replay> replay = std::move(_recording);
     replay->Frames = _battleFrame;
-    replay->End = MatchSummary();
+    // A match left from the pause ends as it stood when paused: a playback, which does not leave,
+    // stops at that frame with the game paused.
+    replay->End = CurrentBattle() || _pausedSummary.is_null() ? MatchSummary() : _pausedSummary;
+    _pausedSummary = nullptr;
     std::string error;
     if (!Game::WriteReplay(*replay, _replayFile, error))
         _log.Warning(error);

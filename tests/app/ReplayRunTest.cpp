@@ -214,6 +214,29 @@ TEST_F(ReplayRunTest, APlaybackThatEndsOtherwiseIsReported) {
         << _errors;
 }
 
+// The Menu button of the pause leaves the match; that is no act, so the playback stops paused where
+// the recording left, with the same board.
+TEST_F(ReplayRunTest, AMatchLeftFromThePauseReplaysToWhereItWasLeft) {
+    ASSERT_EQ(Record(R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
+        {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
+        {"drag": [[126, 330], [430, 900]], "seconds": 0.5}, {"wait": 0.5},
+        {"key": "Escape"}, {"until": "state:PauseState", "timeout": 5}, {"wait": 0.5}, {"dump": "paused"},
+        {"tap": [540, 710]}, {"until": "scene:MainMenu", "timeout": 20}
+    ])",
+                     false),
+              0)
+        << _errors;
+    const nlohmann::json paused = Dump("recorded", "paused");
+    const auto replay = nlohmann::json::parse(Read(LastReplay()));
+    EXPECT_EQ(replay["end"], paused["match"]);
+    ASSERT_EQ(Play(LastReplay()), 0) << _errors;
+    EXPECT_EQ(Dump("played", "replay")["match"], paused["match"]);
+    EXPECT_EQ(Dump("played", "replay")["state"], "PauseState");
+    ASSERT_EQ(PlayHeadless(LastReplay()), 0) << _errors;
+    EXPECT_EQ(_headlessOut, _out);
+}
+
 // A replay of another format, or of other content, would play another match: both players refuse it
 // before anything starts.
 TEST_F(ReplayRunTest, AnOlderFormatOrOtherContentIsRefused) {
