@@ -4,7 +4,6 @@
 #include "app/BattleSession.h"
 #include "app/EffectsView.h"
 #include "app/Renderer.h"
-#include "app/Replay.h"
 #include "app/SceneSession.h"
 #include "app/SceneView.h"
 #include "app/Script.h"
@@ -12,6 +11,7 @@
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
 #include "app/WorldView.h"
+#include "game/match/Replay.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -173,7 +173,7 @@ int RunGame(const GameOptions& o, std::ostream& errors) {
 }
 
 int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
-    std::shared_ptr<const Replay> replay;
+    std::shared_ptr<const Game::Replay> replay;
     if (!o.Replay.empty()) {
         if (!o.Script.empty()) {
             errors << "--replay: plays a recorded match by itself; it takes no --script\n";
@@ -183,7 +183,9 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
             errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
             return 2;
         }
-        auto loaded = LoadReplay(o.Replay);
+        // A replay of other content would play another match: refused before anything starts.
+        auto loaded = Game::LoadReplay(
+            o.Replay, Game::ContentFingerprint(o.Content.empty() ? DefaultContentDirectory() : o.Content));
         if (!loaded.Value) {
             errors << loaded.Error << "\n";
             return 2;

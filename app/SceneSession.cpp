@@ -8,6 +8,7 @@
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/match/PlayerAction.h"
+#include "game/match/ReplayRun.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveJSONSerializer.h"
 #include "game/shop/CashManager.h"
@@ -17,7 +18,6 @@
 #include "game/ui/shop/ShopUI.h"
 
 #include <cmath>
-#include <random>
 
 namespace App {
 
@@ -51,32 +51,23 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         return;
     }
     _content = std::move(loaded.Content);
+    _contentFingerprint = Game::ContentFingerprint(_setup.Content);
     const auto data = _setup.DataFolder.empty() ? UserDataDirectory() : _setup.DataFolder;
     auto saveFolder = data;
     if (_setup.Playback) {
         // A playback must leave the person's save alone: its state is the recording's, in a folder
         // of its own that goes with the session.
-        // A fresh folder: a name that already exists (a file, a link) is never taken over.
-        std::random_device entropy;
-        std::error_code ec;
-        const auto temp = std::filesystem::temp_directory_path(ec);
-        for (int attempt = 0; attempt < 100 && !ec && _playbackData.empty(); ++attempt) {
-            const auto candidate = temp / ("crownline-replay-" + std::to_string(entropy()));
-            if (std::filesystem::create_directory(candidate, ec))
-                _playbackData = candidate;
-            else
-                ec.clear();
-        }
-        if (_playbackData.empty()) {
+        _playbackData = std::make_unique<Game::ScratchFolder>("crownline-replay-");
+        if (_playbackData->Path().empty()) {
             _errors.push_back("cannot make a temporary folder for the replay's saved state");
             return;
         }
-        saveFolder = _playbackData;
+        saveFolder = _playbackData->Path();
     } else if (data.empty()) {
         _errors.push_back("no per-user data folder for the save (pass --data-dir FOLDER)");
         return;
     }
-    _replayFile = _setup.ReplayFile.empty() ? data / LastReplayFileName : _setup.ReplayFile;
+    _replayFile = _setup.ReplayFile.empty() ? data / Game::LastReplayFileName : _setup.ReplayFile;
     Game::Core::AppSettings settings;
     settings.Save.PathToFiles = saveFolder;
     settings.Save.Now = LocalNow;
@@ -91,39 +82,35 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();
-        std::uint64_t seed = app.Random.NextUInt();
-        if (const Replay* replay = _setup.Playback.get()) {
-            save = *DeepCopy(*replay->Save);
-            save.LastPlayedLevelIndex = replay->Level;
-            seed = replay->Seed;
-        }
         // No battle tutorial exists yet, so every battle (a person's and a demonstration) plays its
         // normal variants: a timed shop, random stock and a random upgrade offer. That holds in
         // memory only; the file keeps the stored flag, which only the tutorial may set.
         if (!_storedTutorialCompleted)
             _storedTutorialCompleted = save.TutorialCompleted;
-        save.TutorialCompleted = true;
-        if (!_setup.Playback) {
-            FinishRecording();
-            _recording = std::make_unique<Replay>();
-            _recording->Seed = seed;
-            _recording->Level = save.LastPlayedLevelIndex;
-            _recording->Demo = _setup.Autoplay;
-            _recording->DemoSeed = _setup.Seed * 0x9E3779B97F4A7C15ull + 1;
-            _recording->Save = DeepCopy(save);
+        if (const Game::Replay* replay = _setup.Playback.get()) {
+            Game::PrepareReplaySave(*replay, save);
+            return Game::MakeMatchBattle(*_content, app, save, replay->Seed);
         }
-        Game::BattleSetup b{*_content->Config, *_content->Layout, save, app.Cash(),
-                            app.Events,        app.Logger(),      seed};
-        b.Screens = Game::BattleScreens::Models;
-        b.Upgrades = _content->Upgrades.get();
-        b.BotSettings = _content->Bot.get();
-        b.Camera = &*_content->Camera;
-        return std::make_unique<Game::Battle>(b);
+        const std::uint64_t seed = app.Random.NextUInt();
+        save.TutorialCompleted = true;
+        FinishRecording();
+        _recording = std::make_unique<Game::Replay>();
+        _recording->Seed = seed;
+        _recording->Level = save.LastPlayedLevelIndex;
+        _recording->Demo = _setup.Autoplay;
+        _recording->Content = _contentFingerprint;
+        _recording->Save = DeepCopy(save);
+        return Game::MakeMatchBattle(*_content, app, save, seed);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
-        if (_player && &b == _battle)
+        if (&b != _battle)
+            return;
+        ++_step;
+        if (_playback)
+            PlayActions();
+        if (_player)
             _player->Update();
     }));
     _app->Start();
@@ -143,10 +130,7 @@ SceneSession::~SceneSession() {
     _battleLog.reset();
     _tweens.reset();
     _app.reset();
-    if (!_playbackData.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(_playbackData, ec);
-    }
+    _playbackData.reset();
 }
 
 const Engine::Camera* SceneSession::Camera() const {
@@ -157,7 +141,18 @@ const Engine::Camera* SceneSession::Camera() const {
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
     _battleFrame = 0;
-    _playbackNext = 0;
+    _battleSubscriptions.Clear();
+    if (_setup.Playback)
+        _playback = std::make_unique<Game::ReplayCursor>(*_setup.Playback);
+    if (_recording)
+        _battleSubscriptions.Add(battle.OnPlayerAction.Subscribe([this](const Game::PlayerAction& action) {
+            if (!_recording)
+                return;
+            _recording->Actions.push_back({_battleFrame, _step, action});
+            // The battle stands still from here until a resume; leaving clears its amounts.
+            if (action.Kind == Game::PlayerActionKind::Pause)
+                _pausedSummary = MatchSummary();
+        }));
     _onInterface.clear();
     _player.reset();
     _upgradeWindow.reset();
@@ -175,16 +170,15 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     // The window draws through the battle's own camera and never moves it.
     _app->Canvas.SetWorldCamera(battle.Camera());
     if (battle.HeroUpgrades && _content->Upgrades)
-        _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(*battle.HeroUpgrades, battle.Driver,
-                                                                       _content->Upgrades->Animations);
+        _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(
+            *battle.HeroUpgrades, battle.Driver, _content->Upgrades->Animations, &battle);
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
-    const bool demo = _setup.Playback ? _setup.Playback->Demo : _setup.Autoplay;
-    if (demo)
-        _player = std::make_unique<Game::AutoPlayer>(
-            battle, Game::PlayerStrength::Smart,
-            _setup.Playback ? _setup.Playback->DemoSeed : _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
+    // A playback plays the auto-player's recorded actions, not the auto-player.
+    if (_setup.Autoplay && !_setup.Playback)
+        _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
+                                                     _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
 }
 
 void SceneSession::RoutePointers(const std::vector<Engine::Touch>& touches) {
@@ -282,54 +276,23 @@ bool SceneSession::RouteToHud(const Engine::Touch& t) {
     return true;
 }
 
-void SceneSession::RecordTouches() {
-    if (!_recording)
+void SceneSession::PlayActions() {
+    if (!_playback || !_battle || CurrentBattle() != _battle)
         return;
-    for (const Engine::Touch& t : _touches.Touches()) {
-        ReplayInputKind kind = ReplayInputKind::Down;
-        switch (t.Phase) {
-        case Engine::TouchPhase::Began:
-            break;
-        case Engine::TouchPhase::Moved:
-            kind = ReplayInputKind::Move;
-            break;
-        case Engine::TouchPhase::Ended:
-            kind = ReplayInputKind::Up;
-            break;
-        case Engine::TouchPhase::Canceled:
-            kind = ReplayInputKind::Cancel;
-            break;
-        case Engine::TouchPhase::Stationary:
-            continue;
-        }
-        _recording->Inputs.push_back({_battleFrame, kind, t.FingerId, t.Position, {}});
-    }
-}
-
-void SceneSession::PlayInputs() {
-    std::vector<Engine::Touch> touches;
-    const auto& inputs = _setup.Playback->Inputs;
-    while (_battle && _playbackNext < inputs.size() && inputs[_playbackNext].Frame <= _battleFrame) {
-        const ReplayInput& in = inputs[_playbackNext++];
-        static constexpr Engine::TouchPhase phases[] = {Engine::TouchPhase::Began, Engine::TouchPhase::Moved,
-                                                        Engine::TouchPhase::Ended,
-                                                        Engine::TouchPhase::Canceled};
-        if (in.Kind == ReplayInputKind::Key)
-            ApplyKey(in.Key);
-        else
-            touches.push_back({in.Finger, in.Position, {}, phases[static_cast<int>(in.Kind)]});
-    }
-    RoutePointers(touches);
+    _playback->Play(_battleFrame, _step, Game::ReplayTargets(*_app),
+                    [this](std::size_t index, Game::ActionRefusal r) {
+                        _log.Warning("replay: /actions/" + std::to_string(index) +
+                                     ": refused: " + std::string(Game::ActionRefusalText(r)));
+                    });
 }
 
 void SceneSession::StepFrame() {
     _touches.BeginFrame();
-    if (_setup.Playback) {
-        PlayInputs();
-    } else {
-        RecordTouches();
+    // A playback does the recorded actions and ignores the live inputs.
+    if (_setup.Playback)
+        PlayActions();
+    else
         RoutePointers(_touches.Touches());
-    }
     if (!CurrentBattle()) {
         // The battle went with its scene: so do the things that followed it.
         _player.reset();
@@ -341,6 +304,8 @@ void SceneSession::StepFrame() {
             _hudCanvas.SetWorldCamera(nullptr);
             // The match was left: its replay ends here.
             FinishRecording();
+            _battleSubscriptions.Clear();
+            _playback.reset();
             _app->Canvas.SetWorldCamera(nullptr);
             _logView.reset();
             _battleLog.reset();
@@ -350,6 +315,8 @@ void SceneSession::StepFrame() {
         }
     }
     _app->StepFrame(1.0f / 120.0f);
+    // Until the next frame's battle steps, an action is done before them.
+    _step = -1;
     if (!CurrentBattle()) {
         // The battle's camera went with it during the step.
         _app->Canvas.SetWorldCamera(nullptr);
@@ -369,8 +336,6 @@ void SceneSession::PressKey(const std::string& key) {
     // A playback plays the recorded keys only.
     if (_setup.Playback)
         return;
-    if (_recording && IsReplayKey(key))
-        _recording->Inputs.push_back({_battleFrame, ReplayInputKind::Key, 0, {}, key});
     ApplyKey(key);
 }
 
@@ -414,11 +379,14 @@ void SceneSession::ApplyKey(const std::string& key) {
 void SceneSession::FinishRecording() {
     if (!_recording)
         return;
-    std::unique_ptr<Replay> replay = std::move(_recording);
+    std::unique_ptr<Game::Replay> replay = std::move(_recording);
     replay->Frames = _battleFrame;
-    replay->End = MatchSummary();
+    // A match left from the pause ends as it stood when paused: a playback, which does not leave,
+    // stops at that frame with the game paused.
+    replay->End = CurrentBattle() || _pausedSummary.is_null() ? MatchSummary() : _pausedSummary;
+    _pausedSummary = nullptr;
     std::string error;
-    if (!WriteReplay(*replay, _replayFile, error))
+    if (!Game::WriteReplay(*replay, _replayFile, error))
         _log.Warning(error);
 }
 
@@ -522,58 +490,15 @@ nlohmann::json SceneSession::Dump() const {
 }
 
 nlohmann::json SceneSession::MatchSummary() const {
-    using nlohmann::json;
-    const Game::Battle* b = CurrentBattle();
-    if (!b)
-        return {{"left", true}};
-    const auto tower = [](const Game::Tower* t) -> json {
-        if (!t)
-            return nullptr;
-        return {{"type", std::string(Game::TowerTypesTable.Name(t->Type()))},
-                {"level", t->Level()},
-                {"health", t->Health()},
-                {"attack", t->Attack()}};
-    };
-    json board;
-    for (const bool bot : {false, true}) {
-        json row = json::array();
-        for (const Game::LevelSlot* slot : b->Board->GetActualTowers(bot))
-            row.push_back(tower(slot->GetTower()));
-        board[bot ? "bot" : "player"] = row;
-    }
-    board["royal"] = tower(b->Board->RoyalTower());
-    json result = nullptr;
-    if (b->IsGameOver())
-        result = b->Result() == Game::GameOverType::Win ? "Win" : "Lose";
-    return {{"result", result},
-            {"wave", b->Level->CurrentWave()},
-            {"waves", b->Level->WavesCount()},
-            {"lives", b->Level->GetLifes()},
-            {"tokens", std::lround(b->Cash.GetAmountInGame(Game::Core::Currencies::Tokens))},
-            {"board", board}};
+    return Game::ReplaySummary(CurrentBattle());
 }
 
 std::string SceneSession::PlaybackResultLine() const {
-    const nlohmann::json m = MatchSummary();
-    if (m.contains("left"))
-        return "replay: the match was left before its end";
-    const int wave = m["wave"].get<int>(), waves = m["waves"].get<int>();
-    if (m["result"] == "Win")
-        return "replay: Win after " + std::to_string(waves) + " waves";
-    if (m["result"] == "Lose")
-        return "replay: Lose at wave " + std::to_string(wave + 1) + " of " + std::to_string(waves);
-    return "replay: stopped at wave " + std::to_string(wave + 1) + " of " + std::to_string(waves) +
-           " (the recording ended before the match did)";
+    return Game::ReplayResultLine(MatchSummary());
 }
 
 bool SceneSession::PlaybackMatches(std::string& difference) const {
-    if (!_setup.Playback || _setup.Playback->End.empty())
-        return true;
-    const nlohmann::json patch = nlohmann::json::diff(_setup.Playback->End, MatchSummary());
-    if (patch.empty())
-        return true;
-    difference = patch[0].value("path", std::string("/"));
-    return false;
+    return !_setup.Playback || Game::ReplayEndsTheSame(*_setup.Playback, MatchSummary(), difference);
 }
 
 } // namespace App

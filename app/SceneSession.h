@@ -8,14 +8,15 @@
 // reach the buttons they stand for (Space fight, R reroll, 1 to 5 the skills, Escape pause) only
 // when a tap there would.
 //
-// Each match is recorded as a replay (the battle's seed, its saved state, the person's touches and
-// keys by frame since the battle scene was built) and written to the data folder's last replay when
-// the match ends, is left or the session finishes. With a replay to play, the session goes from the
-// loader straight into the battle scene with the recorded seed and state, feeds the recorded inputs
-// at their frames and ignores the live ones; it then saves nothing to the person's data folder.
+// Each match is recorded as a replay (the battle's seed, its saved state, the content's fingerprint and
+// every player action the battle tells of, a person's or the auto-player's, by frame since the battle
+// scene was built) and written to the data folder's last replay when the match ends, is left or the
+// session finishes. With a replay to play, the session goes from the loader straight into the battle
+// scene with the recorded seed and state, does the recorded actions at their frames and ignores the
+// live inputs, as the headless playback (ReplayRun) does; it then saves nothing to the person's data
+// folder.
 // Owned by the application loop.
 #include "app/BattleLogView.h"
-#include "app/Replay.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/input/TouchScreen.h"
@@ -23,6 +24,8 @@
 #include "game/core/App.h"
 #include "game/match/AutoPlayer.h"
 #include "game/match/MatchContent.h"
+#include "game/match/Replay.h"
+#include "game/match/ReplayRun.h"
 #include "game/ui/hud/BattleHud.h"
 #include "game/ui/log/BattleLog.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
@@ -45,8 +48,8 @@ struct SceneSessionSetup {
     // Demonstration mode: the smart auto-player plays the player's side.
     bool Autoplay = false;
     // A replay to play back instead of a match for a person; null: play and record.
-    std::shared_ptr<const Replay> Playback;
-    // Where the last match's replay goes; empty: the data folder's LastReplayFileName.
+    std::shared_ptr<const Game::Replay> Playback;
+    // Where the last match's replay goes; empty: the data folder's Game::LastReplayFileName.
     std::filesystem::path ReplayFile;
     // Above 0: the clock starts at this instant (Unix microseconds, local) and advances only with the
     // stepped frames, so a scripted run plays the same match every time; 0: the local clock.
@@ -105,8 +108,8 @@ private:
     void RoutePointers(const std::vector<Engine::Touch>& touches);
     // A touch that began on the HUD (and on no app screen) stays with it; false for other touches.
     bool RouteToHud(const Engine::Touch& touch);
-    void RecordTouches();
-    void PlayInputs();
+    // A playback: the recorded actions due now.
+    void PlayActions();
     void ApplyKey(const std::string& key);
     // Something of the interface over the shop's button at `position`.
     bool IsShopButtonCovered(Engine::Vec2 position) const;
@@ -143,11 +146,14 @@ private:
 
     long _battleFrame = 0;
     std::filesystem::path _replayFile;
-    std::filesystem::path _playbackData; // the throwaway data folder of a playback
-    std::unique_ptr<Replay> _recording;  // the match being recorded; null once written
-    nlohmann::json _lastSummary;         // the recorded match as last seen
-    std::size_t _playbackNext = 0;
-    nlohmann::json _playbackEnd;
+    std::string _contentFingerprint;
+    std::unique_ptr<Game::ScratchFolder> _playbackData; // the throwaway data folder of a playback
+    std::unique_ptr<Game::Replay> _recording;           // the match being recorded; null once written
+    std::unique_ptr<Game::ReplayCursor> _playback;
+    nlohmann::json _pausedSummary; // the recorded match as it stood at the last pause
+    // The battle step of the frame being run, -1 before the frame's battle steps.
+    int _step = -1;
+    Engine::SubscriptionSet _battleSubscriptions;
     // While a battle plays with the tutorial taken as done: the flag as the saved state had it.
     std::optional<bool> _storedTutorialCompleted;
 };

@@ -49,6 +49,7 @@ int RunCli(int argc, char** argv) {
     RegisterSandboxCommand(cli);
     RegisterSimCommand(cli);
     RegisterPlayCommand(cli);
+    RegisterReplayCommand(cli);
 
     try {
         app.parse(argc, argv);

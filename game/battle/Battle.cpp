@@ -184,6 +184,7 @@ void Battle::BuildScreens(const BattleSetup& setup) {
                     &LevelOnStartWave,     &LevelOnFinishWave,
                     &Timer->OnUpdateTimer, &Timer->OnPassTimer,
                     &HeroUpgrades->OnHide};
+    shop.OnPlayerAction = &OnPlayerAction;
     Shop = std::make_unique<UI::ShopUI>(shop);
 
     ShopStock = std::make_unique<Inventory>(

@@ -41,6 +41,7 @@
 #include "game/battle/towers/RosterContext.h"
 #include "game/battle/towers/TowerRosterEvents.h"
 #include "game/bot/BotSystem.h"
+#include "game/match/PlayerAction.h"
 #include "game/shop/CashTokenSink.h"
 
 #include <cstdint>
@@ -156,6 +157,9 @@ public:
     // Relays of the level manager's wave events, so the board can be built before the level manager.
     Engine::Event<> LevelOnStartWave;
     Engine::Event<bool> LevelOnFinishWave;
+    // Every player action done in this battle, once done: by ExecuteAction and by a finger's drop on
+    // the board (a replay's recorder listens here).
+    Engine::Event<const PlayerAction&> OnPlayerAction;
 
     std::unique_ptr<LevelTowersHolder> Board;
     std::unique_ptr<FightSystem> Fight;

@@ -242,7 +242,11 @@ ActionRefusal ExecuteAction(const PlayerAction& action, const PlayerActionTarget
     switch (action.Kind) {
     case PlayerActionKind::PlaceCard:
     case PlayerActionKind::SellCard:
-        return t.Shop->Place(action.ShopSlot, action.BoardSlot, action.Kind == PlayerActionKind::SellCard);
+        if (const ActionRefusal r =
+                t.Shop->Place(action.ShopSlot, action.BoardSlot, action.Kind == PlayerActionKind::SellCard);
+            r != ActionRefusal::None)
+            return r;
+        break;
     case PlayerActionKind::Reroll:
         t.Shop->DismissInfoPanel();
         t.Shop->GetRerollButton().OnClickRerollButton();
@@ -270,6 +274,8 @@ ActionRefusal ExecuteAction(const PlayerAction& action, const PlayerActionTarget
         t.Canvas->SetSpeed(action.Speed);
         break;
     }
+    if (t.Battle)
+        t.Battle->OnPlayerAction.Raise(action);
     return ActionRefusal::None;
 }
 

@@ -5,7 +5,8 @@
 // may happen now and, if not, why; ExecuteAction checks and then acts through the screen models, so a
 // finger on the screen, a key, the auto-player and a replay all reach the same rule.
 //
-// The targets are borrowed for one call and outlive it.
+// The targets are borrowed for one call and outlive it. An act done with a battle among the targets is
+// told on the battle's OnPlayerAction.
 #include "game/config/BattleEnums.h"
 
 #include <string_view>

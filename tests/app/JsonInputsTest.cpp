@@ -1,7 +1,7 @@
 // Every JSON input the programs read, through the entry its command uses, against the same hostile
 // texts: each is refused with one "file: /json/path: problem" line, never a crash or an abort.
-#include "app/Replay.h"
 #include "app/Script.h"
+#include "game/match/Replay.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "tools/ContentCommands.h"
 #include "tools/SaveCommands.h"
@@ -87,7 +87,7 @@ const Reader Readers[] = {
      }},
     {"Replay", [](const fs::path&) { return std::string("replay.json"); },
      [](const fs::path&, const std::string& text) {
-         const auto replay = App::ParseReplay(text, "replay.json");
+         const auto replay = Game::ParseReplay(text, "replay.json");
          return Outcome{replay.Value ? 0 : 2, replay.Error};
      }},
     {"SaveJson", [](const fs::path& dir) { return (dir / "save.json").string(); },

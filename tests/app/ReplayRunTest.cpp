@@ -1,7 +1,10 @@
-// Replays through the window off screen: a recorded match played again reaches the same board and
-// result; a malformed replay stops with the file and the field; a playback leaves the data alone.
+// Replays through the window off screen and headless: a recorded match played again reaches the same
+// board and result in both, whatever the window's shape; a malformed replay, one of an older format
+// and one of other content stop with the file and the field; a playback leaves the data alone.
 #include "app/GameApp.h"
+#include "tools/ReplayCommand.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,17 +34,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(_dir); }
 
-    App::GameOptions Options() const {
+    App::GameOptions Options(int width = 270, int height = 480) const {
         App::GameOptions o;
         o.Data = _dir / "data";
         o.Video = "dummy";
-        o.Width = 270;
-        o.Height = 480;
+        o.Width = width;
+        o.Height = height;
         return o;
     }
-    int Record(const std::string& script, bool demo) {
+    int Record(const std::string& script, bool demo, int width = 270, int height = 480) {
         std::ofstream(_dir / "script.json") << script;
-        App::GameOptions o = Options();
+        App::GameOptions o = Options(width, height);
         o.Script = _dir / "script.json";
         o.Shots = _dir / "recorded";
         o.Autoplay = demo ? 1 : -1;
@@ -50,8 +53,8 @@ protected:
         _errors = err.str();
         return code;
     }
-    int Play(const fs::path& replay) {
-        App::GameOptions o = Options();
+    int Play(const fs::path& replay, int width = 270, int height = 480) {
+        App::GameOptions o = Options(width, height);
         o.Replay = replay;
         o.Shots = _dir / "played";
         std::ostringstream out, err;
@@ -65,6 +68,15 @@ protected:
         return in ? nlohmann::json::parse(in) : nlohmann::json();
     }
     fs::path LastReplay() const { return _dir / "data" / "last_replay.json"; }
+    // `crownline replay FILE`: no window at all.
+    int PlayHeadless(const fs::path& replay) {
+        std::ostringstream out, err;
+        const int code = Tools::RunReplayCommand(replay, {}, out, err);
+        _headlessOut = out.str();
+        _errors = err.str();
+        return code;
+    }
+    std::string _headlessOut;
 
     fs::path _dir;
     std::string _out, _errors;
@@ -106,6 +118,34 @@ TEST_F(ReplayRunTest, RecordedDragsAndAFightReplayToTheSameBoard) {
     // A playback records nothing and saves nothing in the person's folder.
     EXPECT_EQ(Read(LastReplay()), replayText);
     EXPECT_EQ(Read(_dir / "data" / "savedata.kvx"), saveText);
+    // The file holds the acts, not the fingers: the drops as slot indices, the speed and the fight.
+    const auto replay = nlohmann::json::parse(replayText);
+    std::vector<std::string> acts;
+    for (const auto& a : replay["actions"]) {
+        acts.push_back(a["act"]);
+        EXPECT_FALSE(a.contains("at")) << a;
+    }
+    EXPECT_NE(std::find(acts.begin(), acts.end(), "place"), acts.end());
+    EXPECT_NE(std::find(acts.begin(), acts.end(), "set speed"), acts.end());
+    EXPECT_NE(std::find(acts.begin(), acts.end(), "fight"), acts.end());
+    // Headless, the same match to the same end.
+    ASSERT_EQ(PlayHeadless(LastReplay()), 0) << _errors;
+    EXPECT_EQ(_headlessOut, _out);
+}
+
+// A match recorded in a portrait window plays back to the same board in a landscape one, where the
+// side panels stand beside the board: the replay holds slots, not places on the screen.
+TEST_F(ReplayRunTest, APortraitRecordingPlaysBackInALandscapeWindow) {
+    ASSERT_EQ(Record(DragsAndAFight, false, 1080, 1920), 0) << _errors;
+    const nlohmann::json recorded = Dump("recorded", "end");
+    int towers = 0;
+    for (const auto& t : recorded["match"]["board"]["player"])
+        towers += !t.is_null();
+    ASSERT_GE(towers, 1);
+    ASSERT_EQ(Play(LastReplay(), 1920, 1080), 0) << _errors;
+    const nlohmann::json played = Dump("played", "replay");
+    EXPECT_EQ(played["match"], recorded["match"]);
+    EXPECT_EQ(played["battleFrame"], recorded["battleFrame"]);
 }
 
 TEST_F(ReplayRunTest, ADemoMatchReplaysToItsResult) {
@@ -124,6 +164,10 @@ TEST_F(ReplayRunTest, ADemoMatchReplaysToItsResult) {
     else
         EXPECT_EQ(_out.rfind("replay: Lose at wave ", 0), 0u) << _out;
     EXPECT_EQ(Dump("played", "replay")["match"], recorded["match"]);
+    // The auto-player's acts are in the file: the headless playback runs no auto-player.
+    EXPECT_GT(nlohmann::json::parse(Read(LastReplay()))["actions"].size(), 5u);
+    ASSERT_EQ(PlayHeadless(LastReplay()), 0) << _errors;
+    EXPECT_EQ(_headlessOut, _out);
 }
 
 // The same demonstration at x4 (the speed button tapped twice in the first shop) is the match played at
@@ -163,13 +207,69 @@ TEST_F(ReplayRunTest, APlaybackThatEndsOtherwiseIsReported) {
                            "/end/tokens)"),
               std::string::npos)
         << _errors;
+    EXPECT_EQ(PlayHeadless(_dir / "changed.json"), 3);
+    EXPECT_NE(_errors.find("changed.json: the playback ended differently from the recording (first at "
+                           "/end/tokens)"),
+              std::string::npos)
+        << _errors;
+}
+
+// The Menu button of the pause leaves the match; that is no act, so the playback stops paused where
+// the recording left, with the same board.
+TEST_F(ReplayRunTest, AMatchLeftFromThePauseReplaysToWhereItWasLeft) {
+    ASSERT_EQ(Record(R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 20}, {"wait": 3}, {"tap": [540, 320]},
+        {"until": "state:MainState", "timeout": 20}, {"wait": 1.5},
+        {"drag": [[126, 330], [430, 900]], "seconds": 0.5}, {"wait": 0.5},
+        {"key": "Escape"}, {"until": "state:PauseState", "timeout": 5}, {"wait": 0.5}, {"dump": "paused"},
+        {"tap": [540, 710]}, {"until": "scene:MainMenu", "timeout": 20}
+    ])",
+                     false),
+              0)
+        << _errors;
+    const nlohmann::json paused = Dump("recorded", "paused");
+    const auto replay = nlohmann::json::parse(Read(LastReplay()));
+    EXPECT_EQ(replay["end"], paused["match"]);
+    ASSERT_EQ(Play(LastReplay()), 0) << _errors;
+    EXPECT_EQ(Dump("played", "replay")["match"], paused["match"]);
+    EXPECT_EQ(Dump("played", "replay")["state"], "PauseState");
+    ASSERT_EQ(PlayHeadless(LastReplay()), 0) << _errors;
+    EXPECT_EQ(_headlessOut, _out);
+}
+
+// A replay of another format, or of other content, would play another match: both players refuse it
+// before anything starts.
+TEST_F(ReplayRunTest, AnOlderFormatOrOtherContentIsRefused) {
+    ASSERT_EQ(Record(DragsAndAFight, false), 0) << _errors;
+    const auto replay = nlohmann::json::parse(Read(LastReplay()));
+    auto older = replay;
+    older["version"] = 1;
+    std::ofstream(_dir / "older.json") << older.dump();
+    auto other = replay;
+    other["content"] = "0000000000000000";
+    std::ofstream(_dir / "other.json") << other.dump();
+    const struct {
+        fs::path File;
+        std::string Error;
+    } cases[] = {
+        {_dir / "older.json", ": /version: recorded in format 1, this game plays format 2 only"},
+        {_dir / "other.json", ": /content: recorded with other content"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Play(c.File), 2) << c.File;
+        EXPECT_EQ(_errors, c.File.string() + c.Error + "\n");
+        EXPECT_TRUE(_out.empty()) << _out;
+        EXPECT_EQ(PlayHeadless(c.File), 2) << c.File;
+        EXPECT_EQ(_errors, c.File.string() + c.Error + "\n");
+        EXPECT_TRUE(_headlessOut.empty()) << _headlessOut;
+    }
 }
 
 TEST_F(ReplayRunTest, AMalformedReplayExitsWith2NamingTheFileAndTheField) {
-    std::ofstream(_dir / "bad.json") << R"({"version": 1, "seed": 5, "level": 0, "save": {},
-        "inputs": [{"frame": "x", "touch": "down", "finger": 0, "at": [1, 2]}], "frames": 10})";
+    std::ofstream(_dir / "bad.json") << R"({"version": 2, "content": "", "seed": 5, "level": 0, "save": {},
+        "actions": [{"frame": "x", "act": "fight"}], "frames": 10})";
     EXPECT_EQ(Play(_dir / "bad.json"), 2);
-    EXPECT_NE(_errors.find((_dir / "bad.json").string() + ": /inputs/0/frame: "), std::string::npos)
+    EXPECT_NE(_errors.find((_dir / "bad.json").string() + ": /actions/0/frame: "), std::string::npos)
         << _errors;
     EXPECT_EQ(Play(_dir / "missing.json"), 2);
     EXPECT_NE(_errors.find("missing.json: cannot read the replay"), std::string::npos) << _errors;

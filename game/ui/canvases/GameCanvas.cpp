@@ -61,7 +61,7 @@ MainState::MainState() : UICanvasController("MainState") {
     _clicks.Add(_pauseButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
             ExecuteAction(canvas->IsPaused() ? PlayerAction::Resume() : PlayerAction::Pause(),
-                          {.Canvas = canvas});
+                          {.Battle = Context().CurrentBattle(), .Canvas = canvas});
     }));
     // Left of the pause button in the top strip, clear of the players' name panels under it and of
     // the shop's cards and buttons at the foot of the screen.
@@ -72,7 +72,8 @@ MainState::MainState() : UICanvasController("MainState") {
     ShowSpeed(1);
     _clicks.Add(_speedButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
-            ExecuteAction(PlayerAction::SetSpeed(GameCanvas::NextSpeed(canvas->Speed())), {.Canvas = canvas});
+            ExecuteAction(PlayerAction::SetSpeed(GameCanvas::NextSpeed(canvas->Speed())),
+                          {.Battle = Context().CurrentBattle(), .Canvas = canvas});
     }));
 }
 
@@ -140,7 +141,7 @@ PauseState::PauseState() : UICanvasController("PauseState") {
     _versionText->FontSize = 36.0f;
     _clicks.Add(_resumeButton->OnClick.Subscribe([this] {
         if (auto* canvas = Parent<GameCanvas>())
-            ExecuteAction(PlayerAction::Resume(), {.Canvas = canvas});
+            ExecuteAction(PlayerAction::Resume(), {.Battle = Context().CurrentBattle(), .Canvas = canvas});
     }));
     _clicks.Add(_menuBtn->OnClick.Subscribe([this] { OnMenuButton(); }));
     _clicks.Add(_vibroToggle->OnClick.Subscribe([this] { OnVibroToggle(); }));

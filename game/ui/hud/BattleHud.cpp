@@ -58,8 +58,8 @@ BattleHud::BattleHud(BattleHudSetup setup)
     if (b.Skills) {
         _skillsUI->OnUpdateSkillsState(b.Skills->Skills());
         _subscriptions.Add(_skillsUI->SkillSlotOnSkillClick.Subscribe([this](const SkillSettingsSO& config) {
-            if (ExecuteAction(PlayerAction::FireSkill(config.Type), {.Skills = _battle.Skills.get()}) !=
-                ActionRefusal::None)
+            if (ExecuteAction(PlayerAction::FireSkill(config.Type),
+                              {.Battle = &_battle, .Skills = _battle.Skills.get()}) != ActionRefusal::None)
                 return;
             // The skills system tells of the new reload only on its next frame: until then a
             // second tap would fire the skill again.

@@ -405,9 +405,15 @@ void ShopUI::OnFinishDraggingItem(ItemUI& card) {
     const auto it = std::find(_levelSlots.begin(), _levelSlots.end(), closest);
     // A drop over a board slot places the card by the same rule as a placing action.
     const int board = it == _levelSlots.end() ? -1 : static_cast<int>(it - _levelSlots.begin());
-    if (board >= 0 && CheckDrop(card, board, card.IsSelling()) == ActionRefusal::None)
+    if (board >= 0 && CheckDrop(card, board, card.IsSelling()) == ActionRefusal::None) {
+        // Told before the drop: a sale deletes the card, and the act is the one ExecuteAction does.
+        if (_deps.OnPlayerAction && _lastTakenSlot) {
+            const int shop = _lastTakenSlot->Index();
+            _deps.OnPlayerAction->Raise(card.IsSelling() ? PlayerAction::SellCard(shop, board)
+                                                         : PlayerAction::PlaceCard(shop, board));
+        }
         DropOn(card, *_levelSlots[static_cast<std::size_t>(board)]);
-    else
+    } else
         ReturnToShop(card);
     EndDrag();
 }

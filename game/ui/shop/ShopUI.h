@@ -92,6 +92,8 @@ struct ShopUIDependencies {
     float RerollCooldown = 0.5f;
     ShopScreenLayout Layout{};
     ShopUIEventSources Sources{};
+    // Told of a finger's drop that places or sells as the action would (the battle's OnPlayerAction).
+    const Engine::Event<const PlayerAction&>* OnPlayerAction = nullptr;
 };
 
 class ShopUI {

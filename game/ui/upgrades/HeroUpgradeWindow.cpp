@@ -84,8 +84,8 @@ UpgradeTimerLevel TimerLevelOf(float fill) {
 }
 
 HeroUpgradeWindow::HeroUpgradeWindow(HeroUpgradeCanvas& model, Engine::FrameDriver& driver,
-                                     const HeroUpgradeCardAnimationsSO& animations)
-    : _model(model), _time(driver.GetTime()), _animations(animations) {
+                                     const HeroUpgradeCardAnimationsSO& animations, const Battle* battle)
+    : _model(model), _battle(battle), _time(driver.GetTime()), _animations(animations) {
     Build();
     _subscriptions.Add(driver.OnLateUpdate.Subscribe([this] { Refresh(); }));
     // The timer takes a card without a click, so the take is seen where every take passes.
@@ -150,8 +150,9 @@ void HeroUpgradeWindow::Build() {
         parts.Back = &Child<Engine::UIImage>(button, "Back", {0, 0}, {CardWidth, CardHeight});
         parts.Back->SetActive(false);
         const int index = static_cast<int>(i);
-        _subscriptions.Add(button.OnClick.Subscribe(
-            [this, index] { ExecuteAction(PlayerAction::TakeUpgrade(index), {.Upgrades = &_model}); }));
+        _subscriptions.Add(button.OnClick.Subscribe([this, index] {
+            ExecuteAction(PlayerAction::TakeUpgrade(index), {.Battle = _battle, .Upgrades = &_model});
+        }));
         _cards.push_back(parts);
     }
 
@@ -166,7 +167,8 @@ void HeroUpgradeWindow::Build() {
     _rerollPrice->Align = Engine::TextAlign::Left;
     _subscriptions.Add(reroll.OnClick.Subscribe([this] {
         // The flips start with the click: their timing is the model's from this moment.
-        if (ExecuteAction(PlayerAction::NewOffer(), {.Upgrades = &_model}) == ActionRefusal::None &&
+        if (ExecuteAction(PlayerAction::NewOffer(), {.Battle = _battle, .Upgrades = &_model}) ==
+                ActionRefusal::None &&
             _model.IsFlipping()) {
             _flipping = true;
             _flipStart = _time.RealTime();

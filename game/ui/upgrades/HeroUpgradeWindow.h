@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace Game {
+class Battle;
+}
+
 namespace Game::UI {
 
 // How full the choice timer's bar is decides its colour.
@@ -53,8 +57,9 @@ public:
         Engine::UIText* Counter = nullptr;
     };
 
+    // `battle`: the window's battle, told of the acts its buttons do (null: none).
     HeroUpgradeWindow(HeroUpgradeCanvas& model, Engine::FrameDriver& driver,
-                      const HeroUpgradeCardAnimationsSO& animations);
+                      const HeroUpgradeCardAnimationsSO& animations, const Battle* battle = nullptr);
     ~HeroUpgradeWindow();
     HeroUpgradeWindow(const HeroUpgradeWindow&) = delete;
     HeroUpgradeWindow& operator=(const HeroUpgradeWindow&) = delete;
@@ -92,6 +97,7 @@ private:
     void OnCardTaken(const std::string& key);
 
     HeroUpgradeCanvas& _model;
+    const Battle* _battle = nullptr;
     Engine::Time& _time;
     const HeroUpgradeCardAnimationsSO& _animations;
     Engine::UIRoot _root;
