@@ -1,17 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/AppInfo.h"
-#include "app/BattleSession.h"
-#include "app/EffectsView.h"
 #include "app/Renderer.h"
 #include "app/Replay.h"
 #include "app/SceneSession.h"
 #include "app/SceneView.h"
 #include "app/Script.h"
-#include "app/ShopView.h"
-#include "app/UIView.h"
-#include "app/UpgradeView.h"
-#include "app/WorldView.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -28,7 +22,6 @@ namespace App {
 namespace {
 
 constexpr float FrameSeconds = 1.0f / 120.0f;
-const Rgba Sky{58, 84, 60, 255};
 
 // SDL and its two libraries for the length of one run.
 struct SdlSession {
@@ -56,19 +49,6 @@ struct Output {
             SDL_DestroyWindow(Window);
     }
 };
-
-void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsView& effects) {
-    r.BeginFrame(Sky);
-    world.Draw(r, session.Camera());
-    effects.Draw(r, session.Camera());
-    r.ClipToLayout(true);
-    DrawShop(r, session.Battle());
-    // The pause panel shows alone, as the window's taps wait for it.
-    if (!session.IsPaused())
-        DrawUpgradeWindow(r, session.UpgradeWindow());
-    DrawInterface(r, session.Interface());
-    r.EndFrame();
-}
 
 // Maps the host's fingers onto the four touch ids the game follows; further fingers are ignored.
 class FingerSlots {
@@ -163,10 +143,9 @@ bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::
     return ok;
 }
 
-// The loop over events, fixed frames, drawing and the script, for either session.
-template <class S, class Draw>
+// The loop over events, fixed frames, drawing and the script.
 int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
-         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors);
+         Renderer& renderer, SceneSession& session, SceneView& view, std::ostream& errors);
 
 int RunGame(const GameOptions& o, std::ostream& errors) {
     return RunGame(o, std::cout, errors);
@@ -177,10 +156,6 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     if (!o.Replay.empty()) {
         if (!o.Script.empty()) {
             errors << "--replay: plays a recorded match by itself; it takes no --script\n";
-            return 2;
-        }
-        if (!o.Scenes) {
-            errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
             return 2;
         }
         auto loaded = LoadReplay(o.Replay);
@@ -305,61 +280,42 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     }
     renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
-    if (o.Scenes) {
-        SceneSessionSetup setup;
-        setup.Content = content;
-        setup.DataFolder = o.Data;
-        setup.Seed = o.Seed;
-        setup.Autoplay = o.Autoplay > 0;
-        setup.Playback = replay;
-        // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
-        // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
-        if (scripted)
-            setup.FixedClockStart =
-                1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
-        SceneSession session(log, setup);
-        if (!session.IsReady()) {
-            for (const auto& e : session.Errors())
-                errors << e << "\n";
-            return 2;
-        }
-        SceneView view(session);
-        const auto draw = [&] { view.Draw(renderer); };
-        const int code = Loop(o, scripted, steps, out, renderer, session, draw, errors);
-        session.Finish();
-        if (!replay || code != 0 || !scripted)
-            return code;
-        result << session.PlaybackResultLine() << "\n";
-        std::string difference;
-        if (!session.PlaybackMatches(difference)) {
-            errors << o.Replay.string()
-                   << ": the playback ended differently from the recording (first at /end" << difference
-                   << ")\n";
-            return PlaybackDiffersExitCode;
-        }
-        return 0;
-    }
-    SessionSetup setup;
+    SceneSessionSetup setup;
     setup.Content = content;
     setup.DataFolder = o.Data;
     setup.Seed = o.Seed;
-    setup.Autoplay = o.Autoplay < 0 ? !scripted : o.Autoplay != 0;
-    BattleSession session(log, setup);
+    // Straight into the battle the match plays itself unless a script drives the run.
+    setup.Autoplay = o.Autoplay < 0 ? !o.Scenes && !scripted : o.Autoplay != 0;
+    setup.Playback = replay;
+    setup.StartInBattle = !o.Scenes;
+    // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
+    // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
+    if (scripted)
+        setup.FixedClockStart = 1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
+    SceneSession session(log, setup);
     if (!session.IsReady()) {
         for (const auto& e : session.Errors())
             errors << e << "\n";
         return 2;
     }
-    WorldView world(session.Battle());
-    EffectsView effects(session.Battle());
-    return Loop(
-        o, scripted, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world, effects); },
-        errors);
+    SceneView view(session);
+    const int code = Loop(o, scripted, steps, out, renderer, session, view, errors);
+    session.Finish();
+    if (!replay || code != 0 || !scripted)
+        return code;
+    result << session.PlaybackResultLine() << "\n";
+    std::string difference;
+    if (!session.PlaybackMatches(difference)) {
+        errors << o.Replay.string() << ": the playback ended differently from the recording (first at /end"
+               << difference << ")\n";
+        return PlaybackDiffersExitCode;
+    }
+    return 0;
 }
 
-template <class S, class Draw>
 int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
-         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors) {
+         Renderer& renderer, SceneSession& session, SceneView& view, std::ostream& errors) {
+    const auto draw = [&] { view.Draw(renderer); };
     const std::filesystem::path shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
     if (scripted) {
         std::error_code ec;

@@ -23,13 +23,14 @@ struct GameOptions {
     std::string Video;             // "dummy": off screen
     int Width = 0, Height = 0;     // window or surface size; 0: chosen
     std::uint64_t Seed = 1;
-    // The player's side plays itself (demonstration mode, `--demo`). Through the scenes the default is
-    // off (a person plays); straight into one battle it is on unless a script drives the run.
+    // The player's side plays itself (demonstration mode, `--demo`). Through the menu the default is
+    // off (a person plays); straight into the battle it is on unless a script drives the run.
     int Autoplay = -1;
     // A replay to play back (through the scenes); empty: none.
     std::filesystem::path Replay;
     bool Verbose = false;
-    // Through the scenes (loader, menu, battle), scripted or not; false: straight into one battle.
+    // Through the loader, the menu and the battle scene; false: from the loader straight into the
+    // battle scene.
     bool Scenes = true;
 };
 

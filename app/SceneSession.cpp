@@ -127,7 +127,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
             _player->Update();
     }));
     _app->Start();
-    if (_setup.Playback)
+    if (_setup.Playback || _setup.StartInBattle)
         if (auto* start = _app->World.FindObjectOfType<Game::Core::AppStart>()) {
             start->SceneNameToLoad = Game::Core::SceneSystem::GAME_SCENE;
             start->SceneTypeToLoad = Game::Core::SceneTypes::LevelScene;

@@ -51,6 +51,8 @@ struct SceneSessionSetup {
     // Above 0: the clock starts at this instant (Unix microseconds, local) and advances only with the
     // stepped frames, so a scripted run plays the same match every time; 0: the local clock.
     std::int64_t FixedClockStart = 0;
+    // From the loader straight into the battle scene, past the main menu.
+    bool StartInBattle = false;
 };
 
 class SceneSession {
