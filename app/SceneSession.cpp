@@ -86,7 +86,6 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                                                         Game::DateTimeKind::Local);
         };
     settings.Config = _content->Config.get();
-    settings.Layout = &*_content->Layout;
     settings.Seed = _setup.Seed;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
