@@ -1,16 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/AppInfo.h"
-#include "app/BattleSession.h"
-#include "app/EffectsView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
 #include "app/SceneView.h"
 #include "app/Script.h"
-#include "app/ShopView.h"
-#include "app/UIView.h"
-#include "app/UpgradeView.h"
-#include "app/WorldView.h"
+#include "app/SessionHost.h"
 #include "game/match/Replay.h"
 
 #include <SDL.h>
@@ -22,13 +17,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace App {
 
 namespace {
-
-constexpr float FrameSeconds = 1.0f / 120.0f;
-const Rgba Sky{58, 84, 60, 255};
 
 // SDL and its two libraries for the length of one run.
 struct SdlSession {
@@ -56,19 +49,6 @@ struct Output {
             SDL_DestroyWindow(Window);
     }
 };
-
-void DrawFrame(Renderer& r, BattleSession& session, WorldView& world, EffectsView& effects) {
-    r.BeginFrame(Sky);
-    world.Draw(r, session.Camera());
-    effects.Draw(r, session.Camera());
-    r.ClipToLayout(true);
-    DrawShop(r, session.Battle());
-    // The pause panel shows alone, as the window's taps wait for it.
-    if (!session.IsPaused())
-        DrawUpgradeWindow(r, session.UpgradeWindow());
-    DrawInterface(r, session.Interface());
-    r.EndFrame();
-}
 
 // Maps the host's fingers onto the four touch ids the game follows; further fingers are ignored.
 class FingerSlots {
@@ -127,6 +107,123 @@ nlohmann::json TextsJson(const std::vector<Renderer::DrawnText>& texts) {
     return list;
 }
 
+// The window (or the off-screen surface) around the session: SDL's events become the session's
+// touches, keys, focus and quit; the session's frame is drawn through the scene view.
+class WindowHost final : public SessionHost {
+public:
+    WindowHost(Output& out, Renderer& renderer, SceneSession& session, SceneView& view)
+        : _out(out), _renderer(renderer), _session(session), _view(view) {}
+
+    bool PumpEvents() override {
+        auto& touches = _session.Touches();
+        touches.SetMapping(Engine::LayoutMapping(_renderer.OutputSize()));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                _session.OnQuit();
+                return false;
+            case SDL_APP_WILLENTERBACKGROUND:
+                _session.OnFocus(false);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    _fingers.Clear();
+                    _session.OnFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    _session.OnFocus(true);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0) {
+                    const std::string key = KeyName(e.key.keysym.sym);
+                    if (!key.empty())
+                        _session.PressKey(key);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    touches.PressWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    touches.MoveWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    touches.ReleaseWindow(
+                        Engine::TouchScreen::MouseFingerId,
+                        ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN: {
+                const int id = _fingers.Take(e.tfinger.fingerId);
+                if (id >= 0)
+                    touches.PressWindow(
+                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                const int id = _fingers.Find(e.tfinger.fingerId);
+                if (id >= 0)
+                    touches.MoveWindow(
+                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                break;
+            }
+            case SDL_FINGERUP: {
+                const int id = _fingers.Find(e.tfinger.fingerId);
+                if (id >= 0) {
+                    touches.ReleaseWindow(
+                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                    _fingers.Free(id);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return true;
+    }
+    void Draw() override {
+        _view.Draw(_renderer);
+        // The renderer queues its commands; a picture's timing counts them drawn.
+        SDL_RenderFlush(_out.Renderer);
+    }
+    void Present() override { SDL_RenderPresent(_out.Renderer); }
+    bool HasWindow() const override { return _out.Window != nullptr; }
+    bool SavePicture(const std::filesystem::path& file, std::string& error) override {
+        return SaveRendererPng(_out.Renderer, file, error);
+    }
+    nlohmann::json DrawnTexts() const override { return TextsJson(_renderer.DrawnTexts()); }
+    std::string OutputSizeText() const override {
+        std::ostringstream size;
+        size << _renderer.OutputSize().X << "x" << _renderer.OutputSize().Y;
+        return size.str();
+    }
+
+private:
+    // A window point in the output's pixels (a high-DPI window has more pixels than points).
+    Engine::Vec2 ToPixels(float x, float y) const {
+        if (!_out.Window)
+            return Engine::Vec2{x, y};
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_out.Window, &ww, &wh);
+        const Engine::Vec2 px = _renderer.OutputSize();
+        return Engine::Vec2{x * px.X / static_cast<float>(std::max(ww, 1)),
+                            y * px.Y / static_cast<float>(std::max(wh, 1))};
+    }
+
+    Output& _out;
+    Renderer& _renderer;
+    SceneSession& _session;
+    SceneView& _view;
+    FingerSlots _fingers;
+};
+
 } // namespace
 
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
@@ -163,11 +260,6 @@ bool SaveRendererPng(void* sdlRenderer, const std::filesystem::path& file, std::
     return ok;
 }
 
-// The loop over events, fixed frames, drawing and the script, for either session.
-template <class S, class Draw>
-int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
-         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors);
-
 int RunGame(const GameOptions& o, std::ostream& errors) {
     return RunGame(o, std::cout, errors);
 }
@@ -177,10 +269,6 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     if (!o.Replay.empty()) {
         if (!o.Script.empty()) {
             errors << "--replay: plays a recorded match by itself; it takes no --script\n";
-            return 2;
-        }
-        if (!o.Scenes) {
-            errors << "--replay: plays through the scenes; it takes no --no-scenes\n";
             return 2;
         }
         // A replay of other content would play another match: refused before anything starts.
@@ -307,336 +395,45 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     }
     renderer.DrawIntoSurface(out.Surface);
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
-    if (o.Scenes) {
-        SceneSessionSetup setup;
-        setup.Content = content;
-        setup.DataFolder = o.Data;
-        setup.Seed = o.Seed;
-        setup.Autoplay = o.Autoplay > 0;
-        setup.Playback = replay;
-        // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
-        // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
-        if (scripted)
-            setup.FixedClockStart =
-                1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
-        SceneSession session(log, setup);
-        if (!session.IsReady()) {
-            for (const auto& e : session.Errors())
-                errors << e << "\n";
-            return 2;
-        }
-        SceneView view(session);
-        const auto draw = [&] { view.Draw(renderer); };
-        const int code = Loop(o, scripted, steps, out, renderer, session, draw, errors);
-        session.Finish();
-        if (!replay || code != 0 || !scripted)
-            return code;
-        result << session.PlaybackResultLine() << "\n";
-        std::string difference;
-        if (!session.PlaybackMatches(difference)) {
-            errors << o.Replay.string()
-                   << ": the playback ended differently from the recording (first at /end" << difference
-                   << ")\n";
-            return PlaybackDiffersExitCode;
-        }
-        return 0;
-    }
-    SessionSetup setup;
+    SceneSessionSetup setup;
     setup.Content = content;
     setup.DataFolder = o.Data;
     setup.Seed = o.Seed;
-    setup.Autoplay = o.Autoplay < 0 ? !scripted : o.Autoplay != 0;
-    BattleSession session(log, setup);
+    // Straight into the battle the match plays itself unless a script drives the run.
+    setup.Autoplay = o.Autoplay < 0 ? !o.Scenes && !scripted : o.Autoplay != 0;
+    setup.Playback = replay;
+    setup.StartInBattle = !o.Scenes;
+    // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
+    // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
+    if (scripted)
+        setup.FixedClockStart = 1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
+    SceneSession session(log, setup);
     if (!session.IsReady()) {
         for (const auto& e : session.Errors())
             errors << e << "\n";
         return 2;
     }
-    WorldView world(session.Battle());
-    EffectsView effects(session.Battle());
-    return Loop(
-        o, scripted, steps, out, renderer, session, [&] { DrawFrame(renderer, session, world, effects); },
-        errors);
-}
-
-template <class S, class Draw>
-int Loop(const GameOptions& o, bool scripted, const std::vector<ScriptStep>& steps, Output& out,
-         Renderer& renderer, S& session, const Draw& draw, std::ostream& errors) {
-    const std::filesystem::path shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
-    if (scripted) {
-        std::error_code ec;
-        std::filesystem::create_directories(shots, ec);
-    }
-
-    FingerSlots fingers;
-    const auto toPixels = [&](float x, float y) {
-        if (!out.Window)
-            return Engine::Vec2{x, y};
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(out.Window, &ww, &wh);
-        const Engine::Vec2 px = renderer.OutputSize();
-        return Engine::Vec2{x * px.X / static_cast<float>(std::max(ww, 1)),
-                            y * px.Y / static_cast<float>(std::max(wh, 1))};
-    };
-    // Events of the host; false when the window was closed.
-    const auto pumpEvents = [&]() {
-        auto& touches = session.Touches();
-        touches.SetMapping(Engine::LayoutMapping(renderer.OutputSize()));
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                session.OnQuit();
-                return false;
-            case SDL_APP_WILLENTERBACKGROUND:
-                session.OnFocus(false);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    fingers.Clear();
-                    session.OnFocus(false);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    session.OnFocus(true);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat == 0) {
-                    const std::string key = KeyName(e.key.keysym.sym);
-                    if (!key.empty())
-                        session.PressKey(key);
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    touches.PressWindow(
-                        Engine::TouchScreen::MouseFingerId,
-                        toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                    touches.MoveWindow(
-                        Engine::TouchScreen::MouseFingerId,
-                        toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    touches.ReleaseWindow(
-                        Engine::TouchScreen::MouseFingerId,
-                        toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_FINGERDOWN: {
-                const int id = fingers.Take(e.tfinger.fingerId);
-                if (id >= 0)
-                    touches.PressWindow(
-                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
-                break;
-            }
-            case SDL_FINGERMOTION: {
-                const int id = fingers.Find(e.tfinger.fingerId);
-                if (id >= 0)
-                    touches.MoveWindow(
-                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
-                break;
-            }
-            case SDL_FINGERUP: {
-                const int id = fingers.Find(e.tfinger.fingerId);
-                if (id >= 0) {
-                    touches.ReleaseWindow(
-                        id, {e.tfinger.x * renderer.OutputSize().X, e.tfinger.y * renderer.OutputSize().Y});
-                    fingers.Free(id);
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        return true;
-    };
-
+    SceneView view(session);
+    WindowHost host(out, renderer, session, view);
     renderer.RecordTexts(scripted);
-    // The first frame fixes the output size the input maps through.
-    draw();
-
-    if (!scripted) {
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        double accumulator = 0.0;
-        for (;;) {
-            if (!pumpEvents())
-                return 0;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            accumulator += std::min(static_cast<double>(now - last) / frequency, 0.25);
-            last = now;
-            for (int n = 0; accumulator >= FrameSeconds && n < 30; ++n) {
-                session.StepFrame();
-                accumulator -= FrameSeconds;
-            }
-            accumulator = std::min(accumulator, static_cast<double>(FrameSeconds));
-            draw();
-            SDL_RenderPresent(out.Renderer);
-        }
+    SessionRun run;
+    run.Scripted = scripted;
+    run.Steps = std::move(steps);
+    run.Shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;
+    run.ScriptFile = o.Script;
+    run.Verbose = o.Verbose;
+    const int code = session.Run(host, run, errors);
+    session.Finish();
+    if (!replay || code != 0 || !scripted)
+        return code;
+    result << session.PlaybackResultLine() << "\n";
+    std::string difference;
+    if (!session.PlaybackMatches(difference)) {
+        errors << o.Replay.string() << ": the playback ended differently from the recording (first at /end"
+               << difference << ")\n";
+        return PlaybackDiffersExitCode;
     }
-
-    // A scripted run: one fixed frame per loop, the script acting between frames.
-    std::size_t index = 0;
-    long frame = 0; // frames spent in the current step
-    long total = 0;
-    // Where the time of a run goes, told with --verbose.
-    Uint64 logicTicks = 0, drawTicks = 0;
-    long pictures = 0;
-    const auto fps = [](float seconds) { return static_cast<long>(std::lround(seconds / FrameSeconds)); };
-    auto& touches = session.Touches();
-    // Where a pressed finger is, for the steps that move and lift it.
-    Engine::Vec2 finger, moveFrom;
-    for (;;) {
-        bool frameDue = false;
-        while (!frameDue && index < steps.size()) {
-            const ScriptStep& s = steps[index];
-            const auto next = [&] {
-                ++index;
-                frame = 0;
-            };
-            switch (s.Kind) {
-            case StepKind::Wait:
-                if (frame < fps(s.Seconds)) {
-                    ++frame;
-                    frameDue = true;
-                } else {
-                    next();
-                }
-                break;
-            case StepKind::Tap:
-                if (frame == 0)
-                    touches.Press(0, s.From);
-                else if (frame == 1)
-                    touches.Release(0, s.From);
-                if (frame < 2) {
-                    ++frame;
-                    frameDue = true;
-                } else {
-                    next();
-                }
-                break;
-            case StepKind::Drag: {
-                const long n = std::max(1L, fps(s.Seconds));
-                if (frame == 0) {
-                    touches.Press(0, s.From);
-                } else if (frame <= n) {
-                    const float t = static_cast<float>(frame) / static_cast<float>(n);
-                    touches.Move(0, s.From + (s.To - s.From) * t);
-                } else if (frame == n + 1) {
-                    touches.Release(0, s.To);
-                } else {
-                    next();
-                    break;
-                }
-                ++frame;
-                frameDue = true;
-                break;
-            }
-            case StepKind::Press:
-                touches.Press(0, s.From);
-                finger = s.From;
-                frameDue = true;
-                next();
-                break;
-            case StepKind::Move: {
-                const long n = std::max(1L, fps(s.Seconds));
-                if (frame == 0)
-                    moveFrom = finger;
-                if (frame < n) {
-                    ++frame;
-                    const float t = static_cast<float>(frame) / static_cast<float>(n);
-                    finger = moveFrom + (s.To - moveFrom) * t;
-                    touches.Move(0, finger);
-                    frameDue = true;
-                } else {
-                    next();
-                }
-                break;
-            }
-            case StepKind::Release:
-                touches.Release(0, finger);
-                frameDue = true;
-                next();
-                break;
-            case StepKind::Key:
-                session.PressKey(s.Text);
-                next();
-                break;
-            case StepKind::Until:
-                if (session.Holds(s.Text)) {
-                    next();
-                } else if (frame >= fps(s.Seconds)) {
-                    errors << s.Where << ": timed out after " << s.Seconds << " s waiting for " << s.Text
-                           << "\n";
-                    return 2;
-                } else {
-                    ++frame;
-                    frameDue = true;
-                }
-                break;
-            case StepKind::Shot: {
-                const Uint64 t0 = SDL_GetPerformanceCounter();
-                draw();
-                // The renderer queues its commands; the timing counts them drawn.
-                SDL_RenderFlush(out.Renderer);
-                drawTicks += SDL_GetPerformanceCounter() - t0;
-                ++pictures;
-                std::string error;
-                const auto file = shots / (s.Text + ".png");
-                if (!SaveRendererPng(out.Renderer, file, error)) {
-                    errors << s.Where << ": cannot write " << file.string() << ": " << error << "\n";
-                    return 1;
-                }
-                next();
-                break;
-            }
-            case StepKind::Dump: {
-                // The frame as it stands, so the dump lists the texts the screen shows now.
-                draw();
-                nlohmann::json state = session.Dump();
-                state["texts"] = TextsJson(renderer.DrawnTexts());
-                const auto file = shots / (s.Text + ".json");
-                std::ofstream dump(file);
-                dump << state.dump(2) << "\n";
-                if (!dump) {
-                    errors << s.Where << ": cannot write " << file.string() << "\n";
-                    return 1;
-                }
-                next();
-                break;
-            }
-            }
-        }
-        if (!frameDue) {
-            if (o.Verbose) {
-                const double ms = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-                errors << "script done: " << total << " frames, logic "
-                       << (total ? static_cast<double>(logicTicks) * ms / static_cast<double>(total) : 0.0)
-                       << " ms a frame; " << pictures << " shots drawn, "
-                       << (pictures ? static_cast<double>(drawTicks) * ms / static_cast<double>(pictures)
-                                    : 0.0)
-                       << " ms a picture at " << renderer.OutputSize().X << "x" << renderer.OutputSize().Y
-                       << "\n";
-            }
-            return 0;
-        }
-        if (!pumpEvents()) {
-            errors << o.Script.string() << ": the window was closed before the script ended\n";
-            return 1;
-        }
-        const Uint64 t0 = SDL_GetPerformanceCounter();
-        session.StepFrame();
-        logicTicks += SDL_GetPerformanceCounter() - t0;
-        ++total;
-        // A visible window shows the run at about 60 pictures per second of game time.
-        if (out.Window && total % 2 == 0) {
-            draw();
-            SDL_RenderPresent(out.Renderer);
-        }
-    }
+    return 0;
 }
 
 } // namespace App

@@ -1,12 +1,12 @@
 #pragma once
 // GameApp: the front end's entry. It opens SDL (a resizable high-DPI portrait window, or with the
-// dummy video driver a software renderer drawing into an off-screen surface), builds the session and
-// runs the loop: SDL events to touches, keys, focus and quit; logic in fixed frames of 1/120 s
-// (from the wall clock, or exactly one per frame in a scripted run); drawing the world and the
-// interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG) and
-// dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay
-// plays the recorded match again (off screen in fixed frames, printing its result line); one that
-// ends otherwise than its recording exits with PlaybackDiffersExitCode.
+// dummy video driver a software renderer drawing into an off-screen surface) and builds the one
+// session, which runs the loop in it: SDL events to touches, keys, focus and quit; logic in fixed
+// frames of 1/120 s (from the wall clock, or exactly one per frame in a scripted run); drawing the
+// world and the interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG)
+// and dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay plays
+// the recorded match again (off screen in fixed frames, printing its result line); one that ends otherwise
+// than its recording exits with PlaybackDiffersExitCode.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -23,13 +23,14 @@ struct GameOptions {
     std::string Video;             // "dummy": off screen
     int Width = 0, Height = 0;     // window or surface size; 0: chosen
     std::uint64_t Seed = 1;
-    // The player's side plays itself (demonstration mode, `--demo`). Through the scenes the default is
-    // off (a person plays); straight into one battle it is on unless a script drives the run.
+    // The player's side plays itself (demonstration mode, `--demo`). Through the menu the default is
+    // off (a person plays); straight into the battle it is on unless a script drives the run.
     int Autoplay = -1;
     // A replay to play back (through the scenes); empty: none.
     std::filesystem::path Replay;
     bool Verbose = false;
-    // Through the scenes (loader, menu, battle), scripted or not; false: straight into one battle.
+    // Through the loader, the menu and the battle scene; false: from the loader straight into the
+    // battle scene.
     bool Scenes = true;
 };
 

@@ -31,7 +31,7 @@ std::optional<int> ParseGameArguments(int argc, const char* const* argv, GameOpt
     cli.add_option("--replay", replay,
                    "play a recorded match again (the data folder keeps the last one as last_replay.json)");
     cli.add_flag("--no-scenes", noScenes,
-                 "straight into one battle instead of through the loader, the menu and the battle scene");
+                 "from the loader straight into the battle scene, past the main menu");
     cli.add_flag("--verbose", options.Verbose, "log everything, the debug channel included");
     try {
         cli.parse(argc, argv);

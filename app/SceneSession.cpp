@@ -77,7 +77,6 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                                                         Game::DateTimeKind::Local);
         };
     settings.Config = _content->Config.get();
-    settings.Layout = &*_content->Layout;
     settings.Seed = _setup.Seed;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
@@ -114,7 +113,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
             _player->Update();
     }));
     _app->Start();
-    if (_setup.Playback)
+    if (_setup.Playback || _setup.StartInBattle)
         if (auto* start = _app->World.FindObjectOfType<Game::Core::AppStart>()) {
             start->SceneNameToLoad = Game::Core::SceneSystem::GAME_SCENE;
             start->SceneTypeToLoad = Game::Core::SceneTypes::LevelScene;

@@ -17,6 +17,7 @@
 // folder.
 // Owned by the application loop.
 #include "app/BattleLogView.h"
+#include "app/Script.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/input/TouchScreen.h"
@@ -35,6 +36,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +56,20 @@ struct SceneSessionSetup {
     // Above 0: the clock starts at this instant (Unix microseconds, local) and advances only with the
     // stepped frames, so a scripted run plays the same match every time; 0: the local clock.
     std::int64_t FixedClockStart = 0;
+    // From the loader straight into the battle scene, past the main menu.
+    bool StartInBattle = false;
+};
+
+class SessionHost;
+
+// How the session runs in its host: with the wall clock until the window closes, or scripted.
+struct SessionRun {
+    // One fixed frame per step of the script, its steps acting between frames.
+    bool Scripted = false;
+    std::vector<ScriptStep> Steps;
+    std::filesystem::path Shots;      // where the shots and dumps go
+    std::filesystem::path ScriptFile; // names the script in messages
+    bool Verbose = false;             // tell where the time of a scripted run went
 };
 
 class SceneSession {
@@ -66,6 +82,9 @@ public:
     bool IsReady() const { return _app != nullptr; }
     const std::vector<std::string>& Errors() const { return _errors; }
 
+    // Runs until the window closes (0) or the script ends (0; 2 with the step's message on a
+    // timeout; 1 when a shot or dump cannot be written or the window closed first).
+    int Run(SessionHost& host, const SessionRun& run, std::ostream& errors);
     // One logic frame of 1/120 s.
     void StepFrame();
     void PressKey(const std::string& key);

@@ -313,7 +313,6 @@ void BM_StartToMainMenu(benchmark::State& state) {
                                                         Game::DateTimeKind::Local);
         };
         settings.Config = loaded.Content->Config.get();
-        settings.Layout = &*loaded.Content->Layout;
         settings.SplashSeconds = 0.0f;
         auto app = std::make_unique<Game::Core::App>(std::move(settings), log);
         app->Start();

@@ -34,7 +34,6 @@
 namespace Game {
 class Battle;
 class GameConfig;
-struct BoardLayout;
 } // namespace Game
 
 namespace Game::Core {
@@ -55,16 +54,15 @@ struct AppSettings {
     // The running version (compared with the saved one at start, and shown) and the product name.
     std::string Version = std::string(BuiltVersion());
     std::string ProductName = "Crownline";
-    // The content; the battle scene needs both, the currency owner the config.
+    // The content the currency owner and the level menu read.
     const GameConfig* Config = nullptr;
-    const BoardLayout* Layout = nullptr;
     // The simulated users; the built-in list when none.
     std::shared_ptr<const Social::UsersConfigSO> Users;
     float SplashSeconds = 1.0f;
     // Keeps the diagnostic channel on after the start sequence (`--log debug`).
     bool DebugLog = false;
     std::uint64_t Seed = 1;
-    // Builds the battle of the battle scene; null: a battle with stand-in screens from Config and Layout.
+    // Builds the battle of the battle scene; null: the battle scene stays empty (and says so).
     std::function<std::unique_ptr<Battle>(class App&)> MakeBattle;
     // Seconds of logical frames per App frame.
     float FrameRate = Engine::FrameDriver::DefaultFrameRate;

@@ -3,7 +3,6 @@
 #include "game/battle/Battle.h"
 #include "game/core/App.h"
 #include "game/core/TimeManager.h"
-#include "game/shop/CashManager.h"
 
 namespace Game::Core {
 
@@ -12,15 +11,10 @@ BattleScene::~BattleScene() = default;
 
 void BattleScene::Awake() {
     App& app = App::Of(*this);
-    if (app.Settings().MakeBattle) {
+    if (app.Settings().MakeBattle)
         _battle = app.Settings().MakeBattle(app);
-    } else if (app.Settings().Config && app.Settings().Layout) {
-        _battle = std::make_unique<Battle>(BattleSetup{*app.Settings().Config, *app.Settings().Layout,
-                                                       app.Save().Data(), app.Cash(), app.Events,
-                                                       app.Logger(), app.Random.NextUInt()});
-    }
     if (!_battle) {
-        app.Logger().Error("GameScene: no battle could be built (no content given)");
+        app.Logger().Error("GameScene: no battle could be built (no battle factory given)");
         return;
     }
     app.SetCurrentBattle(_battle.get());

@@ -1,6 +1,6 @@
 #pragma once
 // BattleScene: the battle scene's owner of its Game::Battle. It builds the battle when it wakes
-// (through the application's battle factory, or with stand-in screens from the content), starts it
+// (through the application's battle factory), starts it
 // on its first frame and steps it every frame by the application's scaled time, in the battle's own
 // fixed frames, so a paused or slowed game pauses or slows the whole battle; while the battle follows
 // the battle speed (the fight) it runs that many of its frames per fixed frame. The battle dies with

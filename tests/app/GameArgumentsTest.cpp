@@ -31,7 +31,7 @@ TEST(GameArgumentsTest, AScriptGoesThroughTheScenesUnlessToldToStartInTheBattle)
     ASSERT_FALSE(scripted.Exit);
     EXPECT_TRUE(scripted.Options.Scenes);
     EXPECT_EQ(scripted.Options.Script, "run.json");
-    // Neither flag: each session picks its own default.
+    // Neither flag: the default follows where the run starts.
     EXPECT_EQ(scripted.Options.Autoplay, -1);
 
     const Parsed battle = Parse({"--script", "run.json", "--no-scenes", "--no-autoplay"});

@@ -3,7 +3,6 @@
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/Art.h"
-#include "app/BattleSession.h"
 #include "app/UIView.h"
 #include "app/WorldView.h"
 #include "engine/Log.h"
@@ -11,6 +10,8 @@
 #include "engine/ui/UIText.h"
 #include "game/battle/Battle.h"
 #include "game/battle/board/LevelSlot.h"
+#include "game/match/Match.h"
+#include "game/match/MatchContent.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -315,29 +316,27 @@ class WorldLayerTest : public AppTests::OffscreenTest {
 protected:
     void SetUp() override {
         OffscreenTest::SetUp();
-        namespace fs = std::filesystem;
-        _data = fs::temp_directory_path() / ("crownline_world_layer_" + std::to_string(SDL_GetTicks64()));
-        App::SessionSetup setup;
-        setup.Content = App::DefaultContentDirectory();
-        setup.DataFolder = _data;
-        Session = std::make_unique<App::BattleSession>(Engine::NullLogger(), setup);
-        ASSERT_TRUE(Session->IsReady());
+        auto loaded = Game::LoadMatchContent(App::DefaultContentDirectory());
+        ASSERT_TRUE(loaded.Content);
+        _content = std::move(loaded.Content);
+        _match = std::make_unique<Game::Match>(*_content, Game::MatchOptions{}, Engine::NullLogger());
+        _match->Start();
     }
     void TearDown() override {
-        Session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_data, ec);
+        _match.reset();
         OffscreenTest::TearDown();
     }
-    std::unique_ptr<App::BattleSession> Session;
+    Game::Battle& Battle() { return _match->GetBattle(); }
 
 private:
-    std::filesystem::path _data;
+    std::unique_ptr<const Game::MatchContent> _content;
+    std::unique_ptr<Game::Match> _match;
 };
 
 TEST_F(WorldLayerTest, KeptGroundIsRedrawnWhenTheCameraMovesOrASlotChanges) {
-    Engine::Camera camera = Session->Camera();
-    App::WorldView world(Session->Battle());
+    ASSERT_TRUE(Battle().Camera());
+    Engine::Camera camera = *Battle().Camera();
+    App::WorldView world(Battle());
     SDL_Renderer* sdl = Open(270, 480);
     ASSERT_TRUE(sdl);
     auto renderer = std::make_unique<App::Renderer>(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
@@ -363,7 +362,7 @@ TEST_F(WorldLayerTest, KeptGroundIsRedrawnWhenTheCameraMovesOrASlotChanges) {
     EXPECT_EQ(renderer->StaticLayerBuilds(), 1) << "the camera stood still";
 
     const Game::LevelSlot* closed = nullptr;
-    for (const Game::LevelSlot* slot : Session->Battle().Board->GetActualTowers(false))
+    for (const Game::LevelSlot* slot : Battle().Board->GetActualTowers(false))
         if (!slot->IsOpen())
             closed = slot;
     const std::function<void()> changes[] = {

@@ -1,8 +1,9 @@
 #include "ScriptRunFixture.h"
-#include "app/BattleSession.h"
 #include "app/GameApp.h"
+#include "app/SceneSession.h"
 #include "app/WorldView.h"
 #include "engine/FrameDriver.h"
+#include "game/battle/Battle.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/core/CameraSettingsLoader.h"
 #include "game/ui/shop/ShopUI.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Straight into one battle, as a script runs with --no-scenes.
+// From the loader straight into the battle scene, as a script runs with --no-scenes.
 class ScriptedRunTest : public AppTests::ScriptRunFixture {
 protected:
     int Run(const std::string& script, std::string& errors, const std::string& content = {}) {
@@ -95,7 +96,8 @@ TEST_F(ScriptedRunTest, TapsThroughARoundAndShootsTheBoardBeforeAndDuringTheWave
     // The first shop card dragged onto the board (the fight button takes input once a tower stands),
     // the shop's fight button, then the middle card of the hero upgrade window.
     const int code = Run(R"({"steps": [
-        {"wait": 0.5}, {"shot": "shop"}, {"dump": "shop"},
+        {"until": "scene:GameScene", "timeout": 10}, {"until": "state:MainState", "timeout": 10},
+        {"wait": 2}, {"shot": "shop"}, {"dump": "shop"},
         {"drag": [[128, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
         {"tap": [880, 95]},
         {"until": "canvas:HeroUpgradeCanvas", "timeout": 10}, {"wait": 1}, {"shot": "upgrades"},
@@ -139,20 +141,16 @@ TEST_F(ScriptedRunTest, TapsThroughARoundAndShootsTheBoardBeforeAndDuringTheWave
     EXPECT_EQ(before["phase"], "Shop");
     EXPECT_EQ(during["phase"], "Fight");
     EXPECT_EQ(before["scene"], "GameScene");
-    EXPECT_EQ(before["board"]["player"].size(), layout.Layout->PlayerRow.Slots.size());
-    EXPECT_TRUE(before["board"]["player"][0]["tower"].is_null());
-    EXPECT_FALSE(before["board"]["player"][5]["open"].get<bool>());
-    EXPECT_EQ(before["board"]["royal"]["type"], "RoyalTower");
-    EXPECT_TRUE(before["enemies"]["player"].empty());
-    EXPECT_FALSE(during["enemies"]["player"].empty());
+    const auto& board = before["match"]["board"];
+    EXPECT_EQ(board["player"].size(), layout.Layout->PlayerRow.Slots.size());
+    EXPECT_TRUE(board["player"][0].is_null());
+    EXPECT_EQ(board["royal"]["type"], "RoyalTower");
     int standing = 0;
-    for (const auto& slot : during["board"]["player"])
-        standing += !slot["tower"].is_null();
+    for (const auto& tower : during["match"]["board"]["player"])
+        standing += !tower.is_null();
     EXPECT_EQ(standing, 1) << "the dragged card stands on the board";
-    // The dump tells where the slots lie on the layout (what a script drags to).
-    EXPECT_NEAR(before["board"]["player"][2]["at"][1].get<double>(), 1189.0, 2.0);
-    EXPECT_FALSE(during["heroUpgradesOpen"].get<bool>());
-    EXPECT_GT(during["gameTime"].get<double>(), before["gameTime"].get<double>() + 2.9);
+    EXPECT_FALSE(during["heroUpgrades"]["open"].get<bool>());
+    EXPECT_GT(during["battleFrame"].get<long>(), before["battleFrame"].get<long>() + 3 * 120);
 }
 
 TEST_F(ScriptedRunTest, TimeoutsAndBrokenInputExitWithTwoAndSayWhy) {
@@ -171,28 +169,43 @@ TEST_F(ScriptedRunTest, TimeoutsAndBrokenInputExitWithTwoAndSayWhy) {
     EXPECT_EQ(Run(R"([{"wait": 0}])", errors, (_dir / "no-content").string()), 2);
     EXPECT_NE(errors.find(".json"), std::string::npos) << errors;
 
-    // Escape pauses: game time stands while the script waits.
-    EXPECT_EQ(Run(R"([{"key": "Escape"}, {"wait": 1}, {"dump": "paused"}])", errors), 0) << errors;
-    nlohmann::json paused;
-    std::ifstream(_dir / "shots" / "paused.json") >> paused;
-    EXPECT_TRUE(paused["paused"].get<bool>());
-    EXPECT_LT(paused["gameTime"].get<double>(), 0.01);
+    // Escape pauses: the shop's clock stands, so the shop outlasts its time; unpaused it runs out.
+    for (const bool pause : {true, false}) {
+        const std::string script =
+            std::string(R"([{"until": "state:MainState", "timeout": 10}, {"wait": 2},)") +
+            (pause ? R"({"key": "Escape"}, {"until": "state:PauseState", "timeout": 5},)" : "") +
+            R"({"wait": 95}, {"dump": "later"}])";
+        ASSERT_EQ(Run(script, errors), 0) << errors;
+        const nlohmann::json later = Dump("later");
+        EXPECT_EQ(later["state"] == "PauseState", pause);
+        EXPECT_EQ(later["phase"] == "Shop", pause) << later["phase"];
+    }
 }
 
 // The letterbox mapping as the input sees it: in a landscape window the layout sits between two bars;
 // a finger on a card's window pixel, moved to a slot's, places the card; one in a bar reaches nothing.
 TEST_F(ScriptedRunTest, WindowPixelsReachTheLayoutThroughTheLetterbox) {
     Engine::Logger log;
-    App::BattleSession session(log, {CROWNLINE_SOURCE_DIR "/content", _dir / "data", 1, false});
+    App::SceneSessionSetup setup;
+    setup.Content = CROWNLINE_SOURCE_DIR "/content";
+    setup.DataFolder = _dir / "data";
+    setup.StartInBattle = true;
+    // The same match every run: the clock follows the frames from a fixed start.
+    setup.FixedClockStart = 1767268800000000;
+    App::SceneSession session(log, setup);
     ASSERT_TRUE(session.IsReady());
     const Engine::LayoutMapping wide({1920, 1080});
     session.Touches().SetMapping(wide);
-    // The shop fills shortly after the start.
-    for (int i = 0; i < 120; ++i)
+    // The loader hands over to the battle scene, whose shop fills shortly after the start.
+    for (int i = 0; i < 120 * 20 && !(session.CurrentBattle() && session.Holds("state:MainState")); ++i)
         session.StepFrame();
+    ASSERT_TRUE(session.CurrentBattle());
+    for (int i = 0; i < 300; ++i)
+        session.StepFrame();
+    Game::Battle& battle = *session.CurrentBattle();
     const auto towers = [&] {
         int n = 0;
-        for (const auto* slot : session.Battle().Board->GetActualTowers(false))
+        for (const auto* slot : battle.Board->GetActualTowers(false))
             n += slot->GetTower() != nullptr;
         return n;
     };
@@ -207,11 +220,10 @@ TEST_F(ScriptedRunTest, WindowPixelsReachTheLayoutThroughTheLetterbox) {
         for (int i = 0; i < 30; ++i)
             session.StepFrame();
     };
-    const auto* card = session.Battle().Shop->CardAt(0);
+    const auto* card = battle.Shop->CardAt(0);
     ASSERT_TRUE(card);
     const Engine::Vec2 cardPixel = wide.LayoutToWindow(card->Position());
-    const auto slot =
-        session.Interface().WorldToLayout(session.Battle().Board->GetActualTowers(false)[2]->Position());
+    const auto slot = battle.ShopCanvas.WorldToLayout(battle.Board->GetActualTowers(false)[2]->Position());
     ASSERT_TRUE(slot);
     const Engine::Vec2 slotPixel = wide.LayoutToWindow({slot->X, slot->Y});
     ASSERT_GT(cardPixel.X, wide.Offset().X);

@@ -1,5 +1,6 @@
 #pragma once
 // A whole application over the shipped content and a fresh data folder, stepped frame by frame.
+#include "game/battle/Battle.h"
 #include "game/battle/board/BoardLayout.h"
 #include "game/config/GameConfig.h"
 #include "game/core/App.h"
@@ -7,6 +8,7 @@
 #include "game/core/SceneSystem.h"
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
+#include "game/match/MatchContent.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,21 +21,10 @@ namespace CoreTests {
 
 inline const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
 
-struct SharedContent {
-    std::unique_ptr<const Game::GameConfig> Config;
-    std::optional<Game::BoardLayout> Layout;
-};
-
-inline const SharedContent& Content() {
-    static const SharedContent content = [] {
-        SharedContent c;
-        auto loaded = Game::LoadGameConfig(ContentDir);
-        c.Config = std::move(loaded.Config);
-        auto layout = Game::LoadBoardLayout(ContentDir);
-        c.Layout = std::move(layout.Layout);
-        return c;
-    }();
-    return content;
+inline const Game::MatchContent& Content() {
+    static const std::unique_ptr<const Game::MatchContent> content =
+        std::move(Game::LoadMatchContent(ContentDir).Content);
+    return *content;
 }
 
 inline constexpr float Frame = 1.0f / 120.0f;
@@ -57,7 +48,17 @@ protected:
         s.Save.PathToFiles = dir;
         s.Save.Now = [] { return Game::DateTime{638'686'079'980'000'000, Game::DateTimeKind::Local}; };
         s.Config = Content().Config.get();
-        s.Layout = Content().Layout ? &*Content().Layout : nullptr;
+        // The battle scene's battle on the screen models, as the window builds it.
+        s.MakeBattle = [](Game::Core::App& context) {
+            Game::BattleSetup b{*Content().Config,        *Content().Layout, context.Save().Data(),
+                                context.Cash(),           context.Events,    context.Logger(),
+                                context.Random.NextUInt()};
+            b.Screens = Game::BattleScreens::Models;
+            b.Upgrades = Content().Upgrades.get();
+            b.BotSettings = Content().Bot.get();
+            b.Camera = &*Content().Camera;
+            return std::make_unique<Game::Battle>(b);
+        };
         s.SplashSeconds = splash;
         s.Version = "1.2.0";
         return s;

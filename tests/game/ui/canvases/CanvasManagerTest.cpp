@@ -452,22 +452,26 @@ TEST_F(WholeRunTest, AMatchEndsOnTheResultStateAndContinueGoesBackToTheMenu) {
     StartToMenu();
     auto* menu = app->UI().GetCanvas<UI::MainMenuCanvas>();
     ASSERT_NE(menu, nullptr);
+    // Past the tutorial, so the shop is timed.
+    app->Save().Data().TutorialCompleted = true;
     app->Canvas.Tap(menu->Battle->PlayButton().WorldRect().Center());
     ASSERT_TRUE(RunUntil([&] { return InScene("GameScene"); }));
     auto* canvas = app->UI().GetCanvas<UI::GameCanvas>();
     ASSERT_NE(canvas, nullptr);
-    // Nobody buys anything: every wave is fought with empty rows until the lives run out.
+    // Nobody buys anything: the shop's time runs out, the first upgrade card is taken, and every wave
+    // is fought with an empty row until the lives run out.
     app->Timing().SetTimeScale(8.0f);
     Battle* battle = app->CurrentBattle();
     int wavesWon = 0;
     auto won = battle->Level->OnFinishWave.Subscribe([&](bool success) { wavesWon += success ? 1 : 0; });
-    ASSERT_TRUE(RunUntil(
+    const bool over = RunUntil(
         [&] {
-            if (battle->Phase() == BattlePhase::Shop)
-                battle->PressFight();
+            ExecuteAction(PlayerAction::TakeUpgrade(0), PlayerActionTargets::Of(*battle, canvas));
             return battle->IsGameOver();
         },
-        600.0f));
+        600.0f);
+    ASSERT_TRUE(over) << "phase " << static_cast<int>(battle->Phase()) << ", wave "
+                      << battle->Level->CurrentWave();
     EXPECT_EQ(battle->Result(), GameOverType::Lose);
     EXPECT_EQ(canvas->ActiveState(), canvas->LoseState);
     EXPECT_TRUE(canvas->LoseState->IsActive());
