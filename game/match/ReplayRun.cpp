@@ -79,7 +79,6 @@ ReplayRunResult RunReplay(const MatchContent& content, const Replay& replay, Eng
         return DateTime::FromUnixMicroseconds(1767268801000000 + frames * 1000000 / 120, DateTimeKind::Local);
     };
     settings.Config = content.Config.get();
-    settings.Layout = &*content.Layout;
     settings.MakeBattle = [&](Core::App& app) {
         SaveData& save = app.Save().Data();
         PrepareReplaySave(replay, save);
