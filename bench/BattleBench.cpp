@@ -8,7 +8,6 @@
 #include "game/shop/CashManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,9 +90,10 @@ void BM_BattleFrameStep(benchmark::State& state) {
     Engine::Subscription count = battle.B.Events.EnemyOnFight.Subscribe([&](Enemy&, Tower&) { ++exchanges; });
     for (auto _ : state)
         battle.B.StepFrame();
-    state.counters["enemies"] = static_cast<double>(battle.B.Fight->PlayerEnemies().size() +
-                                                    battle.B.Fight->BotEnemies().size());
-    state.counters["exchanges/frame"] = static_cast<double>(exchanges) / static_cast<double>(state.iterations());
+    state.counters["enemies"] =
+        static_cast<double>(battle.B.Fight->PlayerEnemies().size() + battle.B.Fight->BotEnemies().size());
+    state.counters["exchanges/frame"] =
+        static_cast<double>(exchanges) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BattleFrameStep)->Unit(benchmark::kMicrosecond);
 

@@ -22,7 +22,11 @@ struct Vec3 {
     float Length() const { return std::sqrt(X * X + Y * Y + Z * Z); }
 };
 
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Distance(Vec3 a, Vec3 b) { return (b - a).Length(); }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline float Distance(Vec3 a, Vec3 b) {
+    return (b - a).Length();
+}
 
 } // namespace Engine

@@ -5,9 +5,13 @@
 
 namespace Engine {
 
-void WaitAwaiter::await_suspend(Task::Handle h) const { h.promise().Sched->ResumeAfter(h, Seconds, On); }
+void WaitAwaiter::await_suspend(Task::Handle h) const {
+    h.promise().Sched->ResumeAfter(h, Seconds, On);
+}
 
-void NextFrameAwaiter::await_suspend(Task::Handle h) const { h.promise().Sched->ResumeNextFrame(h); }
+void NextFrameAwaiter::await_suspend(Task::Handle h) const {
+    h.promise().Sched->ResumeNextFrame(h);
+}
 
 Scheduler::~Scheduler() {
     _entries.clear();
@@ -22,8 +26,16 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
         fn();
         return;
     }
-    _entries.push_back(
-        Entry{Kind::Call, clock, false, _time.Now(clock) + seconds, ++_seq, _time.FrameCount(), owner.Token(), std::move(fn), {}, {}});
+    _entries.push_back(Entry{Kind::Call,
+                             clock,
+                             false,
+                             _time.Now(clock) + seconds,
+                             ++_seq,
+                             _time.FrameCount(),
+                             owner.Token(),
+                             std::move(fn),
+                             {},
+                             {}});
 }
 
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
@@ -48,13 +60,22 @@ void Scheduler::Start(Lifetime& owner, Task task) {
 
 void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
     auto& p = h.promise();
-    _entries.push_back(
-        Entry{Kind::Resume, clock, false, _time.Now(clock) + seconds, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
+    _entries.push_back(Entry{Kind::Resume,
+                             clock,
+                             false,
+                             _time.Now(clock) + seconds,
+                             ++_seq,
+                             _time.FrameCount(),
+                             p.Token,
+                             {},
+                             h,
+                             p.Root});
 }
 
 void Scheduler::ResumeNextFrame(Task::Handle h) {
     auto& p = h.promise();
-    _frameEntries.push_back(Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
+    _frameEntries.push_back(
+        Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
 }
 
 void Scheduler::DestroyRoot(Task::Handle root) {
@@ -66,7 +87,8 @@ void Scheduler::DestroyRoot(Task::Handle root) {
 }
 
 // Moves the due entries of `list` to `due` (in list order) and compacts the rest in place.
-template <class Ready> void Scheduler::TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready) {
+template <class Ready>
+void Scheduler::TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Entry& e = list[i];
@@ -100,8 +122,9 @@ void Scheduler::Tick() {
     const std::size_t firstTimed = due.size();
     TakeDue(_entries, due, [this](const Entry& e) { return _time.Now(e.On) >= e.Due; });
     if (due.size() - firstTimed > 1)
-        std::sort(due.begin() + static_cast<std::ptrdiff_t>(firstTimed), due.end(),
-                  [](const Entry& a, const Entry& b) { return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq; });
+        std::sort(
+            due.begin() + static_cast<std::ptrdiff_t>(firstTimed), due.end(),
+            [](const Entry& a, const Entry& b) { return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq; });
     for (auto& e : due) {
         if (!*e.Token) {
             if (e.What == Kind::Resume)

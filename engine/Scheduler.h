@@ -114,8 +114,12 @@ struct NextFrameAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter Wait(float seconds, Clock clock = Clock::Game) { return {seconds, clock}; }
-inline NextFrameAwaiter NextFrame() { return {}; }
+inline WaitAwaiter Wait(float seconds, Clock clock = Clock::Game) {
+    return {seconds, clock};
+}
+inline NextFrameAwaiter NextFrame() {
+    return {};
+}
 
 class Scheduler {
 public:

@@ -4,8 +4,12 @@
 
 namespace Engine {
 
-void TriggerSpace::AddMover(TriggerVolume* volume) { _movers.push_back(volume); }
-void TriggerSpace::AddStatic(TriggerVolume* volume) { _statics.push_back(volume); }
+void TriggerSpace::AddMover(TriggerVolume* volume) {
+    _movers.push_back(volume);
+}
+void TriggerSpace::AddStatic(TriggerVolume* volume) {
+    _statics.push_back(volume);
+}
 
 void TriggerSpace::Remove(TriggerVolume* volume) {
     std::erase(_movers, volume);

@@ -45,11 +45,13 @@ int RunSandboxCommand(const SandboxArgs& args, const CliOptions& options) {
 } // namespace
 
 void RegisterSandboxCommand(CliContext& cli) {
-    auto* cmd = cli.App.add_subcommand("sandbox", "play a scenario's waves headless and report what happened");
+    auto* cmd =
+        cli.App.add_subcommand("sandbox", "play a scenario's waves headless and report what happened");
     auto args = std::make_shared<SandboxArgs>();
     cmd->add_option("SCENARIO", args->Scenario, "scenario file (JSON)")->required();
     cmd->add_option("--out", args->Out, "write the result here instead of standard output");
-    cmd->callback([&cli, args] { cli.Action = [&cli, args] { return RunSandboxCommand(*args, cli.Options); }; });
+    cmd->callback(
+        [&cli, args] { cli.Action = [&cli, args] { return RunSandboxCommand(*args, cli.Options); }; });
 }
 
 } // namespace Tools

@@ -6,12 +6,14 @@
 namespace Game {
 
 int Item::Health() const {
-    const int base = HealthOverride ? *HealthOverride : Config->GetHealth(IsBotItem, _context->Save, _context->Log);
+    const int base =
+        HealthOverride ? *HealthOverride : Config->GetHealth(IsBotItem, _context->Save, _context->Log);
     return base + Config->GetUpgradeParameter(TowerParameters::Health, Level);
 }
 
 int Item::Attack() const {
-    const int base = AttackOverride ? *AttackOverride : Config->GetAttack(IsBotItem, _context->Save, _context->Log);
+    const int base =
+        AttackOverride ? *AttackOverride : Config->GetAttack(IsBotItem, _context->Save, _context->Log);
     return base + Config->GetUpgradeParameter(TowerParameters::Attack, Level);
 }
 

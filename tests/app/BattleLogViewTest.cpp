@@ -18,7 +18,6 @@ namespace {
 
 using namespace Game;
 
-
 // Layout points of the view (the panel, 870 x 1600, is centred at x 455 left of the button).
 constexpr Engine::Vec2 ButtonAt{985.0f, 1290.0f};
 constexpr Engine::Vec2 InsidePanel{455.0f, 960.0f};

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <limits>
-
 #include <set>
 #include <vector>
 
@@ -70,8 +69,9 @@ TEST(Random, ShuffleWalksFromTheEndWithTheSharedDraws) {
 }
 
 TEST(Numbers, RoundHalfEven) {
-    const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {1.4f, 1}, {2.4f, 2},
-                                           {2.6f, 3}, {-2.5f, -2}, {-3.5f, -4}, {-1.2f, -1}, {7.0f, 7}};
+    const std::pair<float, int> cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2}, {3.5f, 4},
+                                           {1.4f, 1},   {2.4f, 2},   {2.6f, 3}, {-2.5f, -2},
+                                           {-3.5f, -4}, {-1.2f, -1}, {7.0f, 7}};
     for (auto [in, out] : cases)
         EXPECT_EQ(Engine::RoundHalfEven(in), out) << in;
 }
@@ -81,7 +81,8 @@ TEST(Numbers, CoefficientProductsTruncateTowardZero) {
         float k;
         int v;
         int out;
-    } cases[] = {{1.5f, 3, 4}, {0.8f, 11, 8}, {0.8f, 7, 5}, {1.0f, 9, 9}, {1.5f, -3, -4}, {0.1f, 30, 3}, {0.0f, 50, 0}};
+    } cases[] = {{1.5f, 3, 4},   {0.8f, 11, 8}, {0.8f, 7, 5}, {1.0f, 9, 9},
+                 {1.5f, -3, -4}, {0.1f, 30, 3}, {0.0f, 50, 0}};
     for (auto c : cases)
         EXPECT_EQ(Engine::MulTrunc(c.k, c.v), c.out) << c.k << " x " << c.v;
 }

@@ -1,8 +1,8 @@
-#include "engine/FrameDriver.h"
 #include "engine/Scheduler.h"
 
-#include <gtest/gtest.h>
+#include "engine/FrameDriver.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

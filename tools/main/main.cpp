@@ -1,3 +1,5 @@
 #include "tools/Cli.h"
 
-int main(int argc, char** argv) { return Tools::RunCli(argc, argv); }
+int main(int argc, char** argv) {
+    return Tools::RunCli(argc, argv);
+}

@@ -5,17 +5,16 @@
 #include "engine/Log.h"
 #include "tools/sandbox/Scenario.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace Tools {
 
 struct SandboxResult {
-    nlohmann::json Result;             // valid when Errors is empty
-    std::vector<std::string> Errors;   // "file: /json/path: problem"
+    nlohmann::json Result;           // valid when Errors is empty
+    std::vector<std::string> Errors; // "file: /json/path: problem"
 };
 
 // scenarioFile names the file in errors; a relative `content` is taken from the scenario's folder.

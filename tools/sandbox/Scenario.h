@@ -5,10 +5,9 @@
 // applied to a battle.
 #include "game/config/BattleEnums.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,7 +70,7 @@ struct Scenario {
 };
 
 // The upgrade-state members a scenario may set, in the order they are applied.
-inline const char* const ScenarioUpgradeNames[] = {"TemporaryBonus",   "DecreaseEnemyStatsCoefficient",
+inline const char* const ScenarioUpgradeNames[] = {"TemporaryBonus",    "DecreaseEnemyStatsCoefficient",
                                                    "PoisonCoefficient", "ExplosionCoefficient",
                                                    "DeathCoefficient",  "ExpCoefficient",
                                                    "ExtraMaxLevel"};
