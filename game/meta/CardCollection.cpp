@@ -109,7 +109,8 @@ CardUpgradeResult CardCollection::Upgrade(const Card& card) {
         return CardUpgradeResult::NotEnoughParts;
     if (!_cash.IsEnoughOverall(entry.Cost))
         return CardUpgradeResult::NotEnoughCurrency;
-    _cash.SpendAndSave(entry.Cost);
+    // Paid by the rule it was judged by: the match purse first, then the overall amount.
+    _cash.SpendOverallAndSave(entry.Cost);
     const std::string towerName = card.Tower ? card.Tower->Name : card.CardKey();
     _save.UpgradeCard(
         card.CardKey(),

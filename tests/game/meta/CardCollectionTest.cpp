@@ -142,6 +142,17 @@ TEST_F(Collection, AnUpgradePaysThePriceSpendsThePartsKeepsTheRestAndTells) {
     EXPECT_FALSE(collection->HasSomethingToUpgrade());
 }
 
+TEST_F(Collection, AnUpgradePaidPartlyFromTheMatchPurseNeverLeavesTheBalanceNegative) {
+    // Judged on both purses, so it is paid from both: 60 overall and 40 in the match cover 100.
+    save.TowersCards["a"] = CardSaveData(0, 10);
+    save.Currencies[Currencies::SoftCurrency] = 60;
+    save.InGameCurrencies[Currencies::SoftCurrency] = 40;
+    Make();
+    ASSERT_EQ(collection->Upgrade(a.card), CardUpgradeResult::Upgraded);
+    EXPECT_EQ(save.Currencies[Currencies::SoftCurrency], 0.0f);
+    EXPECT_EQ(save.InGameCurrencies[Currencies::SoftCurrency], 0.0f);
+}
+
 TEST_F(Collection, AnUpgradeThatCannotBePaidOrLacksPartsChangesNothing) {
     struct Case {
         int parts;
