@@ -46,7 +46,7 @@ enum class FieldKind {
     // Decimal numbers.
     FightSetting,     // 0 .. fight distance, speed or delay limit
     NonNegative,      // 0 and up
-    Signed,           // any finite or infinite value
+    Signed,           // any value a float holds
     Chance,           // 0 .. 1
     CycleCoefficient, // 0 .. whole-number multiplier limit
     CurrencyAmount,   // 0 .. cost limit
@@ -78,7 +78,7 @@ public:
     virtual bool String(const char* name, std::string& field, Text text, Need need = Need::Required) = 0;
     virtual bool Bool(const char* name, bool& field, Need need = Need::Optional) = 0;
     virtual bool Cost(const char* name, Core::Cost& field, FieldKind kind, Need need = Need::Required) = 0;
-    // An array of costs, each within the kind's limit; the invalid ones are left out.
+    // An array of prices, each within the cost limit; the invalid ones are left out.
     virtual bool Costs(const char* name, std::vector<Core::Cost>& field, FieldKind kind, Need need) = 0;
     virtual bool Strings(const char* name, std::vector<std::string>& field, Text text, Need need) = 0;
     // A colour written "#RRGGBBAA".
