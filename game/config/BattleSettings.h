@@ -3,6 +3,7 @@
 // speeds and delays; the drag-and-drop feel; the presentation of towers and enemies. One of each,
 // owned by the GameConfig.
 #include "game/config/BattleEnums.h"
+#include "game/config/RecordFields.h"
 
 namespace Game {
 
@@ -12,6 +13,14 @@ struct GlobalGameSettingsSO {
     int ShopTimer = 90;       // seconds of the shop phase
     int AbilityTimer = 90;    // seconds of the hero-upgrade phase
     int ExpAmountByTower = 5; // experience one merged card gives
+
+    void Fields(FieldVisitor& v) {
+        v.Int("LifesCount", LifesCount, FieldKind::PositiveCount);
+        v.Int("InventorySize", InventorySize, FieldKind::PositiveCount);
+        v.Int("ShopTimer", ShopTimer, FieldKind::Timer);
+        v.Int("AbilityTimer", AbilityTimer, FieldKind::Timer);
+        v.Int("ExpAmountByTower", ExpAmountByTower, FieldKind::Experience);
+    }
 };
 
 // Distances are lengths along an enemy path, speeds path length per second, durations seconds of
@@ -31,6 +40,25 @@ struct FightSystemSettingsSO {
     float DelayToStopEnemiesOnDefeatRoyalTower = 0.2f;
     float DelayToFinishWaveOnDefeatRoyalTower = 0.5f;
     float DelayToHideEnemy = 0.5f;
+
+    void Fields(FieldVisitor& v) {
+        v.Float("DelayToStartFight", DelayToStartFight, FieldKind::FightSetting);
+        v.Float("SplineStartPoint", SplineStartPoint, FieldKind::FightSetting);
+        v.Float("OffsetBetweenEnemies", OffsetBetweenEnemies, FieldKind::FightSetting);
+        v.Float("OffsetForFirstEnemy", OffsetForFirstEnemy, FieldKind::FightSetting);
+        v.Float("DefaultEnemySpeed", DefaultEnemySpeed, FieldKind::FightSetting);
+        v.Float("StepForwardEnemySpeed", StepForwardEnemySpeed, FieldKind::FightSetting);
+        v.Float("StepForwardDuration", StepForwardDuration, FieldKind::FightSetting);
+        v.Float("MaximumEnemySpeed", MaximumEnemySpeed, FieldKind::FightSetting);
+        v.Float("ChangeEnemySpeedDelta", ChangeEnemySpeedDelta, FieldKind::FightSetting);
+        v.Float("ShowEnemyUIDuration", ShowEnemyUIDuration, FieldKind::FightSetting);
+        v.Float("IgnoreRotationDuration", IgnoreRotationDuration, FieldKind::FightSetting);
+        v.Float("DelayToStopEnemiesOnDefeatRoyalTower", DelayToStopEnemiesOnDefeatRoyalTower,
+                FieldKind::FightSetting);
+        v.Float("DelayToFinishWaveOnDefeatRoyalTower", DelayToFinishWaveOnDefeatRoyalTower,
+                FieldKind::FightSetting);
+        v.Float("DelayToHideEnemy", DelayToHideEnemy, FieldKind::FightSetting);
+    }
 };
 
 struct DragNDropSettings {
@@ -47,8 +75,25 @@ struct DragNDropSettings {
     float SetupTowerSlotDuration = 0.4f;
     float SetupTowerOffsetY = 0.35f;
     float DelayToHideItem = 0.15f;
+
+    void Fields(FieldVisitor& v) {
+        v.Float("OffsetOnDragByYPercent", OffsetOnDragByYPercent, FieldKind::NonNegative);
+        v.Float("DistanceToClosestLevelSlot", DistanceToClosestLevelSlot, FieldKind::NonNegative);
+        v.Float("DistanceToClosestUISlot", DistanceToClosestUISlot, FieldKind::NonNegative);
+        v.Float("ClosestUISlotScale", ClosestUISlotScale, FieldKind::NonNegative);
+        v.Float("ClosestLevelSlotScale", ClosestLevelSlotScale, FieldKind::NonNegative);
+        v.Float("ScaleDuration", ScaleDuration, FieldKind::NonNegative);
+        v.Float("TouchScale", TouchScale, FieldKind::NonNegative);
+        v.Float("TouchScaleDuration", TouchScaleDuration, FieldKind::NonNegative);
+        v.Float("FollowDragSpeed", FollowDragSpeed, FieldKind::NonNegative);
+        v.Float("DelayToStartDrag", DelayToStartDrag, FieldKind::NonNegative);
+        v.Float("SetupTowerSlotDuration", SetupTowerSlotDuration, FieldKind::NonNegative);
+        v.Float("SetupTowerOffsetY", SetupTowerOffsetY, FieldKind::NonNegative);
+        v.Float("DelayToHideItem", DelayToHideItem, FieldKind::NonNegative);
+    }
 };
 
+// Offsets and angles may be negative; durations may not.
 struct CharacterSettingsSO {
     float SpawnSpriteFadeInDuration = 0.5f;
     float SpawnSpriteFadeInValue = -0.1f;
@@ -63,6 +108,22 @@ struct CharacterSettingsSO {
     float StunAnimEndDuration = 0.5f;
     float ImpulseMoveDuration = 0.5f;
     Easing ImpulseMoveEasing = Easing::InOutSine;
+
+    void Fields(FieldVisitor& v) {
+        v.Float("SpawnSpriteFadeInDuration", SpawnSpriteFadeInDuration, FieldKind::NonNegative);
+        v.Float("SpawnSpriteFadeInValue", SpawnSpriteFadeInValue, FieldKind::Signed);
+        v.Float("HitEffectOnValue", HitEffectOnValue, FieldKind::Signed);
+        v.Float("HitEffectAppearDuration", HitEffectAppearDuration, FieldKind::NonNegative);
+        v.Float("HitEffectDisappearDuration", HitEffectDisappearDuration, FieldKind::NonNegative);
+        v.Float("HitEffectOffDelay", HitEffectOffDelay, FieldKind::NonNegative);
+        v.Float("IdleSpriteAnimCycleDuration", IdleSpriteAnimCycleDuration, FieldKind::NonNegative);
+        v.Float("IdleSpriteAnimMoveDistance", IdleSpriteAnimMoveDistance, FieldKind::Signed);
+        v.Float("StunAnimCycleDuration", StunAnimCycleDuration, FieldKind::NonNegative);
+        v.Float("StunAnimRotateAngleLeftRight", StunAnimRotateAngleLeftRight, FieldKind::Signed);
+        v.Float("StunAnimEndDuration", StunAnimEndDuration, FieldKind::NonNegative);
+        v.Float("ImpulseMoveDuration", ImpulseMoveDuration, FieldKind::NonNegative);
+        v.Enum("ImpulseMoveEasing", ImpulseMoveEasing, Need::Optional);
+    }
 };
 
 } // namespace Game

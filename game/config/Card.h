@@ -5,6 +5,7 @@
 // All are owned by the GameConfig and referred to by pointer.
 #include "engine/Log.h"
 #include "game/config/BattleEnums.h"
+#include "game/config/RecordFields.h"
 #include "game/shop/Currencies.h"
 
 #include <cstdint>
@@ -19,12 +20,23 @@ struct TowerSettingsSO;
 struct CardUpgadeParameter {
     CardUpgradeParameterTypes Type = CardUpgradeParameterTypes::HP;
     int Value = 0;
+
+    void Fields(FieldVisitor& v) {
+        v.Enum("Type", Type, Need::Required);
+        v.Int("Value", Value, FieldKind::Stat, Need::Required);
+    }
 };
 
 struct CardLevelData {
     int Amount = 0;  // card parts needed to leave this level
     Core::Cost Cost; // currency price of leaving it
     std::vector<CardUpgadeParameter> Parameters;
+
+    void Fields(FieldVisitor& v) {
+        v.Int("Amount", Amount, FieldKind::Parts, Need::Required);
+        v.Cost("Cost", Cost, FieldKind::Price);
+        v.Records("Parameters", Parameters, Need::Required);
+    }
 };
 
 struct Card {
@@ -36,6 +48,15 @@ struct Card {
 
     const std::string& CardKey() const { return _cardKey; }
     void SetCardKey(std::string key) { _cardKey = std::move(key); }
+
+    void Fields(FieldVisitor& v) {
+        v.Key("Key");
+        v.Ref("Tower", Tower);
+        if (v.Records("MetaLevelsData", MetaLevelsData, Need::Required) &&
+            MetaLevelsData.size() != static_cast<std::size_t>(MaxMetaLevel))
+            v.Problem("MetaLevelsData", "a card needs exactly " + std::to_string(MaxMetaLevel) +
+                                            " levels, got " + std::to_string(MetaLevelsData.size()));
+    }
 
 private:
     std::string _cardKey;
@@ -62,10 +83,17 @@ struct Color32 {
 struct RarityColor {
     TowerRarityTypes towerRarityType = TowerRarityTypes::Default;
     Color32 rarityColor;
+
+    void Fields(FieldVisitor& v) {
+        v.Enum("towerRarityType", towerRarityType, Need::Required);
+        v.Color("rarityColor", rarityColor, Need::Required);
+    }
 };
 
 struct CardRarityColor {
     std::vector<RarityColor> rarityColors;
+
+    void Fields(FieldVisitor& v) { v.Records("rarityColors", rarityColors, Need::Required); }
 
     // The first entry's colour for that rarity; transparent black when none.
     Color32 GetColorByRarity(TowerRarityTypes rarity) const;

@@ -4,6 +4,7 @@
 // Used by the content loaders and by the tools' own inputs (scenarios).
 #include "engine/EnumTable.h"
 #include "game/config/JsonReader.h"
+#include "game/config/RecordFields.h"
 #include "game/shop/Currencies.h"
 
 #include <climits>
@@ -20,8 +21,6 @@
 namespace Game::ContentLoading {
 
 using Json = nlohmann::json;
-
-enum class Need { Required, Optional };
 
 // Collects the errors of one file.
 class ContentFile {

@@ -1,6 +1,7 @@
 #pragma once
 // CurrenciesSettingsSO: per currency the amount a battle starts with in the in-game set, and its icon.
 // Owned by the GameConfig; the loaded content configures every currency.
+#include "game/config/RecordFields.h"
 #include "game/shop/Currencies.h"
 
 #include <map>
@@ -11,6 +12,11 @@ namespace Game::Core {
 struct CurrencySettings {
     float StartValue = 0.0f;
     std::string Icon; // asset name
+
+    void Fields(FieldVisitor& v) {
+        v.Float("StartValue", StartValue, FieldKind::CurrencyAmount, Need::Required);
+        v.String("Icon", Icon, Text::NonEmpty);
+    }
 };
 
 struct CurrenciesSettingsSO {

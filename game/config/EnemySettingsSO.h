@@ -3,6 +3,7 @@
 // GameConfig); EnemyData is one enemy of a wave, pointing at its kind; WaveData lists a wave's enemies
 // in spawn order.
 #include "game/config/BattleEnums.h"
+#include "game/config/RecordFields.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ struct EnemyPrefab {
     bool IsBossEnemy = false;
     BossEffectTypes EffectTypes = BossEffectTypes::AttackEqualsHP; // read only for a boss
     int ExtraHealthOnTakeDamage = 5;                               // read only for a boss
+
+    void Fields(FieldVisitor& v) {
+        v.String("Asset", Asset, Text::NonEmpty);
+        v.Bool("IsBossEnemy", IsBossEnemy);
+        v.Enum("EffectTypes", EffectTypes, IsBossEnemy ? Need::Required : Need::Optional);
+        v.Int("ExtraHealthOnTakeDamage", ExtraHealthOnTakeDamage, FieldKind::Stat);
+    }
 };
 
 struct EnemySettingsSO {
@@ -25,6 +33,18 @@ struct EnemySettingsSO {
 
     const std::string& EnemyKey() const { return _enemyKey; }
     void SetEnemyKey(std::string key) { _enemyKey = std::move(key); }
+
+    void Fields(FieldVisitor& v) {
+        v.Key("Key");
+        const bool typeOk = v.Enum("Type", Type, Need::Required);
+        v.Object("Prefab", Need::Required, [&](FieldVisitor& p) {
+            Prefab.Fields(p);
+            if (typeOk && p.Valid() && (Type == EnemyTypes::Boss) != Prefab.IsBossEnemy)
+                p.Problem("IsBossEnemy", Type == EnemyTypes::Boss
+                                             ? "a Boss enemy needs a BossEnemy prefab"
+                                             : "only a Boss enemy has a BossEnemy prefab");
+        });
+    }
 
 private:
     std::string _enemyKey;
@@ -37,11 +57,22 @@ struct EnemyData {
     int Attack = 0;
 
     std::unique_ptr<EnemyData> Clone() const { return std::make_unique<EnemyData>(*this); }
+
+    void Fields(FieldVisitor& v) {
+        v.Ref("Config", Config);
+        v.Int("Health", Health, FieldKind::Health, Need::Required);
+        v.Int("Attack", Attack, FieldKind::Stat, Need::Required);
+    }
 };
 
-// A wave holds at least one enemy (the loader enforces it).
+// A wave holds at least one enemy (its field list enforces it).
 struct WaveData {
     std::vector<EnemyData> Enemies;
+
+    void Fields(FieldVisitor& v) {
+        if (v.Records("Enemies", Enemies, Need::Required) && Enemies.empty())
+            v.Problem("Enemies", "a wave needs at least one enemy");
+    }
 };
 
 } // namespace Game

@@ -14,10 +14,20 @@ namespace Game {
 struct TowerRarityData {
     TowerRarityTypes Rarity = TowerRarityTypes::Default;
     float Chance = 0.0f; // weight on a 0-to-1 scale
+
+    void Fields(FieldVisitor& v) {
+        v.Enum("Rarity", Rarity, Need::Required);
+        v.Float("Chance", Chance, FieldKind::Chance, Need::Required);
+    }
 };
 
 struct TowerRaritySettingsSO {
     std::vector<TowerRarityData> RarityDropChances; // walked in array order
+
+    void Fields(FieldVisitor& v) {
+        if (v.Records("RarityDropChances", RarityDropChances, Need::Required) && RarityDropChances.empty())
+            v.Problem("RarityDropChances", "needs at least one entry");
+    }
 
     // The rarity of the first entry at which the running sum of chances reaches `value`; Epic when
     // none does.

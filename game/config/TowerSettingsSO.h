@@ -5,6 +5,7 @@
 // Records are owned by the GameConfig they were loaded into and referred to by pointer.
 #include "engine/Log.h"
 #include "game/config/BattleEnums.h"
+#include "game/config/RecordFields.h"
 #include "game/shop/Currencies.h"
 
 #include <string>
@@ -18,6 +19,11 @@ struct SaveData;
 struct UpgradeParameter {
     TowerParameters Parameter = TowerParameters::Health;
     int Value = 0;
+
+    void Fields(FieldVisitor& v) {
+        v.Enum("Parameter", Parameter, Need::Required);
+        v.Int("Value", Value, FieldKind::Stat, Need::Required);
+    }
 };
 
 // One level step: entry i of Upgrades is the step from level i to level i + 1.
@@ -27,37 +33,22 @@ struct TowerUpgrade {
 
     // The Value of the first matching entry, else 0.
     int GetParameter(TowerParameters parameter) const;
+
+    void Fields(FieldVisitor& v) {
+        v.Int("RequiredExp", RequiredExp, FieldKind::RequiredExp, Need::Required);
+        v.Records("Parameters", Parameters, Need::Required);
+    }
 };
 
 // One display line of a tower's effects.
 struct TowerEffect {
     EffectConditionTypes Condition = EffectConditionTypes::Extra;
     std::string Description; // may hold sprite codes (EffectsConditionNamesSO)
-};
 
-// What a tower record's own field counts, which sets the range it is read with.
-enum class TowerFieldKind {
-    Tokens,
-    Stat,
-    Percent,
-    Experience,
-    Coefficient,
-    Count,
-    LevelIndex,
-    LevelNumber,
-    Unbounded
-};
-
-// Walks the fields a per-type record adds, in their reading order, by their content names. Every
-// own field is optional unless marked required.
-class TowerFieldVisitor {
-public:
-    virtual void Int(const char* name, int& field, TowerFieldKind kind) = 0;
-    virtual void Enum(const char* name, SkillTypes& field, bool required) = 0;
-    virtual void Enum(const char* name, TowerTypes& field, bool required) = 0;
-
-protected:
-    ~TowerFieldVisitor() = default;
+    void Fields(FieldVisitor& v) {
+        v.Enum("Condition", Condition, Need::Required);
+        v.String("Description", Description, Text::NonEmpty);
+    }
 };
 
 struct TowerSettingsSO {
@@ -93,8 +84,10 @@ struct TowerSettingsSO {
     // Sum of the gains of `parameter` over the level steps below `level`.
     int GetUpgradeParameter(TowerParameters parameter, int level) const;
 
+    // The fields every tower record has, read after its Type and its own fields.
+    void Fields(FieldVisitor& v);
     // The fields of the record's own type; the plain record has none.
-    virtual void OwnFields(TowerFieldVisitor&) {}
+    virtual void OwnFields(FieldVisitor&) {}
 
 private:
     std::string _cardKey;
@@ -104,9 +97,9 @@ struct ChestTowerSettingsSO : TowerSettingsSO {
     int TokensIfCloseToRoyal = 2;
     int TokensIfNot = 1;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("TokensIfCloseToRoyal", TokensIfCloseToRoyal, TowerFieldKind::Tokens);
-        v.Int("TokensIfNot", TokensIfNot, TowerFieldKind::Tokens);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("TokensIfCloseToRoyal", TokensIfCloseToRoyal, FieldKind::Tokens);
+        v.Int("TokensIfNot", TokensIfNot, FieldKind::Tokens);
     }
 };
 
@@ -114,9 +107,9 @@ struct TreasurerTowerSettingsSO : TowerSettingsSO {
     int TokensIfCloseToChest = 1;
     int AttackToNearChestsByLevel = 5;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("TokensIfCloseToChest", TokensIfCloseToChest, TowerFieldKind::Tokens);
-        v.Int("AttackToNearChestsByLevel", AttackToNearChestsByLevel, TowerFieldKind::Stat);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("TokensIfCloseToChest", TokensIfCloseToChest, FieldKind::Tokens);
+        v.Int("AttackToNearChestsByLevel", AttackToNearChestsByLevel, FieldKind::Stat);
     }
 };
 
@@ -125,10 +118,10 @@ struct GuardianTowerSettingsSO : TowerSettingsSO {
     int AttackOnDeathByLevel = 1;
     int BonusCoefToChestAndRoyal = 2;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("HPOnDeathByLevel", HPOnDeathByLevel, TowerFieldKind::Stat);
-        v.Int("AttackOnDeathByLevel", AttackOnDeathByLevel, TowerFieldKind::Stat);
-        v.Int("BonusCoefToChestAndRoyal", BonusCoefToChestAndRoyal, TowerFieldKind::Coefficient);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("HPOnDeathByLevel", HPOnDeathByLevel, FieldKind::Stat);
+        v.Int("AttackOnDeathByLevel", AttackOnDeathByLevel, FieldKind::Stat);
+        v.Int("BonusCoefToChestAndRoyal", BonusCoefToChestAndRoyal, FieldKind::Coefficient);
     }
 };
 
@@ -138,10 +131,9 @@ struct GlassTowerSettingsSO : TowerSettingsSO {
     int StartWavePermanentAttackPerLevel = 1;
     int DeathTemporaryAttackToRoyalPercent = 20;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("StartWavePermanentAttackPerLevel", StartWavePermanentAttackPerLevel, TowerFieldKind::Stat);
-        v.Int("DeathTemporaryAttackToRoyalPercent", DeathTemporaryAttackToRoyalPercent,
-              TowerFieldKind::Percent);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("StartWavePermanentAttackPerLevel", StartWavePermanentAttackPerLevel, FieldKind::Stat);
+        v.Int("DeathTemporaryAttackToRoyalPercent", DeathTemporaryAttackToRoyalPercent, FieldKind::Percent);
     }
 };
 
@@ -149,26 +141,25 @@ struct PaladinTowerSettingsSO : TowerSettingsSO {
     int StartWaveTemporaryAttackPerLevel = 1;
     int ShieldPerLevel = 1;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("StartWaveTemporaryAttackPerLevel", StartWaveTemporaryAttackPerLevel, TowerFieldKind::Stat);
-        v.Int("ShieldPerLevel", ShieldPerLevel, TowerFieldKind::Count);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("StartWaveTemporaryAttackPerLevel", StartWaveTemporaryAttackPerLevel, FieldKind::Stat);
+        v.Int("ShieldPerLevel", ShieldPerLevel, FieldKind::Count);
     }
 };
 
 struct MonkTowerSettingsSO : TowerSettingsSO {
     SkillTypes Skill = SkillTypes::GrowingHead;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Enum("Skill", Skill, true); }
+    void OwnFields(FieldVisitor& v) override { v.Enum("Skill", Skill, Need::Required); }
 };
 
 struct SquireTowerSettingsSO : TowerSettingsSO {
     int OnPrayerSkillPermanentAttackPerLevel = 1;
     int OnPrayerSkillPermanentHPPerLevel = 1;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("OnPrayerSkillPermanentAttackPerLevel", OnPrayerSkillPermanentAttackPerLevel,
-              TowerFieldKind::Stat);
-        v.Int("OnPrayerSkillPermanentHPPerLevel", OnPrayerSkillPermanentHPPerLevel, TowerFieldKind::Stat);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("OnPrayerSkillPermanentAttackPerLevel", OnPrayerSkillPermanentAttackPerLevel, FieldKind::Stat);
+        v.Int("OnPrayerSkillPermanentHPPerLevel", OnPrayerSkillPermanentHPPerLevel, FieldKind::Stat);
     }
 };
 
@@ -177,10 +168,10 @@ struct ChameleonTowerSettingsSO : TowerSettingsSO {
     int PermanentAttackOnRerollPerLevel = 1;
     int HPChance = 50; // percent
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("PermanentHPOnRerollPerLevel", PermanentHPOnRerollPerLevel, TowerFieldKind::Stat);
-        v.Int("PermanentAttackOnRerollPerLevel", PermanentAttackOnRerollPerLevel, TowerFieldKind::Stat);
-        v.Int("HPChance", HPChance, TowerFieldKind::Percent);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("PermanentHPOnRerollPerLevel", PermanentHPOnRerollPerLevel, FieldKind::Stat);
+        v.Int("PermanentAttackOnRerollPerLevel", PermanentAttackOnRerollPerLevel, FieldKind::Stat);
+        v.Int("HPChance", HPChance, FieldKind::Percent);
     }
 };
 
@@ -191,13 +182,13 @@ struct CommanderTowerSettingsSO : TowerSettingsSO {
     TowerTypes RequiredTowerType = TowerTypes::Paladin;
     int RequiredTowerLevel = 3; // counts levels from 1
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("PermanentHPOnStartWavePerLevel", PermanentHPOnStartWavePerLevel, TowerFieldKind::Stat);
-        v.Int("PermanentAttackOnStartWavePerLevel", PermanentAttackOnStartWavePerLevel, TowerFieldKind::Stat);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("PermanentHPOnStartWavePerLevel", PermanentHPOnStartWavePerLevel, FieldKind::Stat);
+        v.Int("PermanentAttackOnStartWavePerLevel", PermanentAttackOnStartWavePerLevel, FieldKind::Stat);
         v.Int("TokensPerLevelOnStartWaveIfHaveExactTower", TokensPerLevelOnStartWaveIfHaveExactTower,
-              TowerFieldKind::Tokens);
-        v.Enum("RequiredTowerType", RequiredTowerType, false);
-        v.Int("RequiredTowerLevel", RequiredTowerLevel, TowerFieldKind::LevelNumber);
+              FieldKind::Tokens);
+        v.Enum("RequiredTowerType", RequiredTowerType, Need::Optional);
+        v.Int("RequiredTowerLevel", RequiredTowerLevel, FieldKind::LevelNumber);
     }
 };
 
@@ -205,59 +196,58 @@ struct FlowerTowerSettingsSO : TowerSettingsSO {
     int StatsPercentToNeighboursOnStartWave = 20;
     int TokensPerLevelOnEachCardGain = 1;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("StatsPercentToNeighboursOnStartWave", StatsPercentToNeighboursOnStartWave,
-              TowerFieldKind::Percent);
-        v.Int("TokensPerLevelOnEachCardGain", TokensPerLevelOnEachCardGain, TowerFieldKind::Tokens);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("StatsPercentToNeighboursOnStartWave", StatsPercentToNeighboursOnStartWave, FieldKind::Percent);
+        v.Int("TokensPerLevelOnEachCardGain", TokensPerLevelOnEachCardGain, FieldKind::Tokens);
     }
 };
 
 struct HydraTowerSettingsSO : TowerSettingsSO {
     SkillTypes Skill = SkillTypes::GrowingHead;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Enum("Skill", Skill, true); }
+    void OwnFields(FieldVisitor& v) override { v.Enum("Skill", Skill, Need::Required); }
 };
 
 struct SlugTowerSettingsSO : TowerSettingsSO {
     int NotUsed = 0;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Int("NotUsed", NotUsed, TowerFieldKind::Unbounded); }
+    void OwnFields(FieldVisitor& v) override { v.Int("NotUsed", NotUsed, FieldKind::Unbounded); }
 };
 
 struct StargazerTowerSettingsSO : TowerSettingsSO {
     SkillTypes Skill = SkillTypes::GrowingHead;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Enum("Skill", Skill, true); }
+    void OwnFields(FieldVisitor& v) override { v.Enum("Skill", Skill, Need::Required); }
 };
 
 struct CastIronTowerSettingsSO : TowerSettingsSO {
     int PermanentHPBonus = 75;
     int PermanentHPRequiredLevel = 3; // 0-based
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("PermanentHPBonus", PermanentHPBonus, TowerFieldKind::Stat);
-        v.Int("PermanentHPRequiredLevel", PermanentHPRequiredLevel, TowerFieldKind::LevelIndex);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("PermanentHPBonus", PermanentHPBonus, FieldKind::Stat);
+        v.Int("PermanentHPRequiredLevel", PermanentHPRequiredLevel, FieldKind::LevelIndex);
     }
 };
 
 struct SnakeTowerSettingsSO : TowerSettingsSO {
     SkillTypes Skill = SkillTypes::GrowingHead;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Enum("Skill", Skill, true); }
+    void OwnFields(FieldVisitor& v) override { v.Enum("Skill", Skill, Need::Required); }
 };
 
 struct ProfessorTowerSettingsSO : TowerSettingsSO {
     int ExpToNeighbours = 1;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("ExpToNeighbours", ExpToNeighbours, TowerFieldKind::Experience);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("ExpToNeighbours", ExpToNeighbours, FieldKind::Experience);
     }
 };
 
 struct DynamiteTowerSettingsSO : TowerSettingsSO {
     SkillTypes Skill = SkillTypes::GrowingHead;
 
-    void OwnFields(TowerFieldVisitor& v) override { v.Enum("Skill", Skill, true); }
+    void OwnFields(FieldVisitor& v) override { v.Enum("Skill", Skill, Need::Required); }
 };
 
 struct RoyalTowerSettingsSO : TowerSettingsSO {
@@ -266,11 +256,11 @@ struct RoyalTowerSettingsSO : TowerSettingsSO {
     int ATK = 2;
     int ExpPerTowerLvlUp = 2;
 
-    void OwnFields(TowerFieldVisitor& v) override {
-        v.Int("Tokens", Tokens, TowerFieldKind::Tokens);
-        v.Int("HP", HP, TowerFieldKind::Stat);
-        v.Int("ATK", ATK, TowerFieldKind::Stat);
-        v.Int("ExpPerTowerLvlUp", ExpPerTowerLvlUp, TowerFieldKind::Experience);
+    void OwnFields(FieldVisitor& v) override {
+        v.Int("Tokens", Tokens, FieldKind::Tokens);
+        v.Int("HP", HP, FieldKind::Stat);
+        v.Int("ATK", ATK, FieldKind::Stat);
+        v.Int("ExpPerTowerLvlUp", ExpPerTowerLvlUp, FieldKind::Experience);
     }
 };
 
