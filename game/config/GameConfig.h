@@ -13,11 +13,10 @@
 #include "game/config/SkillSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
