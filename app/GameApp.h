@@ -1,12 +1,13 @@
 #pragma once
-// GameApp: the front end's entry. It opens SDL (a resizable high-DPI portrait window, or with the
-// dummy video driver a software renderer drawing into an off-screen surface) and builds the one
-// session, which runs the loop in it: SDL events to touches, keys, focus and quit; logic in fixed
+// GameApp: the front end's entry. It opens SDL (a resizable high-DPI window sized to the display, or
+// with the dummy video driver a software renderer drawing into an off-screen surface) and builds the
+// one session, which runs the loop in it: SDL events to touches, keys, focus and quit; logic in fixed
 // frames of 1/120 s (from the wall clock, or exactly one per frame in a scripted run); drawing the
-// world and the interface letterboxed into the output. A scripted run plays its steps, writes its shots (PNG)
-// and dumps (JSON), exits 0 when done and 2 with a message on a timeout or a malformed script. A replay plays
-// the recorded match again (off screen in fixed frames, printing its result line); one that ends otherwise
-// than its recording exits with PlaybackDiffersExitCode.
+// portrait layout centred in the output with the world (and a wide window's side panels) out to its
+// edges. A scripted run plays its steps, writes its shots (PNG) and dumps (JSON), exits 0 when done
+// and 2 with a message on a timeout or a malformed script. A replay plays the recorded match again
+// (off screen in fixed frames, printing its result line); one that ends otherwise than its recording
+// exits with PlaybackDiffersExitCode.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
