@@ -5,6 +5,9 @@
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Game {
 
 namespace {
@@ -73,12 +76,15 @@ void HeroUpgradeCanvas::Show() {
     RefreshOwnedUpgrades();
     // No taps while the window opens.
     _isInputBlocked = true;
-    _scheduler.Delay(_openingLifetime, _config.Canvas.ShowDelay, Engine::Clock::Real, [this] {
-        _isInputBlocked = false;
-        OnShow.Raise();
-        _isPopupShown = true;
-        _timeFreeze.FreezeTime();
-    });
+    _scheduler.Start(_openingLifetime, OpenSequence());
+}
+
+Engine::Task HeroUpgradeCanvas::OpenSequence() {
+    co_await Engine::Wait(_config.Canvas.ShowDelay, Engine::Clock::Real);
+    _isInputBlocked = false;
+    OnShow.Raise();
+    _isPopupShown = true;
+    _timeFreeze.FreezeTime();
 }
 
 void HeroUpgradeCanvas::Hide() {
@@ -90,13 +96,15 @@ void HeroUpgradeCanvas::Hide() {
     OnHide.Raise();
     _isPopupShown = false;
     _timeFreeze.UnfreezeTime();
-    _scheduler.Delay(
-        _lifetime, _config.Canvas.PopupHideTime + AfterHideExtraDelay, Engine::Clock::Real, [this] {
-            const auto upgrades = std::move(_afterHideUpgrades);
-            _afterHideUpgrades.clear();
-            for (const AfterHideUpgrade& entry : upgrades)
-                OnUpgrade.Raise(&entry.Upgrade, std::string(UpgradeKindTable.Name(entry.Upgrade.Kind)));
-        });
+    _scheduler.Start(_lifetime, AfterHideSequence());
+}
+
+Engine::Task HeroUpgradeCanvas::AfterHideSequence() {
+    co_await Engine::Wait(_config.Canvas.PopupHideTime + AfterHideExtraDelay, Engine::Clock::Real);
+    const auto upgrades = std::move(_afterHideUpgrades);
+    _afterHideUpgrades.clear();
+    for (const AfterHideUpgrade& entry : upgrades)
+        OnUpgrade.Raise(&entry.Upgrade, std::string(UpgradeKindTable.Name(entry.Upgrade.Kind)));
 }
 
 void HeroUpgradeCanvas::SetupCards() {
@@ -163,12 +171,15 @@ void HeroUpgradeCanvas::GetCardUpgrade(HeroUpgradeCard& card) {
         if (other.get() != &card)
             other->Opacity = TakenOthersOpacity;
     card.Scale = animations.GetCardScale;
-    HeroUpgradeCard* taken = &card;
-    _scheduler.Delay(_openingLifetime, 0.6f * animations.GetCardTime, Engine::Clock::Real, [this, taken] {
-        taken->Scale = 1.0f;
-        _scheduler.Delay(_openingLifetime, 0.4f * _config.Animations.GetCardTime, Engine::Clock::Real,
-                         [this] { Hide(); });
-    });
+    _scheduler.Start(_openingLifetime, TakeSequence(card));
+}
+
+Engine::Task HeroUpgradeCanvas::TakeSequence(HeroUpgradeCard& taken) {
+    co_await Engine::Wait(0.6f * _config.Animations.GetCardTime, Engine::Clock::Real);
+    taken.Scale = 1.0f;
+    co_await Engine::Wait(0.4f * _config.Animations.GetCardTime, Engine::Clock::Real);
+    // Ends this sequence's own lifetime; nothing follows.
+    Hide();
 }
 
 bool HeroUpgradeCanvas::CanReroll() const {
@@ -190,39 +201,91 @@ void HeroUpgradeCanvas::Reroll() {
     }
     _isInputBlocked = true;
     _isFlipping = true;
+    _scheduler.Start(_flipLifetime, FlipSequence());
+}
+
+Engine::Task HeroUpgradeCanvas::WaitUntil(double due) {
+    const Engine::Time& time = _scheduler.GetTime();
+    const double now = time.Now(Engine::Clock::Real);
+    if (now >= due)
+        co_return;
+    // The span as a float may round up past the due time; wait a hair less, then frame by frame.
+    co_await Engine::Wait(std::nextafter(static_cast<float>(due - now), 0.0f), Engine::Clock::Real);
+    while (time.Now(Engine::Clock::Real) < due)
+        co_await Engine::NextFrame();
+}
+
+Engine::Task HeroUpgradeCanvas::FlipSequence() {
+    // Every step is due at a fixed offset from when its half of the flip began, never from when the
+    // step before it ran, so a long frame does not push the later steps back.
+    enum class Step { HalfDown, Down, Turn, HalfUp, Up, Done };
+    struct Timed {
+        double Due;
+        int Order;
+        bool AtOnce; // scheduled with no wait: runs even if the flips were ended meanwhile
+        Step What;
+        int Card;
+    };
+    const Engine::Time& time = _scheduler.GetTime();
+    const std::shared_ptr<bool> alive = _flipLifetime.Token();
     const float d = _config.Animations.AnimationCardsDelay;
     const float f = _config.Animations.FlipCardTime;
     const int m = static_cast<int>(_cards.size());
     const float t = f + d * static_cast<float>(m > 0 ? m - 1 : 0);
-    for (int i = 0; i < m; ++i) {
-        HeroUpgradeCard* view = _cards[static_cast<std::size_t>(i)].get();
-        const float start = static_cast<float>(i) * d;
-        _scheduler.Delay(_flipLifetime, start + f / 2.0f, Engine::Clock::Real, [view] {
+    std::vector<Timed> steps;
+    int order = 0;
+    auto add = [&](double from, float offset, Step what, int card) {
+        steps.push_back(Timed{from + offset, order++, offset <= 0.0f, what, card});
+    };
+    auto halves = [&](Step first, Step second) {
+        const double from = time.Now(Engine::Clock::Real);
+        for (int i = 0; i < m; ++i) {
+            const float start = static_cast<float>(i) * d;
+            add(from, start + f / 2.0f, first, i);
+            add(from, start + f, second, i);
+        }
+    };
+    const double began = time.Now(Engine::Clock::Real);
+    halves(Step::HalfDown, Step::Down);
+    add(began, t, Step::Turn, -1);
+    add(began, 2.0f * t, Step::Done, -1);
+    while (!steps.empty()) {
+        auto next = std::min_element(steps.begin(), steps.end(), [](const Timed& a, const Timed& b) {
+            return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
+        });
+        const Timed step = *next;
+        steps.erase(next);
+        co_await WaitUntil(step.Due);
+        if (!*alive && !step.AtOnce)
+            co_return;
+        HeroUpgradeCard* view = step.Card >= 0 ? _cards[static_cast<std::size_t>(step.Card)].get() : nullptr;
+        switch (step.What) {
+        case Step::HalfDown:
             view->Rotation = 90.0f;
             view->IsContentShown = false;
-        });
-        _scheduler.Delay(_flipLifetime, start + f, Engine::Clock::Real, [view] { view->Rotation = 180.0f; });
-    }
-    _scheduler.Delay(_flipLifetime, t, Engine::Clock::Real, [this, d, f, m] {
-        SetupCards();
-        if (!_isOpened)
-            return;
-        for (int i = 0; i < m; ++i) {
-            HeroUpgradeCard* view = _cards[static_cast<std::size_t>(i)].get();
-            const float start = static_cast<float>(i) * d;
-            _scheduler.Delay(_flipLifetime, start + f / 2.0f, Engine::Clock::Real, [view] {
-                view->Rotation = 270.0f;
-                view->IsContentShown = true;
-            });
-            _scheduler.Delay(_flipLifetime, start + f, Engine::Clock::Real,
-                             [view] { view->Rotation = 0.0f; });
+            break;
+        case Step::Down:
+            view->Rotation = 180.0f;
+            break;
+        case Step::Turn:
+            SetupCards();
+            if (_isOpened)
+                halves(Step::HalfUp, Step::Up);
+            break;
+        case Step::HalfUp:
+            view->Rotation = 270.0f;
+            view->IsContentShown = true;
+            break;
+        case Step::Up:
+            view->Rotation = 0.0f;
+            break;
+        case Step::Done:
+            _isInputBlocked = false;
+            _isFlipping = false;
+            RefreshOwnedUpgrades();
+            break;
         }
-    });
-    _scheduler.Delay(_flipLifetime, 2.0f * t, Engine::Clock::Real, [this] {
-        _isInputBlocked = false;
-        _isFlipping = false;
-        RefreshOwnedUpgrades();
-    });
+    }
 }
 
 bool HeroUpgradeCanvas::ClickCard(int index) {

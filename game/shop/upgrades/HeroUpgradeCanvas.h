@@ -111,6 +111,12 @@ public:
 private:
     void OnUpdateTimer(GameModeTypes type, float fraction);
     void OnPassTimer(GameModeTypes type);
+    Engine::Task OpenSequence();
+    Engine::Task AfterHideSequence();
+    Engine::Task TakeSequence(HeroUpgradeCard& taken);
+    Engine::Task FlipSequence();
+    // Resumes on the first frame whose real time has reached `due`, as a delayed call would.
+    Engine::Task WaitUntil(double due);
 
     Engine::Scheduler& _scheduler;
     Engine::Random& _random;

@@ -257,6 +257,27 @@ TEST_F(CanvasTest, NewOfferIsPaidPurseFirstAndFlipsBehindTheInputBlock) {
     EXPECT_TRUE(taken.empty());
 }
 
+TEST_F(CanvasTest, LongFrameDuringTheFlipsDelaysOnlyTheFaceUpHalf) {
+    AddPlainCards(5);
+    HeroUpgradeCanvas& window = Build();
+    Open();
+    world.cash.AddInGame(10, Core::Currencies::Tokens);
+    ASSERT_TRUE(window.ClickReroll());
+    // T = 0.6 s. One frame past T turns every view face down and starts the face-up half from there.
+    world.board.battle.Frames.Step(0.7f);
+    for (const auto& card : window.Cards()) {
+        EXPECT_FALSE(card->IsContentShown);
+        EXPECT_EQ(card->Rotation, 180.0f);
+    }
+    // At 2T from the tap the block lifts, while the last view, started late, is still turning.
+    world.board.battle.Frames.Step(0.55f);
+    EXPECT_FALSE(window.IsInputBlocked());
+    EXPECT_EQ(window.Card(0).Rotation, 0.0f);
+    EXPECT_EQ(window.Card(2).Rotation, 270.0f);
+    world.board.battle.Frames.Step(0.2f);
+    EXPECT_EQ(window.Card(2).Rotation, 0.0f);
+}
+
 TEST_F(CanvasTest, CardTakenDuringTheFlipsKeepsTheBlockUpUntilTheWindowCloses) {
     AddPlainCards(3);
     world.config.Animations.GetCardTime = 2.0f;
