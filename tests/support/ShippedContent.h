@@ -4,6 +4,7 @@
 #include "game/battle/board/BoardLayout.h"
 #include "game/config/GameConfig.h"
 #include "game/core/CameraSettingsLoader.h"
+#include "game/match/MatchContent.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,19 @@ inline const Game::Core::CameraSettings& ShippedCamera() {
         return *loaded.Settings;
     }();
     return camera;
+}
+
+// Everything a whole match reads, for the tests that play matches on the shipped content.
+inline const Game::MatchContent& ShippedMatchContent() {
+    static const std::unique_ptr<const Game::MatchContent> content = [] {
+        auto loaded = Game::LoadMatchContent(ShippedContentDir);
+        if (!loaded.Content) {
+            std::fprintf(stderr, "the shipped content does not load: %s\n", loaded.Errors.front().c_str());
+            std::abort();
+        }
+        return std::move(loaded.Content);
+    }();
+    return *content;
 }
 
 } // namespace TestSupport

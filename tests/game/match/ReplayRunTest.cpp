@@ -15,9 +15,7 @@ namespace Game {
 namespace {
 
 const MatchContent& Content() {
-    static const auto loaded = LoadMatchContent(TestSupport::ShippedContentDir);
-    EXPECT_TRUE(loaded.Content) << (loaded.Errors.empty() ? "" : loaded.Errors.front());
-    return *loaded.Content;
+    return TestSupport::ShippedMatchContent();
 }
 
 TEST(ReplayRecording, TheBattleTellsEveryActDoneAndNothingElse) {

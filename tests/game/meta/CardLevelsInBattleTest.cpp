@@ -8,6 +8,7 @@
 #include "game/meta/CardCollection.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/shop/CashManager.h"
+#include "tests/support/SaveRoundTrip.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ const MatchContent& Shipped() {
     return *content;
 }
 
-SaveData Reloaded(const SaveData& save) {
-    SaveBinarySerializer serializer;
-    std::stringstream bytes;
-    EXPECT_TRUE(serializer.Serialize(save, bytes));
-    auto loaded = serializer.Deserialize(bytes);
-    EXPECT_TRUE(loaded);
-    return loaded ? *loaded : SaveData();
-}
+using TestSupport::Reloaded;
 
 int StatAt(const Card& card, int level, CardUpgradeParameterTypes type) {
     int value = 0;

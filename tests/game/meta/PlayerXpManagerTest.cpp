@@ -7,6 +7,7 @@
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "tests/support/SaveRoundTrip.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -161,15 +162,7 @@ TEST_F(Player, TestLevelUpAddsExactlyWhatIsMissing) {
     EXPECT_EQ(xp->Level(), 3);
 }
 
-// Writes the state to the save format and reads it back, as a quit and a restart do.
-SaveData Reloaded(const SaveData& save) {
-    SaveBinarySerializer serializer;
-    std::stringstream bytes;
-    EXPECT_TRUE(serializer.Serialize(save, bytes));
-    auto loaded = serializer.Deserialize(bytes);
-    EXPECT_TRUE(loaded);
-    return loaded ? *loaded : SaveData();
-}
+using TestSupport::Reloaded;
 
 TEST_F(Player, TheRewardOfTheLevelReachedIsPaidOnceAcrossAReload) {
     Make(0);
