@@ -50,6 +50,7 @@ int RunCli(int argc, char** argv) {
     RegisterSimCommand(cli);
     RegisterPlayCommand(cli);
     RegisterReplayCommand(cli);
+    RegisterReportCommand(cli);
 
     try {
         app.parse(argc, argv);

@@ -32,6 +32,7 @@ void RegisterSandboxCommand(CliContext& cli);
 void RegisterSimCommand(CliContext& cli);
 void RegisterPlayCommand(CliContext& cli);
 void RegisterReplayCommand(CliContext& cli);
+void RegisterReportCommand(CliContext& cli);
 
 // `--level N`: level numbers count from 1 ("levels start at 1" otherwise).
 const CLI::Validator& LevelNumber();

@@ -1,9 +1,13 @@
 // `crownline sim`: whole matches of the auto-player against the bot, summed up in a table or JSON.
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
+#include "game/match/Replay.h"
+#include "tools/report/SimReport.h"
 #include "tools/sim/Sim.h"
 
 #include <cstdio>
+#include <fstream>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -15,11 +19,32 @@ namespace {
 struct SimArgs {
     std::string Content;
     SimOptions Options;
-    int Level = 1;
-    std::string Player = "smart";
+    // Several of each make a sweep: every level with every strength.
+    std::vector<int> Levels{1};
+    std::vector<std::string> Players{"smart"};
     bool Json = false;
     bool Bench = false;
+    std::string Report;
 };
+
+// The command that makes the same runs again (the content folder aside, which the fingerprint names).
+std::string Reproduce(const SimArgs& args) {
+    const auto list = [](const auto& values) {
+        std::string s;
+        for (const auto& v : values) {
+            if (!s.empty())
+                s += ",";
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                s += v;
+            else
+                s += std::to_string(v);
+        }
+        return s;
+    };
+    return "crownline sim --matches " + std::to_string(args.Options.Matches) + " --seed " +
+           std::to_string(args.Options.Seed) + " --level " + list(args.Levels) + " --player " +
+           list(args.Players);
+}
 
 int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
     const auto dir = args.Content.empty() ? DefaultContentDirectory() : std::filesystem::path(args.Content);
@@ -30,33 +55,71 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
         return 2;
     }
     const int levels = static_cast<int>(loaded.Content->Config->LevelsSettings.Levels.size());
-    if (args.Level < 1 || args.Level > levels) {
-        std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", args.Level,
-                     levels);
-        return 2;
-    }
-    SimOptions options = args.Options;
-    options.Log = &log;
-    options.Level = args.Level - 1;
-    options.Player = *Game::PlayerStrengthFromName(args.Player);
-
+    for (int level : args.Levels)
+        if (level < 1 || level > levels) {
+            std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", level, levels);
+            return 2;
+        }
+    const std::string fingerprint = Game::ContentFingerprint(dir);
     const bool bar = isatty(fileno(stderr)) && !args.Json;
-    const auto progress = [bar](int done, int total) {
-        if (!bar)
-            return;
-        const int width = 40;
-        const int filled = total ? done * width / total : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
-        if (done == total)
-            std::fprintf(stderr, "\n");
-        std::fflush(stderr);
-    };
-    const SimTotals totals = RunSim(*loaded.Content, options, progress);
-    std::fputs((args.Json ? FormatSimJson(totals, options) : FormatSimTable(totals, options)).c_str(),
-               stdout);
-    if (args.Bench)
-        std::fputs(FormatSimBench(totals).c_str(), args.Json ? stderr : stdout);
+    const int runs = static_cast<int>(args.Levels.size() * args.Players.size());
+    int run = 0;
+    std::vector<nlohmann::ordered_json> results;
+    std::string table;
+    for (int level : args.Levels)
+        for (const std::string& player : args.Players) {
+            SimOptions options = args.Options;
+            options.Log = &log;
+            options.Level = level - 1;
+            options.Player = *Game::PlayerStrengthFromName(player);
+            ++run;
+            const auto progress = [bar, run, runs](int done, int total) {
+                if (!bar)
+                    return;
+                const int width = 40;
+                const int filled = total ? done * width / total : width;
+                std::fprintf(stderr, "\r%s[%s%s] %d/%d",
+                             runs > 1 ? ("run " + std::to_string(run) + "/" + std::to_string(runs) + " ").c_str()
+                                      : "",
+                             std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                             std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
+                if (done == total)
+                    std::fprintf(stderr, "\n");
+                std::fflush(stderr);
+            };
+            const SimTotals totals = RunSim(*loaded.Content, options, progress);
+            // The run's settings beside its totals, so a report can be reproduced; the totals alone
+            // do not depend on the number of threads.
+            results.push_back(nlohmann::ordered_json::parse(FormatSimJson(totals, options)));
+            results.back()["content"] = fingerprint;
+            results.back()["jobs"] = totals.Jobs;
+            if (!args.Json)
+                table += (table.empty() ? "" : "\n") + FormatSimTable(totals, options);
+            if (args.Bench)
+                table += FormatSimBench(totals);
+        }
+    if (args.Json) {
+        nlohmann::ordered_json out;
+        if (results.size() == 1)
+            out = results.front();
+        else
+            out["runs"] = results;
+        std::fputs((out.dump(2) + "\n").c_str(), stdout);
+        if (args.Bench)
+            std::fputs(table.c_str(), stderr);
+    } else {
+        std::fputs(table.c_str(), stdout);
+    }
+    if (!args.Report.empty()) {
+        std::ofstream file(args.Report, std::ios::binary | std::ios::trunc);
+        file << Report::SimReportHtml(results, Report::RunSettings{Reproduce(args)});
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "crownline sim: --report %s: the report could not be written\n",
+                         args.Report.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -69,13 +132,18 @@ void RegisterSimCommand(CliContext& cli) {
     sim->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
     sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it");
-    sim->add_option("--level", args->Level, "level number, from 1")->check(LevelNumber());
-    sim->add_option("--player", args->Player, "auto-player strength: random, greedy or smart")
+    sim->add_option("--level", args->Levels, "level number, from 1; a list (1,2,3) sweeps them")
+        ->delimiter(',')
+        ->check(LevelNumber());
+    sim->add_option("--player", args->Players,
+                    "auto-player strength: random, greedy or smart; a list sweeps them")
+        ->delimiter(',')
         ->check(CLI::IsMember({"random", "greedy", "smart"}));
     sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")
         ->check(CLI::Range(0, 1024));
     sim->add_flag("--json", args->Json, "print the totals as JSON");
     sim->add_flag("--bench", args->Bench, "also print matches per second per core");
+    sim->add_option("--report", args->Report, "also write the balance report, one HTML file");
     sim->callback([&cli, args] {
         cli.Action = [&cli, args] {
             const Engine::Logger log = MakeLogger(cli.Options);

@@ -4,6 +4,7 @@
 #include "game/battle/board/LevelSlot.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Game {
@@ -46,6 +47,8 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
         ++_stats.Waves;
         if (success)
             ++_stats.WavesWon;
+        else
+            _stats.LivesLostAtWave.push_back(_save.WaveIndex); // a lost wave keeps its index
     }));
     _subscriptions.Add(b.Board->Events().LevelSlotOnSetupComplete.Subscribe([this](const Item& item) {
         // Only shop cards count; the Royal tower's own slot is set up by the board.
@@ -54,8 +57,12 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
     }));
     _subscriptions.Add(b.LevelOnStartWave.Subscribe([this] {
         for (const LevelSlot* slot : _battle->Board->GetActualTowers(false))
-            if (const Tower* tower = slot->GetTower())
-                _stats.Held.insert(tower->Config().Type);
+            if (const Tower* tower = slot->GetTower()) {
+                const TowerTypes type = tower->Config().Type;
+                _stats.Held.insert(type);
+                int& top = _stats.TopLevel[type];
+                top = std::max(top, tower->Level());
+            }
     }));
 }
 

@@ -54,6 +54,10 @@ struct MatchStats {
     std::map<TowerTypes, int> Bought;
     // Tower types on the player's board when some wave started.
     std::set<TowerTypes> Held;
+    // The highest level each held tower type had at a wave start.
+    std::map<TowerTypes, int> TopLevel;
+    // The level's waves (from 0) that cost the player a life, once per life lost.
+    std::vector<int> LivesLostAtWave;
     // Wall seconds per MatchPhase (only with Profile).
     std::array<double, MatchPhaseCount> PhaseSeconds{};
 };

@@ -2,6 +2,7 @@
 
 #include "game/config/BattleEnums.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -30,6 +31,14 @@ std::string Format(const char* format, double a, double b = 0.0, double c = 0.0)
     return buffer;
 }
 
+void Count(std::vector<long>& counts, int index) {
+    if (index < 0)
+        return;
+    if (counts.size() <= static_cast<std::size_t>(index))
+        counts.resize(static_cast<std::size_t>(index) + 1, 0);
+    ++counts[static_cast<std::size_t>(index)];
+}
+
 void Add(SimTotals& totals, const Game::MatchStats& m) {
     ++totals.Matches;
     totals.Finished += m.Finished ? 1 : 0;
@@ -52,7 +61,17 @@ void Add(SimTotals& totals, const Game::MatchStats& m) {
         auto& t = totals.Towers[type];
         ++t.MatchesHeld;
         t.WinsHeld += m.Won ? 1 : 0;
+        if (const auto top = m.TopLevel.find(type); top != m.TopLevel.end())
+            t.TopLevelSum += top->second;
     }
+    Count(totals.WavesWonCounts, m.WavesWon);
+    Count(totals.LivesLeftCounts, m.LivesLeft);
+    // A lost wave is fought again, so one match may lose it twice; it counts once.
+    std::vector<int> lost = m.LivesLostAtWave;
+    std::sort(lost.begin(), lost.end());
+    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+    for (int wave : lost)
+        Count(totals.LifeLostAtWave, wave);
     for (std::size_t i = 0; i < m.PhaseSeconds.size(); ++i)
         totals.PhaseSeconds[i] += m.PhaseSeconds[i];
 }
@@ -64,9 +83,13 @@ double PerMatch(double value, int matches) {
 } // namespace
 
 std::pair<double, double> SimTotals::WinRateInterval() const {
-    if (Matches == 0)
+    return WilsonInterval(Wins, Matches);
+}
+
+std::pair<double, double> WilsonInterval(double wins, double matches) {
+    if (matches <= 0)
         return {0.0, 0.0};
-    const double z = 1.959964, n = Matches, p = WinRate();
+    const double z = 1.959964, n = matches, p = wins / matches;
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
@@ -206,7 +229,11 @@ std::string FormatSimJson(const SimTotals& t, const SimOptions& options) {
         towers[std::string(Game::TowerTypesTable.Name(type))] = {{"bought", tower.Bought},
                                                                  {"matchesBought", tower.MatchesBought},
                                                                  {"matchesHeld", tower.MatchesHeld},
-                                                                 {"winsHeld", tower.WinsHeld}};
+                                                                 {"winsHeld", tower.WinsHeld},
+                                                                 {"topLevelSum", tower.TopLevelSum}};
+    j["wavesWonCounts"] = t.WavesWonCounts;
+    j["livesLeftCounts"] = t.LivesLeftCounts;
+    j["lifeLostAtWave"] = t.LifeLostAtWave;
     return j.dump(2) + "\n";
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Tools {
 
@@ -30,6 +31,7 @@ struct TowerTotals {
     int MatchesBought = 0; // matches in which it was bought at least once
     int MatchesHeld = 0;   // matches whose board held it at a wave start
     int WinsHeld = 0;
+    long TopLevelSum = 0; // over the matches that held it: the highest level it had (from 0)
 };
 
 struct SimTotals {
@@ -43,6 +45,8 @@ struct SimTotals {
     double PlayerEarned = 0.0, PlayerSpent = 0.0, BotEarned = 0.0, BotSpent = 0.0;
     long Frames = 0;
     std::map<Game::TowerTypes, TowerTotals> Towers;
+    // Matches by waves won, by lives left, and per wave the matches that lost a life there.
+    std::vector<long> WavesWonCounts, LivesLeftCounts, LifeLostAtWave;
     std::array<double, Game::MatchPhaseCount> PhaseSeconds{};
     double WallSeconds = 0.0; // not part of the deterministic totals
     int Jobs = 1;
@@ -51,6 +55,9 @@ struct SimTotals {
     // Wilson score interval at 95 %.
     std::pair<double, double> WinRateInterval() const;
 };
+
+// Wilson score interval at 95 % of `wins` in `matches`; (0, 0) for no matches.
+std::pair<double, double> WilsonInterval(double wins, double matches);
 
 // The seed of match `index` of a run.
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index);
