@@ -149,7 +149,7 @@ std::string DistributionChart(const std::vector<Json>& runs, int level, const ch
         if (const Json* r = Find(runs, level, p))
             width = std::max(width, Counts(*r, key).size());
     if (width == 0)
-        return "<p class=\"note\">" + Escape(title) + ": no data.</p>";
+        return "<p class=\"note\">" + Escape(title) + ": none in these matches.</p>";
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < width; ++i)
         labels.push_back(std::to_string(static_cast<int>(i) + firstLabel));
@@ -352,10 +352,11 @@ std::vector<Json> RunsOf(const Json& document) {
 
 std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-           "content=\"width=device-width, initial-scale=1\"><title>" +
+           "content=\"width=device-width, initial-scale=1\"><meta http-equiv=\"Content-Security-Policy\" "
+           "content=\"default-src 'none'; style-src 'unsafe-inline'\"><title>" +
            Escape(title) +
            "</title><style>"
-           "body{font-family:sans-serif;margin:24px auto;max-width:1600px;color:#1d2330;background:#f6f7fa}"
+           "body{font-family:sans-serif;margin:24px auto;padding:0 16px;max-width:1600px;color:#1d2330;background:#f6f7fa}"
            "h1{margin-bottom:4px}section{background:#fff;border-radius:8px;padding:12px 18px;margin:16px 0;"
            "box-shadow:0 1px 3px #0002}table{border-collapse:collapse;margin:8px 0;font-size:14px}"
            "th,td{padding:4px 10px;border-bottom:1px solid #e3e6ec;text-align:right}th{background:#eef1f6}"
