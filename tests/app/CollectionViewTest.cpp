@@ -12,6 +12,7 @@
 #include "game/config/GameConfig.h"
 #include "game/core/UIManager.h"
 #include "game/match/MatchContent.h"
+#include "game/shop/CashManager.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
 #include "game/ui/collection/CollectionUI.h"
 
@@ -95,7 +96,7 @@ TEST_F(CollectionViewTest, TilesAndPopupShowTheTowersAndKeepTheirTextsInside) {
     save.TowersCards["castiron"] = Game::CardSaveData(4, 3);
     save.TowersCards["hydra"] = Game::CardSaveData(Game::Card::MaxMetaLevel - 1, 0);
     save.TowersCards["paladin"] = Game::CardSaveData(1, 4);
-    save.Currencies[Game::Core::Currencies::SoftCurrency] = 500;
+    app.Cash().AddAndSave(500, Game::Core::Currencies::SoftCurrency);
     auto* menu = app.UI().GetCanvas<Game::UI::MainMenuCanvas>();
     ASSERT_NE(menu, nullptr);
     Game::UI::CollectionUI& screen = Game::UI::BuildCollectionCanvas(menu->Object(), config);
@@ -138,6 +139,30 @@ TEST_F(CollectionViewTest, TilesAndPopupShowTheTowersAndKeepTheirTextsInside) {
         if (texts[i].Text == "When")
             secondLine = std::abs(texts[i].Box.Min.X - left) < 2.0f;
     EXPECT_TRUE(secondLine) << "each effect on its own line";
+
+    // A card whose upgrade can be bought: the price sits inside the button.
+    screen.Popup().Close();
+    Steps(30);
+    app.Canvas.Tap(screen.TileOf("ladder")->Button().WorldRect().Center());
+    Steps(30);
+    ASSERT_TRUE(screen.Popup().UpgradeButton().Interactable);
+    Draw("collection_popup_ready");
+    const Engine::Rect button = screen.Popup().UpgradeButton().WorldRect();
+    bool price = false;
+    const auto& shown = Painter->DrawnTexts();
+    std::size_t from = shown.size();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].Text == "X")
+            from = i;
+    for (std::size_t i = from; i < shown.size(); ++i)
+        if (const auto& t = shown[i]; t.Text == screen.Popup().CostText().Text()) {
+            price = true;
+            EXPECT_TRUE(button.Contains(t.Box.Min) && button.Contains(t.Box.Max))
+                << "the price in its button";
+        }
+    EXPECT_TRUE(price);
+    const Engine::Rect icon = screen.Popup().CostIcon().WorldRect();
+    EXPECT_TRUE(button.Contains(icon.Min) && button.Contains(icon.Max));
     EXPECT_GT(FigurePixels(screen.Popup().Icon().WorldRect()), 400) << "the tower's figure in the popup";
 }
 

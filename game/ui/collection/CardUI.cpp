@@ -61,11 +61,9 @@ CardUI::CardUI(Engine::UIElement& parent, Vec2 topLeft, const CardRarityColor& r
     _arrow->Sprite = "card_arrow";
     _arrow->RaycastTarget = false;
 
-    _ready = &_button->Add<Engine::UIImage>("ReadySign");
-    _ready->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-    _ready->Pivot = {0.5f, 0.5f};
-    _ready->AnchoredPosition = {-10.0f, -10.0f};
-    _ready->SizeDelta = {56.0f, 56.0f};
+    // In the picture's top-right corner, clear of the name and of the tile's edges.
+    _ready = &AtTopLeft<Engine::UIImage>(*_button, "ReadySign", {inset + iconSide - 54.0f, inset + 2.0f},
+                                         {52.0f, 52.0f});
     _ready->Sprite = "card_ready";
     _ready->RaycastTarget = false;
 

@@ -47,7 +47,6 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
     _header = &AtTopLeft<Engine::UIImage>(panel, "Header", {0.0f, 0.0f}, {920.0f, 150.0f});
     _name = &Label(*_header, "Name", {40.0f, 14.0f}, {720.0f, 80.0f}, 60.0f);
     _level = &Label(*_header, "Level", {40.0f, 92.0f}, {500.0f, 48.0f}, 40.0f);
-    _level->Colour = Gold;
     _closeButton = &AtTopLeft<Engine::UIButton>(panel, "CloseButton", {800.0f, 25.0f}, {100.0f, 100.0f});
     _closeButton->Tint = Color{0.70f, 0.22f, 0.22f, 1.0f};
     Label(*_closeButton, "Label", {0.0f, 0.0f}, {100.0f, 100.0f}, 60.0f, Engine::TextAlign::Center)
@@ -65,12 +64,15 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
     };
     const Stat stats[] = {{"HpPanel", "Health", "icon_health", &_hpText},
                           {"AttackPanel", "Attack", "icon_attack", &_attackText},
-                          {"PricePanel", "Price in battle", "icon_token", &_priceText}};
+                          {"PricePanel", "Price in battle", "currency_token", &_priceText}};
     float y = 180.0f;
     for (const Stat& s : stats) {
         auto& back = AtTopLeft<Engine::UIImage>(panel, s.Name, {450.0f, y}, {430.0f, 116.0f});
         back.Tint = Box;
-        AtTopLeft<Engine::UIImage>(back, "Icon", {14.0f, 18.0f}, {80.0f, 80.0f}).Sprite = s.Icon;
+        auto& icon = AtTopLeft<Engine::UIImage>(back, "Icon", {14.0f, 18.0f}, {80.0f, 80.0f});
+        icon.Sprite = s.Icon;
+        if (s.Value == &_priceText)
+            _priceIcon = &icon;
         Label(back, "Caption", {110.0f, 8.0f}, {310.0f, 44.0f}, 32.0f).Colour = Grey;
         static_cast<Engine::UIText&>(*back.Find("Caption")).SetText(s.Caption);
         *s.Value = &Label(back, "Value", {110.0f, 52.0f}, {310.0f, 58.0f}, 50.0f);
@@ -142,11 +144,16 @@ void CollectionInfoPopup::Initialize(const Card& card, const CardCollection& col
     _name->SetText(tower ? tower->Name : card.CardKey());
     _icon->Sprite = tower ? tower->Icon : "";
     _fractionIcon->Sprite = tower ? _content.FractionIcons.GetIcon(tower->Fraction) : "";
-    _header->Tint =
+    // Darkened a little so the white name reads on the lightest rarity too.
+    const Color rarity =
         ToColor(_content.RarityColors.GetColorByRarity(tower ? tower->Rarity : TowerRarityTypes::Default));
+    _header->Tint = {rarity.R * 0.7f, rarity.G * 0.7f, rarity.B * 0.7f, rarity.A > 0.0f ? 1.0f : 0.0f};
     const std::string effects = tower ? EffectLines(*tower) : "";
     _effectsHeader->SetActive(!effects.empty());
-    _effectsText->SetText(effects);
+    _effectsText->SetText(effects.empty() ? NoEffectsText : effects);
+    _effectsText->Colour = effects.empty() ? Grey : Color::White();
+    if (tower)
+        _priceIcon->Sprite = _content.Currencies.GetCurrencyIconByType(tower->Cost.Type);
     Refresh(collection);
 
     _root->SetActive(true);
@@ -163,7 +170,7 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
         return;
     const Card& card = *_card;
     const CardTileState tile = collection.Tile(&card);
-    _level->SetText(tile.LevelText);
+    _level->SetText("Level " + std::to_string(static_cast<long long>(tile.Level) + 1));
     _partsText->SetText(collection.PopupPartsText(card));
     _partsFill->SetFillAmount(tile.IsAtLastLevel || tile.Required <= 0
                                   ? 1.0f

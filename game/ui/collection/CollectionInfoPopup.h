@@ -73,6 +73,7 @@ public:
     Engine::UIText& HpText() const { return *_hpText; }
     Engine::UIText& AttackText() const { return *_attackText; }
     Engine::UIText& PriceText() const { return *_priceText; }
+    Engine::UIImage& PriceIcon() const { return *_priceIcon; }
     Engine::UIText& EffectsHeader() const { return *_effectsHeader; }
     Engine::UIText& EffectsText() const { return *_effectsText; }
     Engine::UIButton& UpgradeButton() const { return *_upgradeButton; }
@@ -102,6 +103,7 @@ private:
     Engine::UIText* _hpText;
     Engine::UIText* _attackText;
     Engine::UIText* _priceText;
+    Engine::UIImage* _priceIcon = nullptr;
     Engine::UIText* _effectsHeader;
     Engine::UIText* _effectsText;
     Engine::UIButton* _upgradeButton;

@@ -177,7 +177,7 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_TRUE(popup.IsInteractable());
     EXPECT_EQ(popup.Name().Text(), ladder.Tower->Name);
     EXPECT_EQ(popup.Icon().Sprite, ladder.Tower->Icon);
-    EXPECT_EQ(popup.LevelText().Text(), "lvl. 1");
+    EXPECT_EQ(popup.LevelText().Text(), "Level 1");
     EXPECT_EQ(popup.PartsText().Text(),
               std::to_string(level0.Amount + 3) + "/" + std::to_string(level0.Amount));
     EXPECT_EQ(popup.HpText().Text(), std::to_string(StatAt(ladder, 0, CardUpgradeParameterTypes::HP)));
@@ -185,6 +185,8 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
               std::to_string(StatAt(ladder, 0, CardUpgradeParameterTypes::Attack)));
     EXPECT_EQ(popup.PriceText().Text(), std::to_string(static_cast<int>(ladder.Tower->Cost.Value)));
     EXPECT_FALSE(popup.EffectsHeader().IsActiveSelf()) << "the ladder has no effect lines";
+    EXPECT_EQ(popup.PriceIcon().Sprite,
+              Content().Config->CurrenciesSettings.GetCurrencyIconByType(ladder.Tower->Cost.Type));
     EXPECT_TRUE(popup.CostText().IsActiveSelf());
     EXPECT_EQ(popup.CostText().Text(), std::to_string(static_cast<int>(level0.Cost.Value)));
     EXPECT_EQ(popup.CostIcon().Sprite,
@@ -201,7 +203,7 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     ASSERT_FALSE(answers.empty()) << "the screen rebuilt after the upgrade";
     EXPECT_FALSE(answers.back()) << "nothing left to upgrade with no money";
     // Popup and tile show the new level.
-    EXPECT_EQ(popup.LevelText().Text(), "lvl. 2");
+    EXPECT_EQ(popup.LevelText().Text(), "Level 2");
     EXPECT_EQ(popup.HpText().Text(), std::to_string(StatAt(ladder, 1, CardUpgradeParameterTypes::HP)));
     EXPECT_EQ(popup.AttackText().Text(),
               std::to_string(StatAt(ladder, 1, CardUpgradeParameterTypes::Attack)));
@@ -235,7 +237,25 @@ TEST_F(CollectionScreenTest, AnUpgradeThatCannotBePaidLeavesTheCardAndTheFileAlo
     EXPECT_EQ(app->Save().Data().TowersCards.at("chest"), CardSaveData(0, level0.Amount));
     EXPECT_EQ(app->Cash().GetAmount(Currencies::SoftCurrency), level0.Cost.Value - 1);
     EXPECT_EQ(OnDisk().TowersCards.at("chest"), CardSaveData(0, level0.Amount));
-    EXPECT_EQ(popup.LevelText().Text(), "lvl. 1");
+    EXPECT_EQ(popup.LevelText().Text(), "Level 1");
+}
+
+TEST_F(CollectionScreenTest, BuiltHiddenItAnswersTheAttentionMarkBeforeItIsShown) {
+    Make();
+    StartToMenu();
+    const Card& ladder = CardOf("ladder");
+    app->Save().Data().TowersCards["ladder"] = CardSaveData(0, ladder.MetaLevelsData[0].Amount);
+    app->Cash().AddAndSave(ladder.MetaLevelsData[0].Cost.Value, Currencies::SoftCurrency);
+    menu = app->UI().GetCanvas<UI::MainMenuCanvas>();
+    ASSERT_NE(menu, nullptr);
+    UI::CollectionUI& hidden = UI::BuildCollectionCanvas(menu->Object(), *Content().Config);
+    Step(2);
+    const bool drawn = hidden.CanvasElement().Root() && hidden.CanvasElement().IsActiveInHierarchy();
+    EXPECT_FALSE(drawn) << "the battle page stays the one shown";
+    EXPECT_EQ(menu->ActiveState(), menu->Battle);
+    EXPECT_TRUE(hidden.IsAttentionNeeded());
+    app->Cash().SpendAndSave(app->Cash().GetAmount(Currencies::SoftCurrency), Currencies::SoftCurrency);
+    EXPECT_FALSE(hidden.IsAttentionNeeded()) << "asked again, it answers for the money now";
 }
 
 TEST_F(CollectionScreenTest, AtTheEndOfTheTableTheCardShowsMaxLevelAndNoUpgrade) {
