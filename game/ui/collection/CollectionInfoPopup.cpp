@@ -206,6 +206,14 @@ void CollectionInfoPopup::Upgrade(const CardCollection& collection) {
     Refresh(collection);
 }
 
+void CollectionInfoPopup::Hide() {
+    _fade.Kill();
+    _root->Group->Alpha = 0.0f;
+    _root->Group->Interactable = false;
+    _root->Group->BlocksRaycasts = false;
+    _root->SetActive(false);
+}
+
 void CollectionInfoPopup::Close() {
     if (!IsShown())
         return;

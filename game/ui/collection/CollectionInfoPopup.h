@@ -55,6 +55,8 @@ public:
     // Shows the card again from the saved state (after an upgrade, or money changed).
     void Refresh(const CardCollection& collection);
     void Close();
+    // Hidden at once, without the close event (its screen was left).
+    void Hide();
     // The upgrade button's action: pays, upgrades, refreshes. Nothing when the price is not paid.
     void Upgrade(const CardCollection& collection);
 

@@ -113,6 +113,12 @@ void CollectionUI::OnEnable() {
     Initialize();
 }
 
+void CollectionUI::OnDisable() {
+    // Coming back to the screen shows the rows, not a popup left open.
+    if (_popup)
+        _popup->Hide();
+}
+
 bool CollectionUI::IsAttentionNeeded() {
     return Collection().HasSomethingToUpgrade();
 }

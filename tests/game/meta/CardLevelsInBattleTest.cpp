@@ -107,7 +107,8 @@ TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) 
 TEST(CardLevelsInBattleTest, EveryShippedCardHasTenLevelsThatGrow) {
     const GameConfig& config = *Shipped().Config;
     ASSERT_FALSE(config.AllCards.Cards.empty());
-    for (const Card* card : config.AllCards.Cards) {
+    ASSERT_GE(config.CardStorage.size(), config.AllCards.Cards.size());
+    for (const auto& card : config.CardStorage) {
         SCOPED_TRACE(card->CardKey());
         ASSERT_EQ(card->MetaLevelsData.size(), static_cast<std::size_t>(Card::MaxMetaLevel));
         for (int l = 1; l < Card::MaxMetaLevel; ++l)

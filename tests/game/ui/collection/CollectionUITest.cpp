@@ -171,8 +171,14 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     const CardLevelData& level0 = ladder.MetaLevelsData[0];
     Open({{"ladder", CardSaveData(0, level0.Amount + 3)}}, level0.Cost.Value);
     EXPECT_EQ(answers.back(), true);
-    UI::CollectionInfoPopup& popup = OpenPopup("ladder");
+    Tap(Tile("ladder").Button());
+    UI::CollectionInfoPopup& popup = screen->Popup();
     ASSERT_TRUE(popup.IsShown());
+    EXPECT_FALSE(popup.IsInteractable()) << "not before it has faded in";
+    Step(12);
+    EXPECT_GT(popup.Alpha(), 0.0f);
+    EXPECT_LT(popup.Alpha(), 1.0f);
+    Step(18);
     EXPECT_FLOAT_EQ(popup.Alpha(), 1.0f);
     EXPECT_TRUE(popup.IsInteractable());
     EXPECT_EQ(popup.Name().Text(), ladder.Tower->Name);
@@ -213,6 +219,17 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_EQ(popup.UpgradeLabel().AnchoredPosition, popup.CostButtonUpgradeTextClosePosition);
     EXPECT_EQ(Tile("ladder").LevelText().Text(), "lvl. 2");
     EXPECT_FALSE(Tile("ladder").Arrow().IsActiveSelf());
+
+    // Leaving the screen with the popup open and coming back shows the rows.
+    menu->SetState(menu->Battle, 0.0f);
+    Step(2);
+    EXPECT_FALSE(popup.IsShown());
+    menu->SetState(screen, 0.0f);
+    Step(2);
+    EXPECT_FALSE(popup.IsShown());
+    Tap(Tile("ladder").Button());
+    Step(30);
+    ASSERT_TRUE(popup.IsShown());
 
     // Closing tells, fades and leaves the popup hidden.
     int closed = 0;
