@@ -96,6 +96,7 @@ TEST_F(CollectionViewTest, TilesAndPopupShowTheTowersAndKeepTheirTextsInside) {
     save.TowersCards["castiron"] = Game::CardSaveData(4, 3);
     save.TowersCards["hydra"] = Game::CardSaveData(Game::Card::MaxMetaLevel - 1, 0);
     save.TowersCards["paladin"] = Game::CardSaveData(1, 4);
+    save.TowersCards["selling"] = Game::CardSaveData(0, 0);
     app.Cash().AddAndSave(500, Game::Core::Currencies::SoftCurrency);
     auto* menu = app.UI().GetCanvas<Game::UI::MainMenuCanvas>();
     ASSERT_NE(menu, nullptr);
@@ -163,6 +164,24 @@ TEST_F(CollectionViewTest, TilesAndPopupShowTheTowersAndKeepTheirTextsInside) {
     EXPECT_TRUE(price);
     const Engine::Rect icon = screen.Popup().CostIcon().WorldRect();
     EXPECT_TRUE(button.Contains(icon.Min) && button.Contains(icon.Max));
+
+    // The end of the table and the sell card: texts inside the panel too.
+    for (const char* key : {"hydra", "selling"}) {
+        screen.Popup().Close();
+        Steps(30);
+        app.Canvas.Tap(screen.TileOf(key)->Button().WorldRect().Center());
+        Steps(30);
+        ASSERT_TRUE(screen.Popup().IsShown()) << key;
+        Draw((std::string("collection_popup_") + key).c_str());
+        const auto& drawn = Painter->DrawnTexts();
+        std::size_t start = drawn.size();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].Text == "X")
+                start = i;
+        TextsInside(panel, key, start);
+    }
+    EXPECT_FALSE(screen.Popup().HpText().IsActiveInHierarchy()) << "the sell card has no health to show";
+    EXPECT_TRUE(screen.Popup().PriceText().IsActiveInHierarchy());
     EXPECT_GT(FigurePixels(screen.Popup().Icon().WorldRect()), 400) << "the tower's figure in the popup";
 }
 

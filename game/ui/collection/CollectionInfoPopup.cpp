@@ -177,6 +177,10 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
                                   : static_cast<float>(tile.Parts) / static_cast<float>(tile.Required));
     _partsFill->Tint = tile.ShowArrow || tile.IsAtLastLevel ? Color{0.25f, 0.70f, 0.35f, 1.0f}
                                                             : Color{0.25f, 0.50f, 0.85f, 1.0f};
+    // The sell card fights no one: no health or attack to show, as in the battle's info panel.
+    const bool fights = !card.Tower || card.Tower->Type != TowerTypes::Selling;
+    _hpText->Parent()->SetActive(fights);
+    _attackText->Parent()->SetActive(fights);
     _hpText->SetText(std::to_string(collection.BaseHealth(card)));
     _attackText->SetText(std::to_string(collection.BaseAttack(card)));
     _priceText->SetText(card.Tower ? std::to_string(static_cast<long long>(card.Tower->Cost.Value)) : "0");
