@@ -1,5 +1,6 @@
 #include "app/Art.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -167,6 +168,36 @@ float TowerHeight(TowerTypes type) {
     default:
         return 1.7f;
     }
+}
+
+std::optional<TowerTypes> TowerOfIcon(std::string_view sprite) {
+    constexpr std::string_view prefix = "tower_";
+    if (!sprite.starts_with(prefix))
+        return std::nullopt;
+    sprite.remove_prefix(prefix.size());
+    for (std::size_t i = 0; i < Game::TowerTypesTable.Size(); ++i) {
+        const TowerTypes type = Game::TowerTypesTable.Entries[i].first;
+        std::string name(Game::TowerTypesTable.Entries[i].second);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (sprite == name || (name.ends_with("tower") && name.size() > 5 &&
+                               sprite == std::string_view(name).substr(0, name.size() - 5)))
+            return type;
+    }
+    return std::nullopt;
+}
+
+bool DrawIconFigure(Renderer& r, std::string_view sprite, const Engine::Rect& rect, Rgba tint) {
+    const std::optional<TowerTypes> type = TowerOfIcon(sprite);
+    if (!type)
+        return false;
+    // The figure fills most of the height, standing on the bottom edge with a little room.
+    const float height = std::max(TowerHeight(*type), 1.4f) + 0.35f;
+    const float unit = std::min(rect.Height() / height, rect.Width() / 1.8f);
+    ShapePen pen(r, {rect.Center().X, rect.Min.Y + rect.Height() * 0.06f}, unit, 0.0f,
+                 static_cast<float>(tint.A) / 255.0f);
+    DrawTower(pen, *type, PlayerSide, false);
+    return true;
 }
 
 void DrawTower(ShapePen& p, TowerTypes type, Rgba side, bool flash, bool withLabel) {

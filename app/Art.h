@@ -9,6 +9,7 @@
 #include "game/shop/Currencies.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,13 @@ std::string_view TowerLabel(Game::TowerTypes type);
 float TowerHeight(Game::TowerTypes type);
 // `flash` whitens the figure for a blow taken.
 void DrawTower(ShapePen& pen, Game::TowerTypes type, Rgba side, bool flash, bool withLabel = true);
+
+// The tower type a tower's icon name stands for ("tower_" and the type's name in lower case, a
+// trailing "tower" left off: "tower_castiron", "tower_royal"); none for another name.
+std::optional<Game::TowerTypes> TowerOfIcon(std::string_view sprite);
+// Draws the figure a sprite name stands for when no picture of that name exists (tower icons: the
+// tower's figure standing in the rectangle); false when the name stands for no figure.
+bool DrawIconFigure(Renderer& renderer, std::string_view sprite, const Engine::Rect& rect, Rgba tint);
 
 // Enemy kinds by their content key; an unknown key gets a generic figure with its first letter.
 std::string EnemyLabel(std::string_view key, bool boss);

@@ -1,5 +1,6 @@
 #include "app/UIView.h"
 
+#include "app/Art.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 
@@ -40,7 +41,8 @@ void DrawImage(Renderer& r, const Engine::UIImage& image, const Engine::Rect& re
     const Engine::Rect filled = image.Fill == Engine::FillMethod::None ? rect : image.FilledRect();
     if (filled.Width() <= 0 || filled.Height() <= 0)
         return;
-    if (!image.Sprite.empty() && r.Image(image.Sprite, filled, tint))
+    if (!image.Sprite.empty() &&
+        (r.Image(image.Sprite, filled, tint) || DrawIconFigure(r, image.Sprite, filled, tint)))
         return;
     r.FillRect(filled, tint);
 }
@@ -56,27 +58,32 @@ struct Word {
     bool Sprite = false;
     std::string SpriteName;
     bool SpaceBefore = false;
+    bool BreakBefore = false; // a line break in the text starts a new line here
 };
 
 std::vector<Word> Words(const std::vector<Engine::TextRun>& runs) {
     std::vector<Word> words;
-    bool pendingSpace = false, inWord = false;
+    bool pendingSpace = false, pendingBreak = false, inWord = false;
     for (const auto& run : runs) {
         if (run.Kind == Engine::TextRunKind::Sprite) {
-            words.push_back(
-                {{}, true, !run.SpriteName.empty() ? run.SpriteName : run.SpriteAsset, pendingSpace});
-            pendingSpace = inWord = false;
+            words.push_back({{},
+                             true,
+                             !run.SpriteName.empty() ? run.SpriteName : run.SpriteAsset,
+                             pendingSpace,
+                             pendingBreak && !words.empty()});
+            pendingSpace = pendingBreak = inWord = false;
             continue;
         }
         for (const char c : run.Text) {
             if (c == ' ' || c == '\n') {
                 pendingSpace = true;
+                pendingBreak = pendingBreak || c == '\n';
                 inWord = false;
                 continue;
             }
             if (!inWord) {
-                words.push_back({{}, false, {}, pendingSpace});
-                pendingSpace = false;
+                words.push_back({{}, false, {}, pendingSpace, pendingBreak && !words.empty()});
+                pendingSpace = pendingBreak = false;
                 inWord = true;
             }
             auto& parts = words.back().Parts;
@@ -110,7 +117,8 @@ void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect,
         lines.assign(1, Line{});
         for (std::size_t i = 0; i < words.size(); ++i) {
             const float gap = lines.back().Words.empty() || !words[i].SpaceBefore ? 0.0f : space;
-            if (!lines.back().Words.empty() && lines.back().Width + gap + widths[i] > rect.Width()) {
+            if (!lines.back().Words.empty() &&
+                (words[i].BreakBefore || lines.back().Width + gap + widths[i] > rect.Width())) {
                 lines.push_back({});
                 lines.back().Words.push_back(i);
                 lines.back().Width = widths[i];

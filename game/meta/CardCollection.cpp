@@ -17,9 +17,9 @@ const CardLevelData* LevelEntry(const Card& card, int level) {
 
 CardCollection::CardCollection(SaveData& save, Core::CashManager& cash, const CardsList& startCards,
                                const CardsList& allCards, const UpgradeCardEvent& onUpgradeCard,
-                               const Engine::Logger& log)
+                               const Engine::Logger& log, std::function<void()> writeProgress)
     : _save(save), _cash(cash), _startCards(startCards), _allCards(allCards), _onUpgradeCard(onUpgradeCard),
-      _log(log) {}
+      _log(log), _writeProgress(std::move(writeProgress)) {}
 
 const CardSaveData* CardCollection::Owned(const Card& card) const {
     const auto it = _save.TowersCards.find(card.CardKey());
@@ -46,7 +46,8 @@ CardTileState CardCollection::Tile(const Card* card) const {
     tile.IsAtLastLevel = !CanLeaveLevel(*card, owned->Level);
     tile.ShowArrow = !tile.IsAtLastLevel && tile.Parts >= tile.Required;
     tile.IsReadyToUpgrade = tile.ShowArrow && _cash.IsEnoughOverall(entry->Cost);
-    tile.PartsText = std::to_string(tile.Parts) + " / " + std::to_string(tile.Required);
+    tile.PartsText = tile.IsAtLastLevel ? MaxLevelText
+                                        : std::to_string(tile.Parts) + " / " + std::to_string(tile.Required);
     tile.LevelText = "lvl. " + std::to_string(static_cast<long long>(tile.Level) + 1);
     return tile;
 }
@@ -71,6 +72,8 @@ CardUpgradeButtonState CardCollection::UpgradeButton(const Card& card) const {
 
 std::string CardCollection::PopupPartsText(const Card& card) const {
     const CardTileState tile = Tile(&card);
+    if (tile.IsAtLastLevel)
+        return MaxLevelText;
     return std::to_string(tile.Parts) + "/" + std::to_string(tile.Required);
 }
 
@@ -119,6 +122,8 @@ CardUpgradeResult CardCollection::Upgrade(const Card& card) {
             return at ? at->Amount : 0;
         },
         towerName, _onUpgradeCard);
+    if (_writeProgress)
+        _writeProgress();
     return CardUpgradeResult::Upgraded;
 }
 

@@ -11,6 +11,7 @@
 #include "game/meta/SaveData.h"
 #include "game/shop/Currencies.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct CardTileState {
     bool IsAtLastLevel = false;    // no upgrade from here
     bool ShowArrow = false;        // the parts suffice
     bool IsReadyToUpgrade = false; // parts suffice and the price can be paid
-    std::string PartsText;         // "{0} / {1}"
+    std::string PartsText;         // "{0} / {1}"; "Max level" at the end of the table
     std::string LevelText;         // "lvl. {0}", shown 1-based
     TowerRarityTypes Rarity = TowerRarityTypes::Default;
 };
@@ -48,17 +49,22 @@ enum class CardUpgradeResult { Upgraded, NotOwned, AtLastLevel, NotEnoughParts, 
 
 class CardCollection {
 public:
-    // onUpgradeCard is the state's upgrade event (kept by the save system).
+    // The text a card at the end of its level table shows instead of its parts.
+    static constexpr const char* MaxLevelText = "Max level";
+
+    // onUpgradeCard is the state's upgrade event (kept by the save system). writeProgress, when
+    // given, writes the saved state to its file; it runs right after each upgrade, so a killed app
+    // never loses a paid upgrade.
     CardCollection(SaveData& save, Core::CashManager& cash, const CardsList& startCards,
                    const CardsList& allCards, const UpgradeCardEvent& onUpgradeCard,
-                   const Engine::Logger& log);
+                   const Engine::Logger& log, std::function<void()> writeProgress = {});
 
     // The owned entry of a card, or null.
     const CardSaveData* Owned(const Card& card) const;
     // Null card: an empty tile.
     CardTileState Tile(const Card* card) const;
     CardUpgradeButtonState UpgradeButton(const Card& card) const;
-    // The parts bar of the info popup: "{0}/{1}".
+    // The parts bar of the info popup: "{0}/{1}"; "Max level" at the end of the table.
     std::string PopupPartsText(const Card& card) const;
     // The tower's card-level base stats for the player.
     int BaseHealth(const Card& card) const;
@@ -88,6 +94,7 @@ private:
     const CardsList& _allCards;
     const UpgradeCardEvent& _onUpgradeCard;
     const Engine::Logger& _log;
+    std::function<void()> _writeProgress;
 };
 
 } // namespace Game

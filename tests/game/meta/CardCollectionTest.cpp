@@ -4,11 +4,14 @@
 
 #include "game/config/CurrenciesSettingsSO.h"
 #include "game/config/TowerSettingsSO.h"
+#include "game/meta/SaveSystem.h"
 #include "game/shop/CashManager.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace Game {
@@ -188,6 +191,9 @@ TEST_F(Collection, TheLastLevelOffersNoUpgradeAndNothingReadsPastTheTable) {
         EXPECT_FALSE(tile.ShowArrow) << level;
         EXPECT_FALSE(tile.IsReadyToUpgrade) << level;
         EXPECT_EQ(tile.Required, 0);
+        EXPECT_EQ(tile.PartsText, "Max level") << "no parts bar against a requirement of 0";
+        EXPECT_EQ(collection->PopupPartsText(a.card), "Max level");
+        EXPECT_EQ(tile.LevelText, "lvl. " + std::to_string(level + 1));
         const CardUpgradeButtonState button = collection->UpgradeButton(a.card);
         EXPECT_TRUE(button.IsAtLastLevel);
         EXPECT_FALSE(button.Interactable);
@@ -210,6 +216,44 @@ TEST_F(Collection, UpgradingStepByStepStopsAtTheLastLevel) {
     EXPECT_EQ(save.TowersCards.at("a"), CardSaveData(3, 1000 - 10 - 20 - 30));
     EXPECT_EQ(cash->GetAmount(Currencies::SoftCurrency), 100000.0f - 100 - 200 - 300);
     EXPECT_EQ(collection->BaseHealth(a.card), 103);
+}
+
+TEST_F(Collection, TheSaveFileHoldsAnUpgradeAsSoonAsItIsPaid) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("crownline_cards_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        SaveSystemSettings files;
+        files.PathToFiles = dir;
+        files.Now = [] { return DateTime{638'686'079'980'000'000, DateTimeKind::Local}; };
+        SaveSystem system(Engine::NullLogger(), files);
+        SaveData& state = system.Data();
+        state.TowersCards["a"] = CardSaveData(0, 15);
+        state.Currencies[Currencies::SoftCurrency] = 150;
+        Core::CashManager money(state, settings, Engine::NullLogger());
+        int writes = 0;
+        CardCollection cards(state, money, start, all, system.OnUpgradeCard, Engine::NullLogger(), [&] {
+            ++writes;
+            system.SaveData();
+        });
+        const auto onDisk = [&] {
+            auto read = system.LoadData<SaveData>(SaveSystem::FileName);
+            EXPECT_TRUE(read);
+            return read ? *read : SaveData();
+        };
+
+        ASSERT_EQ(cards.Upgrade(a.card), CardUpgradeResult::Upgraded);
+        EXPECT_EQ(writes, 1);
+        const SaveData written = onDisk();
+        EXPECT_EQ(written.TowersCards.at("a"), CardSaveData(1, 5)) << "no focus loss needed";
+        EXPECT_EQ(written.Currencies.at(Currencies::SoftCurrency), 50.0f) << "the price is on the file too";
+
+        // A refused upgrade (parts short) writes nothing and changes nothing.
+        EXPECT_EQ(cards.Upgrade(a.card), CardUpgradeResult::NotEnoughParts);
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(onDisk().TowersCards.at("a"), CardSaveData(1, 5));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Collection, RowsTakeTheirFractionsCardsInUnlockOrderAndLeaveExtraTilesEmpty) {

@@ -78,9 +78,13 @@ TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) 
     EXPECT_EQ(save.BotTowerCards.at("ladder").Level, 2) << "no streak: the bot keeps the player's level";
     EXPECT_EQ(save.TowersCards.at("ladder"), CardSaveData(2, 0)) << "the battle's start cards keep the level";
 
-    const int health = StatAt(*ladder, 2, CardUpgradeParameterTypes::HP);
-    const int attack = StatAt(*ladder, 2, CardUpgradeParameterTypes::Attack);
+    // The bot's levels are its own: a bot level apart from the player's gives the bot's placed
+    // towers the bot's stats and leaves the player's alone.
+    save.BotTowerCards.at("ladder").Level = 5;
+    ASSERT_NE(StatAt(*ladder, 5, CardUpgradeParameterTypes::HP),
+              StatAt(*ladder, 2, CardUpgradeParameterTypes::HP));
     for (bool bot : {false, true}) {
+        const int level = bot ? 5 : 2;
         LevelSlot* slot = nullptr;
         for (LevelSlot* s : battle.Board->GetActualTowers(bot))
             if (s->IsOpen() && s->IsFree()) {
@@ -91,16 +95,41 @@ TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) 
         ASSERT_TRUE(slot->TryToSetupItem(Item(battle.Context, *ladder->Tower, bot), bot));
         const Tower* tower = slot->GetTower();
         ASSERT_NE(tower, nullptr);
-        EXPECT_EQ(tower->Health(), health) << (bot ? "bot" : "player");
-        EXPECT_EQ(tower->Attack(), attack) << (bot ? "bot" : "player");
+        EXPECT_EQ(tower->Health(), StatAt(*ladder, level, CardUpgradeParameterTypes::HP))
+            << (bot ? "bot" : "player");
+        EXPECT_EQ(tower->Attack(), StatAt(*ladder, level, CardUpgradeParameterTypes::Attack))
+            << (bot ? "bot" : "player");
     }
+}
 
-    // The bot's level is its own: a different bot level gives the bot's towers other stats.
-    save.BotTowerCards.at("ladder").Level = 0;
-    Item botCard(battle.Context, *ladder->Tower, true);
-    Item playerCard(battle.Context, *ladder->Tower, false);
-    EXPECT_EQ(botCard.Health(), StatAt(*ladder, 0, CardUpgradeParameterTypes::HP));
-    EXPECT_EQ(playerCard.Health(), health);
+// Every card's level table has one entry per card level, its stats never falling from a level to the
+// next, and its parts and prices rising until the last level, which asks for nothing.
+TEST(CardLevelsInBattleTest, EveryShippedCardHasTenLevelsThatGrow) {
+    const GameConfig& config = *Shipped().Config;
+    ASSERT_FALSE(config.AllCards.Cards.empty());
+    ASSERT_GE(config.CardStorage.size(), config.AllCards.Cards.size());
+    for (const auto& card : config.CardStorage) {
+        SCOPED_TRACE(card->CardKey());
+        ASSERT_EQ(card->MetaLevelsData.size(), static_cast<std::size_t>(Card::MaxMetaLevel));
+        for (int l = 1; l < Card::MaxMetaLevel; ++l)
+            for (auto type : {CardUpgradeParameterTypes::HP, CardUpgradeParameterTypes::Attack})
+                EXPECT_GE(StatAt(*card, l, type), StatAt(*card, l - 1, type)) << "level " << l;
+        if (card->Tower && card->Tower->Type != TowerTypes::Selling) {
+            EXPECT_GT(StatAt(*card, Card::MaxMetaLevel - 1, CardUpgradeParameterTypes::HP),
+                      StatAt(*card, 0, CardUpgradeParameterTypes::HP))
+                << "the top level is worth reaching";
+        }
+        for (int l = 0; l + 1 < Card::MaxMetaLevel; ++l) {
+            const CardLevelData& at = card->MetaLevelsData[static_cast<std::size_t>(l)];
+            EXPECT_GT(at.Amount, 0) << "level " << l;
+            EXPECT_GT(at.Cost.Value, 0.0f) << "level " << l;
+            if (l > 0) {
+                const CardLevelData& before = card->MetaLevelsData[static_cast<std::size_t>(l - 1)];
+                EXPECT_GT(at.Amount, before.Amount) << "level " << l;
+                EXPECT_GT(at.Cost.Value, before.Cost.Value) << "level " << l;
+            }
+        }
+    }
 }
 
 } // namespace
