@@ -1,15 +1,15 @@
 // `crownline sim`: whole matches of the auto-player against the bot, summed up in a table or JSON.
+#include "game/match/Replay.h"
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
-#include "game/match/Replay.h"
 #include "tools/report/SimReport.h"
 #include "tools/sim/Sim.h"
 
 #include <cstdio>
 #include <fstream>
-#include <type_traits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace Tools {
@@ -57,7 +57,8 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
     const int levels = static_cast<int>(loaded.Content->Config->LevelsSettings.Levels.size());
     for (int level : args.Levels)
         if (level < 1 || level > levels) {
-            std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", level, levels);
+            std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", level,
+                         levels);
             return 2;
         }
     const std::string fingerprint = Game::ContentFingerprint(dir);
@@ -78,11 +79,11 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
                     return;
                 const int width = 40;
                 const int filled = total ? done * width / total : width;
-                std::fprintf(stderr, "\r%s[%s%s] %d/%d",
-                             runs > 1 ? ("run " + std::to_string(run) + "/" + std::to_string(runs) + " ").c_str()
-                                      : "",
-                             std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                             std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
+                std::fprintf(
+                    stderr, "\r%s[%s%s] %d/%d",
+                    runs > 1 ? ("run " + std::to_string(run) + "/" + std::to_string(runs) + " ").c_str() : "",
+                    std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                    std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
                 if (done == total)
                     std::fprintf(stderr, "\n");
                 std::fflush(stderr);

@@ -57,7 +57,8 @@ TEST(ReportInBrowser, RendersAndLoadsNothingFromOutside) {
         runs.push_back(nlohmann::ordered_json::parse(
             Tools::FormatSimJson(Tools::RunSim(*loaded.Content, options), options)));
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("crownline-report-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("crownline-report-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto page = dir / "report.html";
     const auto shot = dir / "shot.png";
@@ -67,9 +68,10 @@ TEST(ReportInBrowser, RendersAndLoadsNothingFromOutside) {
         std::string("timeout 90 ") + browser +
         " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
         " --disable-component-update --disable-sync --disable-default-apps --hide-scrollbars"
-        " --user-data-dir=" + (dir / "profile").string() + " --log-net-log=" + (dir / "net.json").string() +
-        " --window-size=1280,1600 --screenshot=" +
-        shot.string() + " file://" + page.string() + " >" + (dir / "browser.log").string() + " 2>&1";
+        " --user-data-dir=" +
+        (dir / "profile").string() + " --log-net-log=" + (dir / "net.json").string() +
+        " --window-size=1280,1600 --screenshot=" + shot.string() + " file://" + page.string() + " >" +
+        (dir / "browser.log").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     SDL_Surface* loadedShot = IMG_Load(shot.string().c_str());

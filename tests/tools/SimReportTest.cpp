@@ -48,7 +48,8 @@ TEST(SimReport, ShowsTheJsonTotalsOfEveryRunOfASweep) {
     const std::string html = Report::SimReportHtml(runs, {});
     const auto cells = Cells(html);
     for (const Json& run : runs) {
-        const std::string key = std::to_string(run["level"].get<int>()) + "-" + run["player"].get<std::string>();
+        const std::string key =
+            std::to_string(run["level"].get<int>()) + "-" + run["player"].get<std::string>();
         SCOPED_TRACE(key);
         const double n = run["matches"].get<double>();
         EXPECT_EQ(cells.at({key, "matches"}), std::to_string(run["matches"].get<int>()));
@@ -90,9 +91,15 @@ TEST(SimReport, ShowsTheJsonTotalsOfEveryRunOfASweep) {
 
 Json SimRun(int level, const std::string& player, int matches, int wins) {
     const auto [low, high] = WilsonInterval(wins, matches);
-    return Json{{"matches", matches},     {"level", level},           {"player", player},
-                {"finished", matches},    {"wins", wins},             {"winRate", double(wins) / matches},
-                {"winRateInterval95", {low, high}}, {"wavesWon", 0}, {"livesLeft", 0}};
+    return Json{{"matches", matches},
+                {"level", level},
+                {"player", player},
+                {"finished", matches},
+                {"wins", wins},
+                {"winRate", double(wins) / matches},
+                {"winRateInterval95", {low, high}},
+                {"wavesWon", 0},
+                {"livesLeft", 0}};
 }
 
 TEST(SimReport, CompareMarksOnlyChangesBeyondBothIntervals) {
@@ -109,8 +116,9 @@ TEST(SimReport, CompareMarksOnlyChangesBeyondBothIntervals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string html = Report::CompareReportHtml({SimRun(1, "smart", c.Matches, c.WinsBefore)},
-                                                           {SimRun(1, "smart", c.Matches, c.WinsAfter)}, "a", "b");
+        const std::string html =
+            Report::CompareReportHtml({SimRun(1, "smart", c.Matches, c.WinsBefore)},
+                                      {SimRun(1, "smart", c.Matches, c.WinsAfter)}, "a", "b");
         EXPECT_EQ(html.find("class=\"changed\"") != std::string::npos, c.Marked);
     }
 }

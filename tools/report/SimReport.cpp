@@ -84,8 +84,9 @@ std::vector<std::string> Players(const std::vector<Json>& runs) {
         if (std::find(players.begin(), players.end(), p) == players.end())
             players.push_back(p);
     }
-    std::stable_sort(players.begin(), players.end(),
-                     [](const std::string& a, const std::string& b) { return PlayerRank(a) < PlayerRank(b); });
+    std::stable_sort(players.begin(), players.end(), [](const std::string& a, const std::string& b) {
+        return PlayerRank(a) < PlayerRank(b);
+    });
     return players;
 }
 
@@ -142,8 +143,8 @@ std::string WinRateSection(const std::vector<Json>& runs) {
 }
 
 // Per level: the shares of matches by `key`'s index, one series per player.
-std::string DistributionChart(const std::vector<Json>& runs, int level, const char* key, const std::string& title,
-                              const std::string& xTitle, int firstLabel) {
+std::string DistributionChart(const std::vector<Json>& runs, int level, const char* key,
+                              const std::string& title, const std::string& xTitle, int firstLabel) {
     std::size_t width = 0;
     for (const std::string& p : Players(runs))
         if (const Json* r = Find(runs, level, p))
@@ -205,16 +206,18 @@ std::string LevelSections(const std::vector<Json>& runs) {
 
 struct TowerRow {
     std::string Name;
-    double Matches = 0, Wins = 0, Bought = 0, MatchesBought = 0, MatchesHeld = 0, WinsHeld = 0, TopLevelSum = 0;
+    double Matches = 0, Wins = 0, Bought = 0, MatchesBought = 0, MatchesHeld = 0, WinsHeld = 0,
+           TopLevelSum = 0;
 };
 
 std::string TowerSection(const std::vector<Json>& runs) {
-    std::string out = "<section><h2>Towers</h2><p>Per auto-player strength, over all levels of the run. "
-                      "<em>Held</em>: the tower was on the board at some wave start. A tower is marked "
-                      "<span class=\"must\">must-pick</span> when boards holding it win more often than boards "
-                      "without it, beyond both intervals, <span class=\"weak\">weak</span> when they win less, "
-                      "and <span class=\"dead\">dead card</span> when it is bought in fewer than 5 % of "
-                      "matches.</p>";
+    std::string out =
+        "<section><h2>Towers</h2><p>Per auto-player strength, over all levels of the run. "
+        "<em>Held</em>: the tower was on the board at some wave start. A tower is marked "
+        "<span class=\"must\">must-pick</span> when boards holding it win more often than boards "
+        "without it, beyond both intervals, <span class=\"weak\">weak</span> when they win less, "
+        "and <span class=\"dead\">dead card</span> when it is bought in fewer than 5 % of "
+        "matches.</p>";
     for (const std::string& p : Players(runs)) {
         std::map<std::string, TowerRow> rows;
         double matches = 0, wins = 0;
@@ -286,7 +289,8 @@ std::string TowerSection(const std::vector<Json>& runs) {
             out += "<td>" + (r.MatchesHeld ? Escape(Percent(lo) + " – " + Percent(hi)) : "-") + "</td>";
             out += "<td>" + (without > 0 ? Escape(Percent(winsWithout / without)) : "-") + "</td>";
             // Levels are shown from 1, as the plates show them.
-            out += Cell(key, "levelReached", r.MatchesHeld ? Number(1.0 + r.TopLevelSum / r.MatchesHeld, 2) : "-");
+            out += Cell(key, "levelReached",
+                        r.MatchesHeld ? Number(1.0 + r.TopLevelSum / r.MatchesHeld, 2) : "-");
             out += "<td" + (cls.empty() ? "" : " class=\"" + cls + "\"") + ">" + mark + "</td></tr>";
         }
         out += "</table>";
@@ -309,7 +313,8 @@ std::string SettingsSection(const std::vector<Json>& runs, const RunSettings& se
         return out;
     };
     std::string out = "<section><h2>Run settings</h2><table>";
-    out += "<tr><th>content fingerprint</th><td data-field=\"content\">" + Escape(join(contents)) + "</td></tr>";
+    out +=
+        "<tr><th>content fingerprint</th><td data-field=\"content\">" + Escape(join(contents)) + "</td></tr>";
     out += "<tr><th>seed</th><td data-field=\"seed\">" + Escape(join(seeds)) + "</td></tr>";
     out += "<tr><th>matches per run</th><td data-field=\"matches\">" + Escape(join(matches)) + "</td></tr>";
     out += "<tr><th>jobs</th><td data-field=\"jobs\">" + Escape(join(jobs)) + "</td></tr>";
@@ -356,7 +361,8 @@ std::string Page(const std::string& title, const std::string& body) {
            "content=\"default-src 'none'; style-src 'unsafe-inline'\"><title>" +
            Escape(title) +
            "</title><style>"
-           "body{font-family:sans-serif;margin:24px auto;padding:0 16px;max-width:1600px;color:#1d2330;background:#f6f7fa}"
+           "body{font-family:sans-serif;margin:24px auto;padding:0 "
+           "16px;max-width:1600px;color:#1d2330;background:#f6f7fa}"
            "h1{margin-bottom:4px}section{background:#fff;border-radius:8px;padding:12px 18px;margin:16px 0;"
            "box-shadow:0 1px 3px #0002}table{border-collapse:collapse;margin:8px 0;font-size:14px}"
            "th,td{padding:4px 10px;border-bottom:1px solid #e3e6ec;text-align:right}th{background:#eef1f6}"
@@ -404,8 +410,10 @@ std::string CompareReportHtml(const std::vector<Json>& before, const std::vector
         if (!y)
             continue;
         const double p = x.at("winRate").get<double>(), q = y->at("winRate").get<double>();
-        const double plo = x.at("winRateInterval95")[0].get<double>(), phi = x.at("winRateInterval95")[1].get<double>();
-        const double qlo = y->at("winRateInterval95")[0].get<double>(), qhi = y->at("winRateInterval95")[1].get<double>();
+        const double plo = x.at("winRateInterval95")[0].get<double>(),
+                     phi = x.at("winRateInterval95")[1].get<double>();
+        const double qlo = y->at("winRateInterval95")[0].get<double>(),
+                     qhi = y->at("winRateInterval95")[1].get<double>();
         const bool outside = (q < plo || q > phi) && (p < qlo || p > qhi);
         changed += outside ? 1 : 0;
         labels.push_back(std::to_string(level) + " " + player);
@@ -416,16 +424,18 @@ std::string CompareReportHtml(const std::vector<Json>& before, const std::vector
         b.Low.push_back(qlo);
         b.High.push_back(qhi);
         const std::string key = RunKey(x);
-        table += std::string("<tr") + (outside ? " class=\"changed\"" : "") + "><td>" + std::to_string(level) +
-                 "</td><td>" + Escape(player) + "</td>";
-        table += Cell(key, "before.winRate", Percent(p, 2) + " (" + Percent(plo) + " – " + Percent(phi) + ")");
+        table += std::string("<tr") + (outside ? " class=\"changed\"" : "") + "><td>" +
+                 std::to_string(level) + "</td><td>" + Escape(player) + "</td>";
+        table +=
+            Cell(key, "before.winRate", Percent(p, 2) + " (" + Percent(plo) + " – " + Percent(phi) + ")");
         table += Cell(key, "after.winRate", Percent(q, 2) + " (" + Percent(qlo) + " – " + Percent(qhi) + ")");
         table += Cell(key, "difference", (q >= p ? "+" : "") + Number(100.0 * (q - p), 2) + " points");
         table += std::string("<td>") + (outside ? "changed" : "") + "</td></tr>";
     }
     table += "</table>";
-    body += "<section><h2>Win rate</h2>" + BarChart("Win rate, " + beforeName + " and " + afterName, labels, {a, b},
-                                                     Axis{"win rate", 0.0, 1.0, true}) +
+    body += "<section><h2>Win rate</h2>" +
+            BarChart("Win rate, " + beforeName + " and " + afterName, labels, {a, b},
+                     Axis{"win rate", 0.0, 1.0, true}) +
             table + "<p>" + std::to_string(changed) + " of " + std::to_string(labels.size()) +
             " paired runs changed beyond both intervals.</p></section>";
     body += "<h2>" + Escape(beforeName) + "</h2>" + SettingsSection(before, {});

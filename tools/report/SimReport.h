@@ -3,7 +3,6 @@
 // drawn from simulator runs exactly as `crownline sim --json` prints them, so the page never shows a
 // number the JSON does not hold. A sweep is several runs (levels × auto-player strengths).
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
