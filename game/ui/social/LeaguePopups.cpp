@@ -24,6 +24,7 @@ Engine::UIImage& Panel(Core::UIPopup& popup, float height) {
     auto& panel = popup.Content().Add<Engine::UIImage>("Panel");
     panel.SizeDelta = {PanelWidth, height};
     panel.Tint = PanelColour;
+    panel.Tint.A = 1.0f;
     return panel;
 }
 
@@ -78,6 +79,8 @@ LeaderboardPopup::LeaderboardPopup(SocialScreenContent content)
     for (int i = 0; i < WindowRows; ++i)
         _rows.push_back(MakeRow(panel, "Row" + std::to_string(i),
                                 270.0f + static_cast<float>(i) * (RowHeight + RowSpacing)));
+    _gain = &PanelText(panel, "Gain", 1090.0f, 40.0f);
+    _gain->Colour = PromotionColour;
     _close = &WideButton(*this, panel, "OK", 50.0f);
 }
 
@@ -92,6 +95,8 @@ void LeaderboardPopup::InitReferences() {
 }
 
 void LeaderboardPopup::Open(const Social::LeagueMove& move, std::function<void()> onClosed) {
+    // Registered with the canvas manager even when the scene's awakening skipped it.
+    RaiseCreated();
     _move = move;
     _onClosed = std::move(onClosed);
     _shownPlace = move.StartPlace;
@@ -109,6 +114,11 @@ void LeaderboardPopup::Open(const Social::LeagueMove& move, std::function<void()
         const int left = Social::SecondsLeftShown(*save.LeagueSaveData, league, app.Now());
         _timeLeft->SetText("Season ends in " + Core::TimeManager::FormatTimeHours(left));
     }
+    const int gain = move.NewScore - move.OldScore;
+    _gain->SetText((gain >= 0 ? "+" : "") + std::to_string(gain) + " trophies: from " +
+                   std::to_string(move.StartPlace) + PlaceSuffix(move.StartPlace) + " to " +
+                   std::to_string(move.TargetPlace) + PlaceSuffix(move.TargetPlace) + " place");
+    _gain->Colour = up ? PromotionColour : DowngradeColour;
     _close->SetActive(false);
     Draw();
     Show();
@@ -250,6 +260,7 @@ void LeagueFinishedPopup::InitReferences() {
 }
 
 void LeagueFinishedPopup::Open(std::function<void()> onClosed) {
+    RaiseCreated();
     _onClosed = std::move(onClosed);
     Core::App& app = Context();
     SaveData& save = app.Save().Data();

@@ -39,6 +39,7 @@ public:
     const std::vector<LeaderboardUserInfo>& Rows() const { return _rows; }
     Engine::UIButton& CloseButton() const { return *_close; }
     Engine::UIText& LeagueName() const { return *_leagueName; }
+    Engine::UIText& Gain() const { return *_gain; }
 
     void InitReferences() override;
 
@@ -63,6 +64,7 @@ private:
     Engine::UIText* _leagueName;
     Engine::UIText* _timeLeft;
     Engine::UIText* _headline;
+    Engine::UIText* _gain;
     Engine::UIButton* _close;
 };
 

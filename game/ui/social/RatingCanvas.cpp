@@ -17,8 +17,8 @@ namespace {
 
 // Below the menu's top panel: the tabs, then each sub-screen's header, then the rows.
 constexpr float TabsTop = 215.0f;
-constexpr float HeaderTop = 340.0f;
-constexpr float RowsTop = 470.0f;
+constexpr float HeaderTop = 335.0f;
+constexpr float RowsTop = 495.0f;
 
 Engine::UIText& HeaderText(Engine::UIElement& parent, const char* name, float top, float size) {
     auto& t = parent.Add<Engine::UIText>(name);
@@ -128,10 +128,8 @@ LeagueState::LeagueState(SocialScreenContent content) : UICanvasController("Leag
     _leagueName = &HeaderText(Content(), "LeagueName", HeaderTop - 4.0f, 50.0f);
     _timeLeft = &HeaderText(Content(), "TimeLeft", HeaderTop + 66.0f, 34.0f);
     _timeLeft->Colour = Engine::Color{0.85f, 0.88f, 1.0f, 1.0f};
-    _zones = &HeaderText(Content(), "Zones", RowsTop + 12.0f * (RowHeight + RowSpacing) + 4.0f, 30.0f);
-    _zones->Colour = Engine::Color{0.8f, 0.82f, 0.9f, 1.0f};
-    _zones->AnchoredPosition.X = 0.0f;
-    _zones->SizeDelta.X = 1000.0f;
+    _zones = &HeaderText(Content(), "Zones", HeaderTop + 110.0f, 30.0f);
+    _zones->Colour = Engine::Color{0.75f, 0.8f, 0.9f, 1.0f};
     _up = &PageButton(Content(), "Up", "\xe2\x96\xb2", 380.0f);
     _down = &PageButton(Content(), "Down", "\xe2\x96\xbc", 500.0f - 8.0f);
     _up->AnchoredPosition.X = 320.0f;
@@ -177,9 +175,9 @@ void LeagueState::Init() {
     _first = WindowAround(_playerPlace - 1, static_cast<int>(_places.size()));
     std::string zones;
     if (league.PromotionZoneUsersNumber > 0)
-        zones += "Top " + std::to_string(league.PromotionZoneUsersNumber) + " move up";
+        zones += "\xe2\x96\xb2 Top " + std::to_string(league.PromotionZoneUsersNumber) + " move up a league";
     if (league.DowngradeZoneUsersNumber > 0)
-        zones += (zones.empty() ? "" : "   \xc2\xb7   ") + std::string("Last ") +
+        zones += (zones.empty() ? "" : "    ") + std::string("\xe2\x96\xbc Last ") +
                  std::to_string(league.DowngradeZoneUsersNumber) + " move down";
     _zones->SetText(zones);
     _shownSeconds = -1;
@@ -316,11 +314,12 @@ void RatingCanvas::InitReferences() {
     }
 }
 
-RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent content) {
-    Engine::GameObject& object = parent.CreateChild("RatingCanvas");
-    auto& canvas = object.AddComponent<RatingCanvas>();
-    const auto tab = [&](const char* name, const char* label, float x) -> Engine::UIButton& {
-        auto& b = canvas.Content().Add<Engine::UIButton>(name);
+RatingCanvas::RatingCanvas() : UICanvasController("RatingCanvas") {
+    auto& back = Content().Add<Engine::UIImage>("Background");
+    back.Stretch();
+    back.Tint = Engine::Color{0.11f, 0.13f, 0.21f, 1.0f};
+    const auto tab = [this](const char* name, const char* label, float x) -> Engine::UIButton& {
+        auto& b = Content().Add<Engine::UIButton>(name);
         b.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
         b.Pivot = {0.5f, 1.0f};
         b.AnchoredPosition = {x, -TabsTop};
@@ -331,8 +330,13 @@ RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent 
         t.RichText = false;
         return b;
     };
-    canvas.LeagueTab = &tab("LeagueTab", "League", -255.0f);
-    canvas.GlobalTab = &tab("GlobalTab", "Global", 255.0f);
+    LeagueTab = &tab("LeagueTab", "League", -255.0f);
+    GlobalTab = &tab("GlobalTab", "Global", 255.0f);
+}
+
+RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent content) {
+    Engine::GameObject& object = parent.CreateChild("RatingCanvas");
+    auto& canvas = object.AddComponent<RatingCanvas>();
     Engine::GameObject& league = object.CreateChild("LeagueState");
     canvas.League = &league.AddComponent<LeagueState>(content);
     Engine::GameObject& global = object.CreateChild("LeaderboardGlobalState");
@@ -340,6 +344,8 @@ RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent 
     canvas.Global->SetObjectActive(false);
     canvas.PresetState(canvas.League);
     canvas.SelectTab(*canvas.LeagueTab);
+    // Hidden until shown: each showing fills the sub-screen from the save as it is then.
+    canvas.SetObjectActive(false);
     return canvas;
 }
 

@@ -125,7 +125,7 @@ private:
 
 class RatingCanvas : public Core::UICanvasController {
 public:
-    RatingCanvas() : UICanvasController("RatingCanvas") {}
+    RatingCanvas();
 
     LeagueState* League = nullptr;
     LeaderboardGlobalState* Global = nullptr;
@@ -143,7 +143,8 @@ private:
     Engine::SubscriptionSet _wires;
 };
 
-// The rating screen as a child of `parent` (a canvas state of the menu), showing the league first.
+// The rating screen as a child of `parent`, hidden, with the league tab selected; EnableCanvas(true)
+// (or the menu switching to it as a state) shows it.
 RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent content);
 
 } // namespace Game::UI

@@ -70,6 +70,8 @@ void SearchOpponentWindow::Awake() {
 }
 
 void SearchOpponentWindow::Show(std::function<void()> callback) {
+    // Registered with the canvas manager even when the scene's awakening skipped it.
+    RaiseCreated();
     _callback = std::move(callback);
     Core::App& app = Context();
     SaveData& save = app.Save().Data();

@@ -169,7 +169,7 @@ UserPlateUI MakePlate(Engine::UIElement& parent, const std::string& name, float 
         t.RichText = false;
         return t;
     };
-    plate.Nickname = &text("Nickname", 100.0f, 60.0f);
+    plate.Nickname = &text("Nickname", 100.0f, 54.0f);
     plate.Level = &text("Level", 0.0f, 44.0f);
     auto& icon = root.Add<Engine::UIImage>("ScoreIcon");
     icon.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
