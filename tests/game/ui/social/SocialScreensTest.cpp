@@ -4,6 +4,7 @@
 #include "game/ui/social/RatingCanvas.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -70,36 +71,33 @@ TEST_F(SocialScreensTest, TheSearchWithoutAnyCandidateStillEndsAndKeepsTheBotUse
 
 TEST_F(SocialScreensTest, TheAfterMatchPopupMovesThePlayerFromThePaidStartToItsNewPlace) {
     LadderOfOpponents();
-    for (auto& u : Season().Users)
-        u->LeagueValue = std::max(u->LeagueValue, 0);
     Trophies(100.0f);
     Save().LastScoreDeltaChange = 38.89f; // paid as 38
-    // No opponent gains in this league, so the places follow from the scores alone.
+    // From 62 to 100 the player passes several opponents whatever they gain from the match.
     int closed = 0;
     social->ShowAfterMatch([&] { ++closed; });
     EXPECT_EQ(Save().LastScoreDeltaChange, 0.0f);
+    ASSERT_EQ(closed, 0);
     auto& popup = social->AfterMatchPopup();
-    if (closed == 0) {
-        ASSERT_TRUE(popup.IsActive());
-        EXPECT_TRUE(popup.LeagueName().IsActiveInHierarchy()) << "on screen";
-        EXPECT_EQ(popup.Move().OldScore, 62);
-        EXPECT_EQ(popup.ShownScore(), 62);
-        EXPECT_EQ(popup.ShownPlace(), popup.Move().StartPlace);
-        EXPECT_LT(popup.Move().TargetPlace, popup.Move().StartPlace);
-        EXPECT_FALSE(popup.CloseButton().IsActiveSelf()) << "hidden until the move ends";
-        ASSERT_TRUE(RunUntil([&] { return popup.Finished(); }, 5.0f));
-        EXPECT_EQ(popup.ShownPlace(), popup.Move().TargetPlace);
-        EXPECT_EQ(popup.ShownScore(), 100);
-        EXPECT_TRUE(popup.CloseButton().IsActiveSelf());
-        int playerRows = 0;
-        for (const auto& row : popup.Rows())
-            if (row.Root->IsActiveSelf() && row.IsPlayer) {
-                ++playerRows;
-                EXPECT_EQ(row.BoardPositionNumber, popup.Move().TargetPlace);
-            }
-        EXPECT_EQ(playerRows, 1);
-        popup.CloseButton().OnClick.Raise();
-    }
+    ASSERT_TRUE(popup.IsActive());
+    EXPECT_TRUE(popup.LeagueName().IsActiveInHierarchy()) << "on screen";
+    EXPECT_EQ(popup.Move().OldScore, 62);
+    EXPECT_EQ(popup.ShownScore(), 62);
+    EXPECT_EQ(popup.ShownPlace(), popup.Move().StartPlace);
+    EXPECT_LT(popup.Move().TargetPlace, popup.Move().StartPlace);
+    EXPECT_FALSE(popup.CloseButton().IsActiveSelf()) << "hidden until the move ends";
+    ASSERT_TRUE(RunUntil([&] { return popup.Finished(); }, 5.0f));
+    EXPECT_EQ(popup.ShownPlace(), popup.Move().TargetPlace);
+    EXPECT_EQ(popup.ShownScore(), 100);
+    EXPECT_TRUE(popup.CloseButton().IsActiveSelf());
+    int playerRows = 0;
+    for (const auto& row : popup.Rows())
+        if (row.Root->IsActiveSelf() && row.IsPlayer) {
+            ++playerRows;
+            EXPECT_EQ(row.BoardPositionNumber, popup.Move().TargetPlace);
+        }
+    EXPECT_EQ(playerRows, 1);
+    popup.CloseButton().OnClick.Raise();
     EXPECT_EQ(closed, 1);
 }
 
@@ -147,16 +145,37 @@ TEST_F(SocialScreensTest, ADaysAwayVisitMovesTheOpponentsOnceAndRecordsTheVisit)
     // A second menu visit three days later.
     LadderOfOpponents();
     const int before = Season().Users[0]->LeagueValue;
-    const int boardBefore = Save().UsersData.back()->LeaderboardValue;
+    std::map<std::string, int> board;
+    for (const auto& u : Save().UsersData)
+        board[u->Nickname.value_or("")] = u->LeaderboardValue;
     clock.Ticks += 3LL * 86'400 * DateTime::TicksPerSecond;
     Engine::GameObject& root = app->World.ActiveScene().CreateObject("Again");
     auto& again = UI::BuildMenuSocial(*app, root);
     Step();
-    EXPECT_GT(again.TimeAway().LeagueGain, 0);
-    EXPECT_EQ(again.TimeAway().BoardSteps, 36);
-    EXPECT_EQ(Season().Users[0]->LeagueValue, before + again.TimeAway().LeagueGain);
-    EXPECT_NE(Save().UsersData.back()->LeaderboardValue + 0 * boardBefore, -1);
+    const auto& away = again.TimeAway();
+    const float perHour = app->Leagues()->League(Season().LeagueIndex).UsersTrophiesByOfflineHour;
+    EXPECT_EQ(away.LeagueGain, static_cast<int>(72.0f * perHour));
+    EXPECT_EQ(Season().Users[0]->LeagueValue, before + away.LeagueGain);
+    const auto& users = app->UsersContent().Users;
+    const int steps = static_cast<int>(72.0f / users.GlobalLeaderboardScoreChangeTimeHours);
+    EXPECT_EQ(away.BoardSteps, std::min(steps, 50));
+    const auto [low, high] = users.GlobalLeaderboardScoreChangeValue;
+    for (const auto& u : Save().UsersData) {
+        const int moved = u->LeaderboardValue - board[u->Nickname.value_or("")];
+        EXPECT_GE(moved, away.BoardSteps * low) << *u->Nickname;
+        EXPECT_LE(moved, away.BoardSteps * high) << *u->Nickname;
+    }
     EXPECT_EQ(Save().LastOnlineTime, clock);
+
+    // A visit with the clock set back a day moves nobody.
+    const int after = Season().Users[0]->LeagueValue;
+    clock.Ticks -= 86'400LL * DateTime::TicksPerSecond;
+    auto& back = UI::BuildMenuSocial(*app, app->World.ActiveScene().CreateObject("Back"));
+    Step();
+    EXPECT_EQ(back.TimeAway().LeagueGain, 0);
+    EXPECT_EQ(back.TimeAway().BoardSteps, 0);
+    EXPECT_EQ(Season().Users[0]->LeagueValue, after);
+    EXPECT_GE(back.SecondsLeft(), 0.0);
 }
 
 TEST_F(SocialScreensTest, TheRatingScreenHighlightsThePlayerInBothTabs) {
