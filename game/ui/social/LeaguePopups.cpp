@@ -55,6 +55,17 @@ Engine::UIButton& WideButton(Core::UIPopup& popup, Engine::UIElement& panel, con
     return b;
 }
 
+// The league's shield in the panel's top-left corner.
+Engine::UIImage& CornerIcon(Engine::UIElement& panel) {
+    auto& icon = panel.Add<Engine::UIImage>("LeagueIcon");
+    icon.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    icon.Pivot = {0.0f, 1.0f};
+    icon.AnchoredPosition = {24.0f, -130.0f};
+    icon.SizeDelta = {110.0f, 110.0f};
+    icon.RaycastTarget = false;
+    return icon;
+}
+
 float EaseOut(float x) {
     const float k = 1.0f - std::clamp(x, 0.0f, 1.0f);
     return 1.0f - k * k * k;
@@ -76,6 +87,7 @@ LeaderboardPopup::LeaderboardPopup(SocialScreenContent content)
     _leagueName = &PanelText(panel, "LeagueName", 130.0f, 44.0f);
     _leagueName->Colour = PlayerRowColour;
     _timeLeft = &PanelText(panel, "TimeLeft", 195.0f, 34.0f);
+    _leagueIcon = &CornerIcon(panel);
     for (int i = 0; i < WindowRows; ++i)
         _rows.push_back(MakeRow(panel, "Row" + std::to_string(i),
                                 270.0f + static_cast<float>(i) * (RowHeight + RowSpacing)));
@@ -111,6 +123,7 @@ void LeaderboardPopup::Open(const Social::LeagueMove& move, std::function<void()
     if (_content.Leagues && !_content.Leagues->LeaguesData.empty() && save.LeagueSaveData) {
         const Social::LeagueData& league = _content.Leagues->League(save.LeagueSaveData->LeagueIndex);
         _leagueName->SetText(league.Name);
+        _leagueIcon->Sprite = league.ActiveIcon;
         const int left = Social::SecondsLeftShown(*save.LeagueSaveData, league, app.Now());
         _timeLeft->SetText("Season ends in " + Core::TimeManager::FormatTimeHours(left));
     }
@@ -246,6 +259,9 @@ LeagueFinishedPopup::LeagueFinishedPopup(SocialScreenContent content)
     _rewardIcon->AnchoredPosition = {0.0f, -870.0f};
     _rewardIcon->SizeDelta = {120.0f, 120.0f};
     _rewardIcon->RaycastTarget = false;
+    // Beside the result: the league the next season is played in.
+    _leagueIcon = &CornerIcon(panel);
+    _leagueIcon->AnchoredPosition = {40.0f, -620.0f};
     _continue = &WideButton(*this, panel, "Continue", 50.0f);
 }
 
@@ -275,6 +291,7 @@ void LeagueFinishedPopup::Open(std::function<void()> onClosed) {
     const auto& oldLeague = _content.Leagues->League(_result.OldLeagueIndex);
     const auto& newLeague = _content.Leagues->League(_result.NewLeagueIndex);
     _headline->SetText("Season over!");
+    _leagueIcon->Sprite = newLeague.ActiveIcon;
     _placeText->SetText("You finished " + std::to_string(_result.Place) + PlaceSuffix(_result.Place) +
                         " in " + oldLeague.Name + " with " + std::to_string(_result.Score) + " trophies");
     _playerView = save.PlayerData ? save.PlayerData->Clone() : std::make_shared<UserData>();

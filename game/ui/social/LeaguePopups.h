@@ -64,6 +64,7 @@ private:
     Engine::UIText* _leagueName;
     Engine::UIText* _timeLeft;
     Engine::UIText* _headline;
+    Engine::UIImage* _leagueIcon;
     Engine::UIText* _gain;
     Engine::UIButton* _close;
 };
@@ -98,6 +99,7 @@ private:
     std::function<void()> _onClosed;
     std::shared_ptr<UserData> _playerView;
     Engine::UIText* _headline;
+    Engine::UIImage* _leagueIcon;
     Engine::UIText* _placeText;
     Engine::UIText* _resultText;
     Engine::UIText* _rewardText;

@@ -130,6 +130,12 @@ LeagueState::LeagueState(SocialScreenContent content) : UICanvasController("Leag
     _timeLeft->Colour = Engine::Color{0.85f, 0.88f, 1.0f, 1.0f};
     _zones = &HeaderText(Content(), "Zones", HeaderTop + 110.0f, 30.0f);
     _zones->Colour = Engine::Color{0.75f, 0.8f, 0.9f, 1.0f};
+    _leagueIcon = &Content().Add<Engine::UIImage>("LeagueIcon");
+    _leagueIcon->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    _leagueIcon->Pivot = {0.5f, 1.0f};
+    _leagueIcon->AnchoredPosition = {-430.0f, -HeaderTop};
+    _leagueIcon->SizeDelta = {130.0f, 130.0f};
+    _leagueIcon->RaycastTarget = false;
     _up = &PageButton(Content(), "Up", "\xe2\x96\xb2", 380.0f);
     _down = &PageButton(Content(), "Down", "\xe2\x96\xbc", 500.0f - 8.0f);
     _up->AnchoredPosition.X = 320.0f;
@@ -151,6 +157,7 @@ void LeagueState::Init() {
     _places.clear();
     if (!_content.Leagues || _content.Leagues->LeaguesData.empty() || !save.LeagueSaveData) {
         _leagueName->SetText("No league yet");
+        _leagueIcon->SetActive(false);
         _timeLeft->SetText("");
         _window.Show({}, 0, -1, *_content.Users, false, nullptr);
         return;
@@ -172,6 +179,8 @@ void LeagueState::Init() {
         }
     }
     _leagueName->SetText(league.Name);
+    _leagueIcon->Sprite = league.ActiveIcon;
+    _leagueIcon->SetActive(!league.ActiveIcon.empty());
     _first = WindowAround(_playerPlace - 1, static_cast<int>(_places.size()));
     std::string zones;
     if (league.PromotionZoneUsersNumber > 0)

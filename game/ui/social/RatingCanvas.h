@@ -5,6 +5,7 @@
 // rows that the arrows page through, starting around the player, whose row is highlighted and pinned
 // to the window's edge when it lies outside. Only the view lives here; the rules are game/social.
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/core/UICanvasController.h"
 #include "game/ui/social/SocialWidgets.h"
@@ -67,6 +68,7 @@ public:
     int FirstVisible() const { return _first; }
     const BoardWindow& Window() const { return _window; }
     Engine::UIText& LeagueName() const { return *_leagueName; }
+    Engine::UIImage& LeagueIcon() const { return *_leagueIcon; }
     Engine::UIText& TimeLeft() const { return *_timeLeft; }
     Engine::UIButton& UpButton() const { return *_up; }
     Engine::UIButton& DownButton() const { return *_down; }
@@ -86,6 +88,7 @@ private:
     int _shownSeconds = -1;
     BoardWindow _window;
     Engine::UIText* _leagueName;
+    Engine::UIImage* _leagueIcon;
     Engine::UIText* _timeLeft;
     Engine::UIText* _zones;
     Engine::UIButton* _up;
