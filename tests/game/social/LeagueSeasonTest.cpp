@@ -286,7 +286,8 @@ TEST(LeagueClockTest, TheCountdownStaysWithinTheSeasonWhateverTheClock) {
         int shown;
     } cases[] = {{0, 86'400}, {3600, 82'800}, {86'400, 0}, {200'000, 0}, {-3600, 86'400}};
     for (const auto& c : cases)
-        EXPECT_EQ(Social::SecondsLeftShown(season, league, After(Start, c.secondsAfter)), c.shown) << c.secondsAfter;
+        EXPECT_EQ(Social::SecondsLeftShown(season, league, After(Start, c.secondsAfter)), c.shown)
+            << c.secondsAfter;
 }
 
 TEST(LeagueClockTest, ASeasonStartAheadOfTheClockStartsNowAndEndsOneSeasonLater) {
@@ -322,13 +323,15 @@ TEST(LeagueTimeAwayTest, DaysAwayMoveTheLeagueAndTheBoardAndABackwardClockMovesN
         f.save.UsersData = {User("g0", 0, 500), User("g1", 0, 400)};
         f.save.LeagueSaveData->Users = Opponents({30, 20});
         f.save.LastOnlineTime = Start;
-        const auto result = Social::ApplyTimeAway(f.save, ladder, f.users, f.random, After(Start, c.secondsAway));
+        const auto result =
+            Social::ApplyTimeAway(f.save, ladder, f.users, f.random, After(Start, c.secondsAway));
         EXPECT_EQ(result.LeagueGain, c.leagueGain) << c.name;
         EXPECT_EQ(result.BoardSteps, c.steps) << c.name;
         EXPECT_EQ(f.save.LeagueSaveData->Users[0]->LeagueValue, 30 + c.leagueGain) << c.name;
         EXPECT_EQ(f.save.UsersData[1]->LeaderboardValue, 400 + c.steps) << c.name;
         EXPECT_EQ(result.SeasonStartMoved, c.secondsAway < 0) << c.name;
-        EXPECT_LE(f.save.LeagueSaveData->StartTime.Ticks, After(Start, std::max<std::int64_t>(c.secondsAway, 0)).Ticks)
+        EXPECT_LE(f.save.LeagueSaveData->StartTime.Ticks,
+                  After(Start, std::max<std::int64_t>(c.secondsAway, 0)).Ticks)
             << c.name << ": the season never starts ahead of the clock";
     }
 }

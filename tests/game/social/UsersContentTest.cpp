@@ -13,13 +13,16 @@ using nlohmann::json;
 json ValidUsers() {
     json users = json::array();
     for (int i = 0; i < 29; ++i) // the fewest a league takes
-        users.push_back({{"Nickname", "user" + std::to_string(i)}, {"AvatarIndex", i % 2}, {"LeaderboardValue", 100 - i}});
-    return {{"AvatarSprites", {"avatar_0", "avatar_1"}},
-            {"AvatarColors", {"Blue", "Green"}},
-            {"GlobalLeaderboardScoreChangeTimeHours", 2.0},
-            {"GlobalLeaderboardScoreChangeValue", {{"x", -3}, {"y", 5}}},
-            {"SearchOpponentWindow", {{"LeaderboardSearchOpponentPositionOffset", 3}, {"SwapUsersMinCount", 10}}},
-            {"FakeUsers", users}};
+        users.push_back({{"Nickname", "user" + std::to_string(i)},
+                         {"AvatarIndex", i % 2},
+                         {"LeaderboardValue", 100 - i}});
+    return {
+        {"AvatarSprites", {"avatar_0", "avatar_1"}},
+        {"AvatarColors", {"Blue", "Green"}},
+        {"GlobalLeaderboardScoreChangeTimeHours", 2.0},
+        {"GlobalLeaderboardScoreChangeValue", {{"x", -3}, {"y", 5}}},
+        {"SearchOpponentWindow", {{"LeaderboardSearchOpponentPositionOffset", 3}, {"SwapUsersMinCount", 10}}},
+        {"FakeUsers", users}};
 }
 
 TEST(UsersContentTest, TheShippedUsersLoadWithTheirPicturesAndColours) {
@@ -61,24 +64,30 @@ TEST(UsersContentTest, BadFieldsAreReportedWithFileAndPath) {
         std::function<void(json&)> spoil;
         const char* error;
     } cases[] = {
-        {"too few users", [](json& d) { d["FakeUsers"].erase(0); }, "users.json: /FakeUsers: must hold 29 to"},
-        {"empty nickname", [](json& d) { d["FakeUsers"][4]["Nickname"] = ""; }, "users.json: /FakeUsers/4/Nickname"},
+        {"too few users", [](json& d) { d["FakeUsers"].erase(0); },
+         "users.json: /FakeUsers: must hold 29 to"},
+        {"empty nickname", [](json& d) { d["FakeUsers"][4]["Nickname"] = ""; },
+         "users.json: /FakeUsers/4/Nickname"},
         {"long nickname", [](json& d) { d["FakeUsers"][2]["Nickname"] = "ThisNameIsFarTooLong"; },
          "users.json: /FakeUsers/2/Nickname: is 20 characters long"},
         {"avatar past the pictures", [](json& d) { d["FakeUsers"][5]["AvatarIndex"] = 2; },
          "users.json: /FakeUsers/5/AvatarIndex: names picture 2 of 2"},
         {"negative score", [](json& d) { d["FakeUsers"][1]["LeaderboardValue"] = -1; },
          "users.json: /FakeUsers/1/LeaderboardValue: must be between 0"},
-        {"unknown colour", [](json& d) { d["AvatarColors"][1] = "Teal"; }, "users.json: /AvatarColors/1: \"Teal\""},
-        {"a colour short", [](json& d) { d["AvatarColors"].erase(1); }, "users.json: /AvatarColors: needs one colour"},
-        {"one family only", [](json& d) { d["AvatarColors"][1] = "Blue"; }, "users.json: /FakeUsers: all users share"},
+        {"unknown colour", [](json& d) { d["AvatarColors"][1] = "Teal"; },
+         "users.json: /AvatarColors/1: \"Teal\""},
+        {"a colour short", [](json& d) { d["AvatarColors"].erase(1); },
+         "users.json: /AvatarColors: needs one colour"},
+        {"one family only", [](json& d) { d["AvatarColors"][1] = "Blue"; },
+         "users.json: /FakeUsers: all users share"},
         {"no step length", [](json& d) { d["GlobalLeaderboardScoreChangeTimeHours"] = 0; },
          "users.json: /GlobalLeaderboardScoreChangeTimeHours: must be above 0"},
         {"range upside down", [](json& d) { d["GlobalLeaderboardScoreChangeValue"]["y"] = -4; },
          "users.json: /GlobalLeaderboardScoreChangeValue/y: must not be below x"},
         {"no roll", [](json& d) { d["SearchOpponentWindow"]["SwapUsersMinCount"] = 0; },
          "users.json: /SearchOpponentWindow/SwapUsersMinCount"},
-        {"unknown field", [](json& d) { d["FakeUsers"][0]["Trophies"] = 3; }, "users.json: /FakeUsers/0/Trophies"},
+        {"unknown field", [](json& d) { d["FakeUsers"][0]["Trophies"] = 3; },
+         "users.json: /FakeUsers/0/Trophies"},
     };
     for (const auto& c : cases) {
         json doc = ValidUsers();
