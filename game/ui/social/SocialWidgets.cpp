@@ -202,6 +202,10 @@ void UserPlateUI::HideScore() {
 void UserPlateUI::SetScoreScale(float scale) {
     ScoreText->LocalScale = {scale, scale};
     ScoreIcon->LocalScale = {scale, scale};
+    // A text shrunk to nothing would still draw at the smallest font size.
+    const bool shown = scale > 0.05f;
+    ScoreText->SetActive(shown);
+    ScoreIcon->SetActive(shown);
 }
 
 } // namespace Game::UI

@@ -48,8 +48,12 @@ TEST_F(SocialScreensTest, TheSearchStoresTheOpponentBeforeItPlaysAndEndsOnIt) {
     EXPECT_EQ(window.Roll().back(), Save().BotUser);
     EXPECT_GE(static_cast<int>(window.Roll().size()), app->UsersContent().Search.SwapUsersMinCount);
     EXPECT_EQ(found, 0);
+    EXPECT_FALSE(window.EnemyPlate().ScoreText->IsActiveSelf())
+        << "the opponent's score shows once the roll stops";
     ASSERT_TRUE(RunUntil([&] { return found > 0; }, 10.0f));
     EXPECT_EQ(found, 1);
+    EXPECT_TRUE(window.EnemyPlate().ScoreText->IsActiveSelf());
+    EXPECT_TRUE(window.Banner().IsActiveSelf());
     EXPECT_EQ(window.ShownRollIndex(), static_cast<int>(window.Roll().size()) - 1);
     EXPECT_EQ(window.EnemyPlate().ShownNickname, Save().BotUser->Nickname.value_or(""));
     EXPECT_EQ(window.PlayerPlate().ShownNickname, Save().PlayerData->Nickname.value_or(""));
