@@ -78,6 +78,10 @@ MenuSocial& BuildMenuSocial(Core::App& app, Engine::GameObject& parent) {
     auto& seasonEnd = root.CreateChild("LeagueFinishedPopup").AddComponent<LeagueFinishedPopup>(content);
     const SearchWindowContent search{&app.Users(), &app.UsersContent().Colors, app.UsersContent().Search};
     auto& window = root.CreateChild("SearchOpponentWindow").AddComponent<SearchOpponentWindow>(search);
+    // Hidden until opened, whether or not the scene has woken them yet.
+    afterMatch.SetObjectActive(false);
+    seasonEnd.SetObjectActive(false);
+    window.SetObjectActive(false);
     return root.AddComponent<MenuSocial>(afterMatch, seasonEnd, window, content);
 }
 

@@ -122,6 +122,52 @@ void BoardWindow::Show(const std::vector<BoardPlace>& places, int first, int pla
     }
 }
 
+// ---- LeagueTipPopup
+
+LeagueTipPopup::LeagueTipPopup() : UIPopup("LeagueTipPopup") {
+    ShowOnTopOtherUIElements = true;
+    auto& shade = Content().Add<Engine::UIImage>("Shade");
+    shade.Stretch();
+    shade.Tint = Engine::Color{0.0f, 0.0f, 0.0f, 0.7f};
+    auto& panel = Content().Add<Engine::UIImage>("Panel");
+    panel.SizeDelta = {960.0f, 1000.0f};
+    panel.Tint = Engine::Color{0.1f, 0.12f, 0.2f, 1.0f};
+    auto& title = panel.Add<Engine::UIText>("Title", "How leagues work");
+    title.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    title.Pivot = {0.5f, 1.0f};
+    title.AnchoredPosition = {0.0f, -40.0f};
+    title.SizeDelta = {900.0f, 90.0f};
+    title.FontSize = 60.0f;
+    title.RichText = false;
+    _body = &panel.Add<Engine::UIText>("Body");
+    _body->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    _body->Pivot = {0.5f, 1.0f};
+    _body->AnchoredPosition = {0.0f, -160.0f};
+    _body->SizeDelta = {860.0f, 560.0f};
+    _body->FontSize = 40.0f;
+    _body->RichText = false;
+    _body->SetText("Win matches to earn trophies. You play a season against 29 other players; they earn "
+                   "trophies too, even while you are away. When the season ends, the best places win gems "
+                   "or coins and move up to the next league; the last places move down. Then a new season "
+                   "starts from 0 trophies.");
+    auto& ok = AddButton(Core::PopupResults::Closed, "CloseButton");
+    ok.SetParent(panel);
+    ok.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    ok.Pivot = {0.5f, 0.0f};
+    ok.AnchoredPosition = {0.0f, 50.0f};
+    ok.SizeDelta = {460.0f, 140.0f};
+    ok.Tint = Engine::Color{0.35f, 0.75f, 0.35f, 1.0f};
+    auto& label = ok.Add<Engine::UIText>("Label", "Got it");
+    label.Stretch();
+    label.FontSize = 56.0f;
+    label.RichText = false;
+}
+
+void LeagueTipPopup::Awake() {
+    UIPopup::Awake();
+    Core::UICanvasController::EnableCanvas(false, 0.0f);
+}
+
 // ---- LeagueState
 
 LeagueState::LeagueState(SocialScreenContent content) : UICanvasController("LeagueState"), _content(content) {
@@ -130,12 +176,17 @@ LeagueState::LeagueState(SocialScreenContent content) : UICanvasController("Leag
     _timeLeft->Colour = Engine::Color{0.85f, 0.88f, 1.0f, 1.0f};
     _zones = &HeaderText(Content(), "Zones", HeaderTop + 110.0f, 30.0f);
     _zones->Colour = Engine::Color{0.75f, 0.8f, 0.9f, 1.0f};
-    _leagueIcon = &Content().Add<Engine::UIImage>("LeagueIcon");
+    _leagueIcon = &Content().Add<Engine::UIButton>("LeagueIcon");
     _leagueIcon->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     _leagueIcon->Pivot = {0.5f, 1.0f};
     _leagueIcon->AnchoredPosition = {-430.0f, -HeaderTop};
     _leagueIcon->SizeDelta = {130.0f, 130.0f};
-    _leagueIcon->RaycastTarget = false;
+    auto& badge = _leagueIcon->Add<Engine::UIText>("Help", "?");
+    badge.SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
+    badge.SizeDelta = {56.0f, 56.0f};
+    badge.FontSize = 40.0f;
+    badge.Colour = PlayerRowColour;
+    badge.RichText = false;
     _up = &PageButton(Content(), "Up", "\xe2\x96\xb2", 380.0f);
     _down = &PageButton(Content(), "Down", "\xe2\x96\xbc", 500.0f - 8.0f);
     _up->AnchoredPosition.X = 320.0f;
@@ -145,10 +196,20 @@ LeagueState::LeagueState(SocialScreenContent content) : UICanvasController("Leag
 
 void LeagueState::OnEnable() {
     if (_wires.Empty()) {
+        _wires.Add(_leagueIcon->OnClick.Subscribe([this] {
+            if (Tip)
+                Tip->Show();
+        }));
         _wires.Add(_up->OnClick.Subscribe([this] { Scroll(-BoardWindow::VisibleRows / 2); }));
         _wires.Add(_down->OnClick.Subscribe([this] { Scroll(BoardWindow::VisibleRows / 2); }));
     }
     Init();
+    // The first visit explains the league, once per saved game.
+    SaveData& save = Context().Save().Data();
+    if (Tip && !save.IsLeagueTipPopupShowed) {
+        save.IsLeagueTipPopupShowed = true;
+        Tip->Show();
+    }
 }
 
 void LeagueState::Init() {
@@ -351,6 +412,10 @@ RatingCanvas& BuildRatingCanvas(Engine::GameObject& parent, SocialScreenContent 
     Engine::GameObject& global = object.CreateChild("LeaderboardGlobalState");
     canvas.Global = &global.AddComponent<LeaderboardGlobalState>(content);
     canvas.Global->SetObjectActive(false);
+    // Last, so it lies above both sub-screens.
+    canvas.Tip = &object.CreateChild("LeagueTipPopup").AddComponent<LeagueTipPopup>();
+    canvas.Tip->SetObjectActive(false);
+    canvas.League->Tip = canvas.Tip;
     canvas.PresetState(canvas.League);
     canvas.SelectTab(*canvas.LeagueTab);
     // Hidden until shown: each showing fills the sub-screen from the save as it is then.

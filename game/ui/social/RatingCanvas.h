@@ -8,6 +8,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/core/UICanvasController.h"
+#include "game/core/UIPopup.h"
 #include "game/ui/social/SocialWidgets.h"
 
 #include <memory>
@@ -55,9 +56,25 @@ private:
     bool _pinned = false;
 };
 
+// LeagueTipPopup: what a league season is, in a few lines; shown once per saved game on the first
+// visit of the league screen, and whenever its shield is tapped.
+class LeagueTipPopup : public Core::UIPopup {
+public:
+    LeagueTipPopup();
+    Engine::UIText& Body() const { return *_body; }
+
+protected:
+    void Awake() override;
+
+private:
+    Engine::UIText* _body;
+};
+
 class LeagueState : public Core::UICanvasController {
 public:
     explicit LeagueState(SocialScreenContent content);
+
+    LeagueTipPopup* Tip = nullptr;
 
     // Fills the screen from the saved season and the trophies (every time it becomes active).
     void Init();
@@ -68,7 +85,7 @@ public:
     int FirstVisible() const { return _first; }
     const BoardWindow& Window() const { return _window; }
     Engine::UIText& LeagueName() const { return *_leagueName; }
-    Engine::UIImage& LeagueIcon() const { return *_leagueIcon; }
+    Engine::UIButton& LeagueIcon() const { return *_leagueIcon; }
     Engine::UIText& TimeLeft() const { return *_timeLeft; }
     Engine::UIButton& UpButton() const { return *_up; }
     Engine::UIButton& DownButton() const { return *_down; }
@@ -88,7 +105,7 @@ private:
     int _shownSeconds = -1;
     BoardWindow _window;
     Engine::UIText* _leagueName;
-    Engine::UIImage* _leagueIcon;
+    Engine::UIButton* _leagueIcon;
     Engine::UIText* _timeLeft;
     Engine::UIText* _zones;
     Engine::UIButton* _up;
@@ -132,6 +149,7 @@ public:
 
     LeagueState* League = nullptr;
     LeaderboardGlobalState* Global = nullptr;
+    LeagueTipPopup* Tip = nullptr;
     Engine::UIButton* LeagueTab = nullptr;
     Engine::UIButton* GlobalTab = nullptr;
 

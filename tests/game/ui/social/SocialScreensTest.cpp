@@ -185,8 +185,14 @@ TEST_F(SocialScreensTest, ADaysAwayVisitMovesTheOpponentsOnceAndRecordsTheVisit)
 TEST_F(SocialScreensTest, TheRatingScreenHighlightsThePlayerInBothTabs) {
     LadderOfOpponents();
     Trophies(37.0f); // between 40 and 36: place 22
+    ASSERT_FALSE(Save().IsLeagueTipPopupShowed);
     rating->EnableCanvas(true);
     Step();
+    ASSERT_TRUE(rating->Tip->IsActive()) << "the first visit explains the league";
+    EXPECT_TRUE(Save().IsLeagueTipPopupShowed);
+    rating->Tip->GetButton(Core::PopupResults::Closed)->OnClick.Raise();
+    Step(60);
+    EXPECT_FALSE(rating->Tip->IsActive());
     auto& league = *rating->League;
     EXPECT_EQ(league.PlayerPlace(), 22);
     ASSERT_EQ(league.Places().size(), 30u);
@@ -208,6 +214,13 @@ TEST_F(SocialScreensTest, TheRatingScreenHighlightsThePlayerInBothTabs) {
     EXPECT_FALSE(league.IsActive());
     EXPECT_EQ(global.PlayerPlace(), static_cast<int>(Save().UsersData.size()) + 1) << "a new player is last";
     ASSERT_GE(global.Window().PlayerRow(), 0);
+
+    // Back on the league tab the tip stays closed; the shield opens it again.
+    rating->SelectTab(*rating->LeagueTab);
+    Step();
+    EXPECT_FALSE(rating->Tip->IsActive());
+    league.LeagueIcon().OnClick.Raise();
+    EXPECT_TRUE(rating->Tip->IsActive());
 }
 
 } // namespace
