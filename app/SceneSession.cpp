@@ -77,6 +77,8 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                                                         Game::DateTimeKind::Local);
         };
     settings.Config = _content->Config.get();
+    settings.Users = _content->Users;
+    settings.Leagues = _content->Leagues;
     settings.Seed = _setup.Seed;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {

@@ -22,7 +22,7 @@ App::App(AppSettings settings, Engine::Logger& log)
     : Driver(Time, Scheduler, settings.FrameRate), Random(settings.Seed), Log(log), Pools(Scheduler, log),
       _settings(std::move(settings)), _log(log), World(Driver, log) {
     World.SetContext<App>(this);
-    _users = _settings.Users ? _settings.Users : Social::DefaultUsersConfig();
+    _users = _settings.Users ? _settings.Users : std::make_shared<const Social::UsersContent>();
     _canvasLayer = &Canvas.Add<Engine::UIElement>("Canvases");
     _canvasLayer->Stretch();
     _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");

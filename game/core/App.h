@@ -24,6 +24,7 @@
 #include "game/core/UIEvents.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveSystem.h"
+#include "game/social/LeaguesSettingsSO.h"
 #include "game/social/UsersConfigSO.h"
 
 #include <functional>
@@ -56,8 +57,11 @@ struct AppSettings {
     std::string ProductName = "Crownline";
     // The content the currency owner and the level menu read.
     const GameConfig* Config = nullptr;
-    // The simulated users; the built-in list when none.
-    std::shared_ptr<const Social::UsersConfigSO> Users;
+    // The simulated users, their colours and the opponent search's settings ("users.json"); none
+    // when not given: no simulated users at all.
+    std::shared_ptr<const Social::UsersContent> Users;
+    // The league ladder; the league screens and steps stay out of the menu without it.
+    std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
     float SplashSeconds = 1.0f;
     // Keeps the diagnostic channel on after the start sequence (`--log debug`).
     bool DebugLog = false;
@@ -118,7 +122,9 @@ public:
     bool HasSave() const { return _save != nullptr; }
     CashManager& Cash();
     bool HasCash() const { return _cash != nullptr; }
-    const Social::UsersConfigSO& Users() const { return *_users; }
+    const Social::UsersConfigSO& Users() const { return _users->Users; }
+    const Social::UsersContent& UsersContent() const { return *_users; }
+    const Social::LeaguesSettingsSO* Leagues() const { return _settings.Leagues.get(); }
 
     // The framework services, by their singleton rules (made on demand when missing).
     TimeManager& Timing();
@@ -150,7 +156,7 @@ public:
 private:
     AppSettings _settings;
     Engine::Logger& _log;
-    std::shared_ptr<const Social::UsersConfigSO> _users;
+    std::shared_ptr<const Social::UsersContent> _users;
     std::unique_ptr<CurrenciesSettingsSO> _noCurrencies;
     std::unique_ptr<SaveSystem> _save;
     std::unique_ptr<CashManager> _cash;

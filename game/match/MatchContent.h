@@ -1,8 +1,8 @@
 #pragma once
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
 // config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
-// camera rig, the league ladder and the player-level table. Loading fails as a whole with every
-// problem of every file; records are read-only after loading and owned here, so one bundle serves
+// camera rig, the league ladder, the simulated users and the player-level table. Loading fails as a whole
+// with every problem of every file; records are read-only after loading and owned here, so one bundle serves
 // any number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
 #include "game/bot/BotSettings.h"
@@ -11,6 +11,7 @@
 #include "game/meta/PlayerXpConfigSO.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 #include "game/social/LeaguesSettingsSO.h"
+#include "game/social/UsersConfigSO.h"
 
 #include <filesystem>
 #include <map>
@@ -29,6 +30,7 @@ struct MatchContent {
     std::unique_ptr<const BotConfig> Bot;
     std::optional<Core::CameraSettings> Camera;
     std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
+    std::shared_ptr<const Social::UsersContent> Users;
     std::optional<PlayerXpConfigSO> PlayerLevels;
 };
 

@@ -79,6 +79,8 @@ ReplayRunResult RunReplay(const MatchContent& content, const Replay& replay, Eng
         return DateTime::FromUnixMicroseconds(1767268801000000 + frames * 1000000 / 120, DateTimeKind::Local);
     };
     settings.Config = content.Config.get();
+    settings.Users = content.Users;
+    settings.Leagues = content.Leagues;
     settings.MakeBattle = [&](Core::App& app) {
         SaveData& save = app.Save().Data();
         PrepareReplaySave(replay, save);

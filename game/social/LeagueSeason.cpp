@@ -1,6 +1,7 @@
 #include "game/social/LeagueSeason.h"
 
 #include "game/shop/CashManager.h"
+#include "game/social/GlobalLeaderboard.h"
 
 #include <algorithm>
 #include <climits>
@@ -57,6 +58,17 @@ int GetSecondsToLeagueFinish(const SocialsPack::LeagueSaveData& season, const Le
                              DateTime now) {
     return ClampToInt(static_cast<double>(league.DurationSeconds) -
                       static_cast<double>(ElapsedWholeSeconds(season.StartTime, now)));
+}
+
+int SecondsLeftShown(const SocialsPack::LeagueSaveData& season, const LeagueData& league, DateTime now) {
+    return std::clamp(GetSecondsToLeagueFinish(season, league, now), 0, std::max(league.DurationSeconds, 0));
+}
+
+bool KeepSeasonStartBehind(SocialsPack::LeagueSaveData& season, DateTime now) {
+    if (season.StartTime.Ticks <= now.Ticks)
+        return false;
+    season.StartTime = now;
+    return true;
 }
 
 int ApplyOfflineGain(SocialsPack::LeagueSaveData& season, const LeagueData& league, DateTime lastOnline,
@@ -161,6 +173,19 @@ SeasonEndResult FinishSeason(SaveData& save, const LeaguesSettingsSO& leagues, c
     cash.SetCurrencyValue(Core::Currencies::Trophy, 0.0f, true);
     save.LastScoreDeltaChange = 0.0f;
     return end;
+}
+
+TimeAwayResult ApplyTimeAway(SaveData& save, const LeaguesSettingsSO& leagues, const UsersConfigSO& users,
+                             Engine::Random& random, DateTime now) {
+    TimeAwayResult result;
+    if (save.LeagueSaveData && !leagues.LeaguesData.empty()) {
+        auto& season = *save.LeagueSaveData;
+        result.SeasonStartMoved = KeepSeasonStartBehind(season, now);
+        result.LeagueGain =
+            ApplyOfflineGain(season, leagues.League(season.LeagueIndex), save.LastOnlineTime, now);
+    }
+    result.BoardSteps = CalculateNewValues(save.UsersData, users, save.LastOnlineTime, now, random);
+    return result;
 }
 
 } // namespace Game::Social

@@ -36,6 +36,13 @@ bool CheckLeagueFinish(const SocialsPack::LeagueSaveData& season, const LeagueDa
 int GetSecondsToLeagueFinish(const SocialsPack::LeagueSaveData& season, const LeagueData& league,
                              DateTime now);
 
+// Seconds left for the countdown, from 0 to the duration: a clock moved back shows a full season,
+// never more, and a season over shows 0.
+int SecondsLeftShown(const SocialsPack::LeagueSaveData& season, const LeagueData& league, DateTime now);
+// A season whose start lies ahead of `now` (the clock was set back) starts now instead, so it ends
+// one duration from here rather than only when the clock catches up; answers whether it moved.
+bool KeepSeasonStartBehind(SocialsPack::LeagueSaveData& season, DateTime now);
+
 // Every opponent gains the league's trophies per hour for the hours since `lastOnline`, truncated;
 // answers the gain (0 when nothing moved).
 int ApplyOfflineGain(SocialsPack::LeagueSaveData& season, const LeagueData& league, DateTime lastOnline,
@@ -81,6 +88,17 @@ struct SeasonEndResult {
 // trophies back to 0. LastScoreDeltaChange is reset: that match's popup is skipped.
 SeasonEndResult FinishSeason(SaveData& save, const LeaguesSettingsSO& leagues, const UsersConfigSO& users,
                              Core::CashManager& cash, Engine::Random& random, DateTime now);
+
+// What the time away since `lastOnline` does when the main menu sets up, before it records the
+// visit: the season's start is kept behind now, the league's opponents gain their offline trophies
+// and the global board takes its steps. A clock set back moves nothing.
+struct TimeAwayResult {
+    int LeagueGain = 0;
+    int BoardSteps = 0;
+    bool SeasonStartMoved = false;
+};
+TimeAwayResult ApplyTimeAway(SaveData& save, const LeaguesSettingsSO& leagues, const UsersConfigSO& users,
+                             Engine::Random& random, DateTime now);
 
 // Adds without wrapping: stops at the 32-bit limits.
 std::int32_t SaturatingAdd(std::int32_t value, std::int64_t gain);

@@ -1,6 +1,7 @@
 #pragma once
 // The opponent search's choice: a simulated user of another colour family whose global score is
 // close to the player's becomes the bot's face, and the roll of faces shown before it.
+#include "engine/EnumTable.h"
 #include "engine/Random.h"
 #include "game/meta/SaveData.h"
 
@@ -12,7 +13,8 @@
 
 namespace Game::Social {
 
-enum class UserColor : std::int32_t { None = 0, Blue = 1, Green = 2, Pink = 3, Purple = 4, Yellow = 5 };
+#define GAME_USER_COLOR_LIST(X) X(None, 0) X(Blue, 1) X(Green, 2) X(Pink, 3) X(Purple, 4) X(Yellow, 5)
+ENGINE_ENUM(UserColor, std::int32_t, GAME_USER_COLOR_LIST);
 
 struct UserColorsSettingsSO {
     std::map<int, UserColor> AvatarColors;

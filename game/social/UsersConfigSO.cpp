@@ -34,31 +34,6 @@ std::vector<std::shared_ptr<UserData>> UsersConfigSO::GetLeagueUsers(Engine::Ran
     return league;
 }
 
-std::shared_ptr<const UsersConfigSO> DefaultUsersConfig() {
-    static const char* const names[] = {
-        "Ironvale",   "MossKnight", "Brambleton", "QuillFox",    "Stonewick",   "Tallowmere", "RookAndRye",
-        "Cinderpike", "Marrowgate", "Lanternjaw", "Pebbleford",  "Thornbury",   "Ashgrove",   "Wrenfield",
-        "Gullhaven",  "Copperkeg",  "Oakhollow",  "Frostmantle", "Duskmere",    "Saltmarsh",  "Emberly",
-        "Fenwarden",  "Ravenholt",  "Birchwater", "Glimmerton",  "Hearthstone", "Millbrook",  "Nettlefield",
-        "Owlcrest",   "Pinecrown",  "Quarryman",  "Redbanner",   "Silverbrook", "Tinderbox",  "Umberlake",
-        "Vellumsby",  "Willowisp",  "Yarrowdale", "Zephyrhill",  "Kettleby"};
-    auto config = std::make_shared<UsersConfigSO>();
-    int score = 4200;
-    int avatar = 0;
-    for (const char* name : names) {
-        UserData u;
-        u.Nickname = name;
-        u.AvatarIndex = avatar;
-        u.LeaderboardValue = score;
-        config->FakeUsers.push_back(u);
-        avatar = (avatar + 1) % 8;
-        score -= 97 + (score % 13);
-    }
-    for (int i = 0; i < 8; ++i)
-        config->AvatarSprites.push_back("avatar_" + std::to_string(i));
-    return config;
-}
-
 void SetupLeaderboard(SaveData& save, const UsersConfigSO& users, Engine::Random& random, DateTime now) {
     if (save.UsersData.empty())
         save.UsersData = users.GetUsersStartDataCopy();

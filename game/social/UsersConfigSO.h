@@ -5,9 +5,12 @@
 #include "engine/Random.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveData.h"
+#include "game/social/OpponentSearch.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,8 +32,27 @@ struct UsersConfigSO {
     std::vector<std::shared_ptr<UserData>> GetLeagueUsers(Engine::Random& random) const;
 };
 
-// The built-in simulated users: 40 of them, scores falling down the list, avatars cycling.
-std::shared_ptr<const UsersConfigSO> DefaultUsersConfig();
+// Everything "users.json" holds: the simulated users, the colour family of every avatar and the
+// opponent search's window and roll length.
+struct UsersContent {
+    UsersConfigSO Users;
+    UserColorsSettingsSO Colors;
+    OpponentSearchSettings Search;
+};
+
+struct UsersContentLoadResult {
+    std::shared_ptr<const UsersContent> Content;
+    std::vector<std::string> Errors; // each "users.json: /json/path: problem"
+};
+
+inline constexpr const char* UsersContentFileName = "users.json";
+// Longest nickname a configured user may have.
+inline constexpr std::size_t MaxConfiguredNicknameLength = 16;
+
+// Reads "users.json" of `directory`.
+UsersContentLoadResult LoadUsersContent(const std::filesystem::path& directory);
+// The same from a text (tests and tools); errors name "users.json".
+UsersContentLoadResult ParseUsersContent(std::string_view text);
 
 // Prepares what the leaderboards need in the saved state, leaving what is there: the users, the
 // player's profile (a fresh one when its nickname is missing or empty), the bot's face (the last

@@ -94,14 +94,15 @@ private:
 TEST_F(ScriptedRunTest, TapsThroughARoundAndShootsTheBoardBeforeAndDuringTheWave) {
     std::string errors;
     // The first shop card dragged onto the board (the fight button takes input once a tower stands),
-    // the shop's fight button, then the middle card of the hero upgrade window.
+    // the shop's fight button, then the left card of the hero upgrade window (this run's middle card
+    // is Expansion, which would open the closed slot the fight shot looks at).
     const int code = Run(R"({"steps": [
         {"until": "scene:GameScene", "timeout": 10}, {"until": "state:MainState", "timeout": 10},
         {"wait": 2}, {"shot": "shop"}, {"dump": "shop"},
         {"drag": [[128, 330], [443, 1189]], "seconds": 0.6}, {"wait": 0.5},
         {"tap": [880, 95]},
         {"until": "canvas:HeroUpgradeCanvas", "timeout": 10}, {"wait": 1}, {"shot": "upgrades"},
-        {"tap": [540, 1000]},
+        {"tap": [212, 1000]},
         {"until": "phase:Fight", "timeout": 10},
         {"wait": 3}, {"shot": "fight"}, {"dump": "fight"}]})",
                          errors);

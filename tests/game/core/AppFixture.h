@@ -48,6 +48,8 @@ protected:
         s.Save.PathToFiles = dir;
         s.Save.Now = [] { return Game::DateTime{638'686'079'980'000'000, Game::DateTimeKind::Local}; };
         s.Config = Content().Config.get();
+        s.Users = Content().Users;
+        s.Leagues = Content().Leagues;
         // The battle scene's battle on the screen models, as the window builds it.
         s.MakeBattle = [](Game::Core::App& context) {
             Game::BattleSetup b{*Content().Config,        *Content().Layout, context.Save().Data(),

@@ -108,7 +108,7 @@ TEST_F(AppStartTest, FocusLossWritesTheSave) {
 class LeaderboardSetupTest : public ::testing::Test {
 protected:
     Engine::Random random{3};
-    std::shared_ptr<const Social::UsersConfigSO> users = Social::DefaultUsersConfig();
+    const Social::UsersConfigSO* users = &Content().Users->Users;
     DateTime now{638'686'079'980'000'000, DateTimeKind::Local};
 };
 

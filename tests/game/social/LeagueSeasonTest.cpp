@@ -271,3 +271,69 @@ TEST(LeagueSeasonEndTest, TheNextSeasonStartsNowWithNewOpponentsAndNoTrophies) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace SocialTest;
+using namespace Game;
+
+TEST(LeagueClockTest, TheCountdownStaysWithinTheSeasonWhateverTheClock) {
+    const Social::LeagueData league = League(0, 0);
+    SocialsPack::LeagueSaveData season;
+    season.StartTime = Start;
+    const struct {
+        std::int64_t secondsAfter;
+        int shown;
+    } cases[] = {{0, 86'400}, {3600, 82'800}, {86'400, 0}, {200'000, 0}, {-3600, 86'400}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Social::SecondsLeftShown(season, league, After(Start, c.secondsAfter)), c.shown)
+            << c.secondsAfter;
+}
+
+TEST(LeagueClockTest, ASeasonStartAheadOfTheClockStartsNowAndEndsOneSeasonLater) {
+    const Social::LeagueData league = League(0, 0);
+    SocialsPack::LeagueSaveData season;
+    season.StartTime = After(Start, 10 * 86'400); // saved under a clock ten days ahead
+    EXPECT_TRUE(Social::KeepSeasonStartBehind(season, Start));
+    EXPECT_EQ(season.StartTime, Start);
+    EXPECT_FALSE(Social::KeepSeasonStartBehind(season, After(Start, 5)));
+    EXPECT_EQ(season.StartTime, Start) << "a start behind the clock is left alone";
+    EXPECT_FALSE(Social::CheckLeagueFinish(season, league, After(Start, 86'400)));
+    EXPECT_TRUE(Social::CheckLeagueFinish(season, league, After(Start, 86'401)));
+}
+
+TEST(LeagueTimeAwayTest, DaysAwayMoveTheLeagueAndTheBoardAndABackwardClockMovesNothing) {
+    const struct {
+        const char* name;
+        std::int64_t secondsAway;
+        int leagueGain;
+        int steps;
+    } cases[] = {
+        {"three days", 3 * 86'400, 180, 36}, // 2.5 trophies an hour; a step every 2 hours
+        {"a month", 30 * 86'400, 1800, 50},  // the board stops at 50 steps
+        {"clock set back", -2 * 86'400, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        Social::LeaguesSettingsSO ladder;
+        ladder.LeaguesData = {League(0, 0)};
+        ladder.LeaguesData[0].UsersTrophiesByOfflineHour = 2.5f;
+        f.users.GlobalLeaderboardScoreChangeTimeHours = 2.0f;
+        f.users.GlobalLeaderboardScoreChangeValue = {1, 1};
+        f.save.UsersData = {User("g0", 0, 500), User("g1", 0, 400)};
+        f.save.LeagueSaveData->Users = Opponents({30, 20});
+        f.save.LastOnlineTime = Start;
+        const auto result =
+            Social::ApplyTimeAway(f.save, ladder, f.users, f.random, After(Start, c.secondsAway));
+        EXPECT_EQ(result.LeagueGain, c.leagueGain) << c.name;
+        EXPECT_EQ(result.BoardSteps, c.steps) << c.name;
+        EXPECT_EQ(f.save.LeagueSaveData->Users[0]->LeagueValue, 30 + c.leagueGain) << c.name;
+        EXPECT_EQ(f.save.UsersData[1]->LeaderboardValue, 400 + c.steps) << c.name;
+        EXPECT_EQ(result.SeasonStartMoved, c.secondsAway < 0) << c.name;
+        EXPECT_LE(f.save.LeagueSaveData->StartTime.Ticks,
+                  After(Start, std::max<std::int64_t>(c.secondsAway, 0)).Ticks)
+            << c.name << ": the season never starts ahead of the clock";
+    }
+}
+
+} // namespace
