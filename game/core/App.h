@@ -34,6 +34,10 @@
 namespace Game {
 class Battle;
 class GameConfig;
+struct PlayerXpConfigSO;
+namespace UI {
+struct MainMenuSetup;
+}
 } // namespace Game
 
 namespace Game::Core {
@@ -56,6 +60,10 @@ struct AppSettings {
     std::string ProductName = "Crownline";
     // The content the currency owner and the level menu read.
     const GameConfig* Config = nullptr;
+    // The player-level table the main menu shows and rewards; none: the menu shows no level.
+    const PlayerXpConfigSO* PlayerLevels = nullptr;
+    // Adds to the main menu's set-up (its screens, league steps, opponent search) each time it is built.
+    std::function<void(UI::MainMenuSetup&)> ConfigureMenu;
     // The simulated users; the built-in list when none.
     std::shared_ptr<const Social::UsersConfigSO> Users;
     float SplashSeconds = 1.0f;
@@ -141,6 +149,8 @@ public:
     // battle's logical frames (players of the player's side act there).
     Engine::Event<Battle&> OnBattleCreated;
     Engine::Event<Battle&> OnBeforeBattleStep;
+    // Text the player typed, from the host: "\b" erases, "\n" is Return (the focused text field takes it).
+    Engine::Event<const std::string&> OnTextInput;
 
     // The name of the loaded scene.
     const std::string& ActiveSceneName() { return World.ActiveScene().Name(); }
