@@ -220,8 +220,9 @@ constexpr BarButtonLook BarButtons[] = {
 
 template <class T, class... Args>
 T& AddPopup(Engine::GameObject& menu, PopupManager& popups, Args&&... args) {
-    Engine::GameObject& o = menu.CreateChild(typeid(T).name());
+    Engine::GameObject& o = menu.CreateChild("Popup");
     auto& popup = o.AddComponent<T>(std::forward<Args>(args)...);
+    o.Name = popup.CanvasElement().Name;
     popups.Register(popup);
     return popup;
 }

@@ -151,6 +151,8 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // A menu taken out of play (its scene left) ends its sequence at once; its object is freed later.
+    void OnDisable() override { KillCancellationToken(); }
     void OnDestroy() override;
 
 private:
