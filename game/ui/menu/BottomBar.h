@@ -30,7 +30,7 @@ public:
     // The share of the bar's width a selected button takes, against 1 for the others.
     float SelectSize = 1.6f;
     float SelectScale = 1.25f;
-    float SelectHeight = 28.0f;
+    float SelectHeight = 14.0f;
     Engine::Color BackgroundSelect{0.32f, 0.40f, 0.70f, 1.0f};
     Engine::Color BackgroundDeselect{0.16f, 0.19f, 0.30f, 1.0f};
 
