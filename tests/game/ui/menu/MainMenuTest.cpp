@@ -182,3 +182,56 @@ TEST_F(MainMenuTest, PlayWithoutASearchLoadsTheBattleAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace MenuTests;
+
+class LeagueTimerTest : public MenuFixture {};
+
+TEST_F(LeagueTimerTest, TheLastHourOfASeasonCountsDownAfterTheMenuTutorial) {
+    holdAfterMatch = false;
+    Make(MenuSettings(true));
+    app->Save().Data().CollectionUnlocked = true;
+    app->Save().Data().MenuTutorialComplete = true;
+    app->Start();
+    // The league is made with the menu; its season has 100 s left when the menu starts.
+    ASSERT_TRUE(RunUntil([&] { return league != nullptr; }));
+    league->Left = 100.0;
+    ASSERT_TRUE(RunUntil([&] { return InScene(SceneSystem::MAIN_MENU_SCENE); }));
+    Step(2);
+    Engine::UIText& timer = Menu().LeagueTimer();
+    ASSERT_TRUE(timer.IsActiveSelf());
+    // "Season ends in mm:ss" as seconds.
+    const auto left = [&timer] {
+        const std::string& t = timer.Text();
+        return std::stoi(t.substr(t.size() - 5, 2)) * 60 + std::stoi(t.substr(t.size() - 2));
+    };
+    const int first = left();
+    EXPECT_GE(first, 99);
+    EXPECT_LE(first, 100);
+    Wait(2.5f);
+    EXPECT_GE(first - left(), 2);
+    EXPECT_LE(first - left(), 3);
+    Wait(98.0f);
+    EXPECT_FALSE(timer.IsActiveSelf());
+}
+
+TEST_F(LeagueTimerTest, NoCountdownBeforeTheMenuTutorialOrMoreThanAnHourAhead) {
+    holdAfterMatch = false;
+    for (const bool tutorialDone : {false, true}) {
+        Make(MenuSettings(true));
+        app->Save().Data().CollectionUnlocked = true;
+        app->Save().Data().MenuTutorialComplete = tutorialDone;
+        app->Start();
+        ASSERT_TRUE(RunUntil([&] { return league != nullptr; }));
+        league->Left = tutorialDone ? 3600.0 : 100.0;
+        ASSERT_TRUE(RunUntil([&] { return InScene(SceneSystem::MAIN_MENU_SCENE); }));
+        Step(2);
+        EXPECT_FALSE(Menu().LeagueTimer().IsActiveSelf()) << tutorialDone;
+        league = nullptr;
+        app.reset();
+    }
+}
+
+} // namespace
