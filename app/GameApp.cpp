@@ -85,6 +85,11 @@ std::string KeyName(SDL_Keycode key) {
         return "Space";
     case SDLK_r:
         return "R";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return "Return";
+    case SDLK_BACKSPACE:
+        return "Backspace";
     default:
         break;
     }
@@ -140,6 +145,9 @@ public:
                     if (!key.empty())
                         _session.PressKey(key);
                 }
+                break;
+            case SDL_TEXTINPUT:
+                _session.TextInput(e.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

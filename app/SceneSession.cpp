@@ -79,6 +79,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Config = _content->Config.get();
     settings.Users = _content->Users;
     settings.Leagues = _content->Leagues;
+    settings.PlayerLevels = _content->PlayerLevels ? &*_content->PlayerLevels : nullptr;
     settings.Seed = _setup.Seed;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
@@ -337,7 +338,14 @@ void SceneSession::PressKey(const std::string& key) {
     // A playback plays the recorded keys only.
     if (_setup.Playback)
         return;
+    if (key == "Backspace" || key == "Return")
+        _app->OnTextInput.Raise(key == "Backspace" ? "\b" : "\n");
     ApplyKey(key);
+}
+
+void SceneSession::TextInput(const std::string& text) {
+    if (_app && !_setup.Playback)
+        _app->OnTextInput.Raise(text);
 }
 
 bool SceneSession::IsShopButtonCovered(Engine::Vec2 position) const {

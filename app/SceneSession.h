@@ -88,6 +88,8 @@ public:
     // One logic frame of 1/120 s.
     void StepFrame();
     void PressKey(const std::string& key);
+    // Typed text for the focused text field (Backspace and Return reach it as keys).
+    void TextInput(const std::string& text);
     void OnFocus(bool hasFocus);
     void OnQuit();
     // The host stops: a match in progress keeps its replay.

@@ -134,6 +134,10 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                 PressKey(s.Text);
                 next();
                 break;
+            case StepKind::Type:
+                TextInput(s.Text);
+                next();
+                break;
             case StepKind::Until:
                 if (Holds(s.Text)) {
                     next();

@@ -54,8 +54,8 @@ Engine::Vec2 Point(const json& v, const std::string& where) {
 ScriptStep ParseStep(const json& step, const std::string& where) {
     if (!step.is_object())
         throw Failure{where + ": expected a step object"};
-    static const char* actions[] = {"wait", "tap",  "drag",  "key",  "until",
-                                    "shot", "dump", "press", "move", "release"};
+    static const char* actions[] = {"wait", "tap",   "drag", "key",     "until", "shot",
+                                    "dump", "press", "move", "release", "type"};
     std::string action;
     for (const char* a : actions)
         if (step.contains(a)) {
@@ -65,7 +65,7 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
         }
     if (action.empty())
         throw Failure{where +
-                      ": no action (wait, tap, drag, press, move, release, key, until, shot or dump)"};
+                      ": no action (wait, tap, drag, press, move, release, key, type, until, shot or dump)"};
     for (const auto& [key, value] : step.items())
         if (key != action && !((action == "drag" || action == "move") && key == "seconds") &&
             !(action == "until" && key == "timeout"))
@@ -99,6 +99,11 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
         s.Kind = StepKind::Release;
         if (!v.is_boolean() || !v.get<bool>())
             throw Failure{at + ": expected true"};
+    } else if (action == "type") {
+        s.Kind = StepKind::Type;
+        if (!v.is_string())
+            throw Failure{at + ": expected the text to type"};
+        s.Text = v.get<std::string>();
     } else if (action == "key") {
         s.Kind = StepKind::Key;
         if (!v.is_string() || !IsScriptKey(v.get<std::string>()))

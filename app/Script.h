@@ -1,7 +1,8 @@
 #pragma once
 // Script: a scripted run's list of steps, read strictly from JSON (an array of steps, or an object
 // with "steps"). Each step is one object with one action: {"wait": s}, {"tap": [x, y]},
-// {"drag": [[x1, y1], [x2, y2]], "seconds": s}, {"key": "Escape"}, {"until": "kind:NAME",
+// {"drag": [[x1, y1], [x2, y2]], "seconds": s}, {"key": "Escape"}, {"type": "text"} (typed into the
+// text field being edited), {"until": "kind:NAME",
 // "timeout": s}, {"shot": "NAME"}, {"dump": "NAME"}. Positions are in the logical layout. Shot and
 // dump names become file names, so they are plain names (letters, digits, '-', '_', '.'), never paths.
 // A dump holds the session's state and every text on screen with its box in layout units.
@@ -21,14 +22,14 @@
 
 namespace App {
 
-enum class StepKind { Wait, Tap, Drag, Key, Until, Shot, Dump, Press, Move, Release };
+enum class StepKind { Wait, Tap, Drag, Key, Type, Until, Shot, Dump, Press, Move, Release };
 
 struct ScriptStep {
     StepKind Kind = StepKind::Wait;
     float Seconds = 0.0f; // wait, drag, move; the timeout of until
     Engine::Vec2 From;    // tap, drag, press
     Engine::Vec2 To;      // drag, move
-    std::string Text;     // key name, until condition, shot or dump name
+    std::string Text;     // key name, typed text, until condition, shot or dump name
     std::string Where;    // "file: /steps/3", for messages
 };
 

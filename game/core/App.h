@@ -35,6 +35,10 @@
 namespace Game {
 class Battle;
 class GameConfig;
+struct PlayerXpConfigSO;
+namespace UI {
+struct MainMenuSetup;
+}
 } // namespace Game
 
 namespace Game::Core {
@@ -62,6 +66,10 @@ struct AppSettings {
     std::shared_ptr<const Social::UsersContent> Users;
     // The league ladder; the league screens and steps stay out of the menu without it.
     std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
+    // The player-level table the main menu shows and rewards; none: the menu shows no level.
+    const PlayerXpConfigSO* PlayerLevels = nullptr;
+    // Adds to the main menu's set-up (its screens, league steps, opponent search) each time it is built.
+    std::function<void(UI::MainMenuSetup&)> ConfigureMenu;
     float SplashSeconds = 1.0f;
     // Keeps the diagnostic channel on after the start sequence (`--log debug`).
     bool DebugLog = false;
@@ -147,6 +155,8 @@ public:
     // battle's logical frames (players of the player's side act there).
     Engine::Event<Battle&> OnBattleCreated;
     Engine::Event<Battle&> OnBeforeBattleStep;
+    // Text the player typed, from the host: "\b" erases, "\n" is Return (the focused text field takes it).
+    Engine::Event<const std::string&> OnTextInput;
 
     // The name of the loaded scene.
     const std::string& ActiveSceneName() { return World.ActiveScene().Name(); }

@@ -45,12 +45,6 @@ private:
     Engine::UIElement::Handle _root;
 };
 
-// The main menu starts with time at its defaults.
-class MenuStart : public Engine::Component {
-protected:
-    void Awake() override { App::Of(*this).Timing().ResetTimeToDefault(); }
-};
-
 std::vector<LoadScreenTemplate> LoadScreenTemplates(App& app) {
     Engine::UIElement& layer = app.LoadScreenLayer();
     std::vector<LoadScreenTemplate> t;
@@ -104,10 +98,17 @@ void BuildMainMenu(App& app, Engine::Scene& scene) {
     setup.AddComponent<SceneSetupper>();
     Engine::GameObject& container = setup.CreateChild("SceneUIContainer");
     auto& ui = container.AddComponent<SceneUIContainer>();
-    const GlobalLevelsSettingsSO* levels =
-        app.Settings().Config ? &app.Settings().Config->LevelsSettings : nullptr;
-    ui.CanvasToActivate = &UI::BuildMainMenuCanvas(container, levels);
-    scene.CreateObject("MenuStart").AddComponent<MenuStart>();
+    UI::MainMenuSetup menu;
+    menu.Levels = app.Settings().Config ? &app.Settings().Config->LevelsSettings : nullptr;
+    menu.PlayerLevels = app.Settings().PlayerLevels;
+    menu.DataFolder = app.Save().PathToFiles().string();
+    // The other screens of the bar, the league steps and the opponent search come in here, e.g.
+    // menu.Screens.push_back({UI::MenuButton::Collection, [](Engine::GameObject& m) ->
+    // Core::UICanvasController& {
+    //     return UI::BuildCollectionCanvas(m); }});
+    if (app.Settings().ConfigureMenu)
+        app.Settings().ConfigureMenu(menu);
+    ui.CanvasToActivate = &UI::BuildMainMenuCanvas(container, std::move(menu));
 }
 
 void BuildGameScene(Engine::Scene& scene) {

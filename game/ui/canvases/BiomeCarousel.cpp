@@ -57,9 +57,13 @@ BiomePage& BiomeCarousel::ClonePage(std::size_t index) {
 }
 
 void BiomeCarousel::Place() {
-    for (std::size_t i = 0; i < _pages.size(); ++i)
+    // Only the selected page shows: its neighbours would lie half off the screen; the arrows say there
+    // are more.
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
         _pages[i].Page->AnchoredPosition = {
             (static_cast<float>(i) - static_cast<float>(_selected)) * PageSpacing, 0.0f};
+        _pages[i].Page->SetActive(static_cast<int>(i) == _selected);
+    }
 }
 
 void BiomeCarousel::Start() {

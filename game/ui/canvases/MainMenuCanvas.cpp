@@ -5,9 +5,18 @@
 #include "game/core/App.h"
 #include "game/core/CanvasTransitions.h"
 #include "game/core/SceneSystem.h"
+#include "game/core/TimeManager.h"
+#include "game/core/UIManager.h"
+#include "game/meta/PlayerXpManager.h"
 #include "game/meta/SaveData.h"
+#include "game/ui/menu/PlayerDataPanel.h"
+#include "game/ui/menu/PlayerProfilePopup.h"
+#include "game/ui/menu/SettingsPopup.h"
+#include "game/ui/menu/SimpleTipPopup.h"
+#include "game/ui/menu/UnlockedFeaturePopup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Game::UI {
@@ -183,19 +192,274 @@ void BattleState::LoadGame() {
     if (_save)
         _save->LastPlayedLevelIndex = _selectedBiomeIndex;
     app.Random.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(app.Now().Ticks) & 0xffffffffu));
-    // The opponent search comes with the meta game; until then the battle loads straight away.
-    app.Scenes().LoadSceneSwitch(Core::SceneSystem::GAME_SCENE, Core::SceneTypes::LevelScene,
-                                 Core::LoadScreens::FadeInOut);
+    auto load = [&app] {
+        app.Scenes().LoadSceneSwitch(Core::SceneSystem::GAME_SCENE, Core::SceneTypes::LevelScene,
+                                     Core::LoadScreens::FadeInOut);
+    };
+    if (auto* menu = app.UI().GetCanvas<MainMenuCanvas>())
+        menu->ShowSearchOpponentWindow(std::move(load));
+    else
+        load();
 }
 
-MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject& parent,
-                                    const GlobalLevelsSettingsSO* levelsSettings) {
+namespace {
+
+struct BarButtonLook {
+    MenuButton Button;
+    const char* Name;
+    const char* Label;
+    const char* Icon;
+};
+constexpr BarButtonLook BarButtons[] = {
+    {MenuButton::Shop, "ShopButton", "Shop", "currency_hard"},
+    {MenuButton::Collection, "CollectionButton", "Cards", "icon_token"},
+    {MenuButton::Battle, "BattleButton", "Battle", "icon_attack"},
+    {MenuButton::Rating, "RatingButton", "Rating", "currency_trophy"},
+    {MenuButton::Events, "EventsButton", "Events", "icon_exp"},
+};
+
+template <class T, class... Args>
+T& AddPopup(Engine::GameObject& menu, PopupManager& popups, Args&&... args) {
+    Engine::GameObject& o = menu.CreateChild("Popup");
+    auto& popup = o.AddComponent<T>(std::forward<Args>(args)...);
+    o.Name = popup.CanvasElement().Name;
+    popups.Register(popup);
+    return popup;
+}
+
+} // namespace
+
+MainMenuCanvas::MainMenuCanvas() : UICanvasController("MainMenuCanvas") {}
+
+MainMenuCanvas::~MainMenuCanvas() = default;
+
+void MainMenuCanvas::Build(MainMenuSetup setup) {
+    _setup = std::move(setup);
+    Core::App& app = Context();
+    Engine::GameObject& object = Object();
+
+    const int pages = _setup.Levels ? static_cast<int>(_setup.Levels->Levels.size()) : 0;
+    Battle = &object.CreateChild("BattleState").AddComponent<BattleState>(_setup.Levels, pages);
+    PresetState(Battle);
+    _screens.emplace_back(MenuButton::Battle, Battle);
+    for (const MenuScreenEntry& entry : _setup.Screens)
+        if (entry.Build && entry.Button != MenuButton::Battle)
+            _screens.emplace_back(entry.Button, &entry.Build(object));
+
+    // Layers above the screens, bottom to top: panel and bar, input blocker, popups, tip and flying copies.
+    _overlay = &Content().Add<Engine::UIElement>("Overlay");
+    _overlay->Stretch();
+    _leagueTimer = &_overlay->Add<Engine::UIText>("LeagueTimer");
+    _leagueTimer->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    _leagueTimer->AnchoredPosition = {0.0f, -PlayerDataPanel::Height - 50.0f};
+    _leagueTimer->SizeDelta = {700.0f, 70.0f};
+    _leagueTimer->FontSize = 44.0f;
+    _leagueTimer->SetActive(false);
+    _imageBlockRaycasts = &Content().Add<Engine::UIImage>("ImageBlockRaycasts");
+    _imageBlockRaycasts->Stretch();
+    _imageBlockRaycasts->Tint = Engine::Color::Clear();
+    _imageBlockRaycasts->SetActive(false);
+    _topLayer = &Content().Add<Engine::UIElement>("TopLayer");
+    _topLayer->Stretch();
+
+    _tip = std::make_unique<SimpleTipPopup>(*_topLayer, app.Tweens);
+    _bottomBar = std::make_unique<BottomBar>(*_overlay, app.Tweens, *_tip);
+    _bottomBar->SetMainCanvas(this);
+    for (const BarButtonLook& look : BarButtons) {
+        BottomBarButton& b = _bottomBar->AddButton(look.Name, look.Label, look.Icon);
+        _buttons.emplace_back(look.Button, &b);
+        if (Core::UICanvasController* screen = ScreenOf(look.Button))
+            _bottomBar->SetButtonState(b, {screen, nullptr});
+    }
+    _bottomBar->SetMainState(BarButton(MenuButton::Battle));
+    _bottomBar->SetItemsCollectionButton(BarButton(MenuButton::Collection));
+
+    if (_setup.PlayerLevels)
+        _xp = std::make_unique<PlayerXpManager>(*_setup.PlayerLevels, app.Cash());
+    _playerDataPanel = std::make_unique<PlayerDataPanel>(*_overlay, app, _popups, app.Users(), _xp.get());
+
+    auto& profile = AddPopup<PlayerProfilePopup>(object, _popups, app.Users(), app.OnTextInput);
+    (void)profile;
+    AddPopup<LevelUpPopup>(object, _popups);
+    auto& settings = AddPopup<SettingsPopup>(object, _popups, _setup.DataFolder);
+    auto& confirm = AddPopup<ConfirmPopup>(object, _popups, SettingsPopup::ResetQuestion, "Reset", "Cancel");
+    settings.SetConfirmPopup(confirm);
+    _wires.Add(_playerDataPanel->SettingsButton().OnClick.Subscribe([&settings] { settings.Show(); }));
+    _buttomBarFeatureUnlocked = &AddPopup<ButtomBarUnlockedFeaturePopup>(object, _popups, *_topLayer);
+    _buttomBarFeatureUnlocked->Object().AddComponent<Core::CanvasGroupAlphaTransition>();
+    if (Core::UICanvasController* collection = ScreenOf(MenuButton::Collection)) {
+        BottomBarButton& b = BarButton(MenuButton::Collection);
+        _buttomBarFeatureUnlocked->BottomBarUnlocks.push_back(
+            {collection,
+             b.Icon().Sprite,
+             {240.0f, 240.0f},
+             "Your card collection is open: upgrade your towers there!",
+             &b.Icon()});
+    }
+
+    if (_setup.League)
+        _leagueState = _setup.League(object);
+    if (_setup.Search)
+        _searchOpponentWindow = _setup.Search(object);
+}
+
+Core::UICanvasController* MainMenuCanvas::ScreenOf(MenuButton button) const {
+    for (const auto& [b, screen] : _screens)
+        if (b == button)
+            return screen;
+    return nullptr;
+}
+
+BottomBarButton& MainMenuCanvas::BarButton(MenuButton button) const {
+    for (const auto& [b, element] : _buttons)
+        if (b == button)
+            return *element;
+    return *_buttons.front().second;
+}
+
+bool MainMenuCanvas::IsInputBlocked() const {
+    return _imageBlockRaycasts->IsActiveSelf();
+}
+
+void MainMenuCanvas::Start() {
+    Core::App& app = Context();
+    // The popups lie above the panel, the bar and the blocker; the tip and flying copies above all.
+    _overlay->SetAsLastSibling();
+    _imageBlockRaycasts->SetAsLastSibling();
+    for (Core::UIPopup* popup : _popups.Popups())
+        popup->CanvasElement().SetAsLastSibling();
+    _topLayer->SetAsLastSibling();
+
+    SaveData& save = app.Save().Data();
+    _bottomBar->SetItemsCollectionButtonLockState(save.CollectionUnlocked);
+    _bottomBar->Start();
+    _playerDataPanel->Start();
+    if (_xp)
+        _xp->Start();
+
+    app.Timing().ResetTimeToDefault();
+    app.Cash();
+    SetupPopups();
+    SetupLeagueTimer();
+    save.LastOnlineTime = app.Now();
+}
+
+void MainMenuCanvas::OnDestroy() {
+    KillCancellationToken();
+    UICanvasController::OnDestroy();
+}
+
+void MainMenuCanvas::KillCancellationToken() {
+    _cts.End();
+    _sequenceRunning = false;
+}
+
+void MainMenuCanvas::SetupPopups() {
+    KillCancellationToken();
+    _sequenceRunning = true;
+    GetWorld().GetScheduler().Start(_cts, PopupSequence());
+}
+
+Engine::Task MainMenuCanvas::WaitLeague(bool seasonEnd) {
+    auto closed = std::make_shared<bool>(false);
+    auto done = [closed] { *closed = true; };
+    if (seasonEnd)
+        _leagueState->ShowSeasonEnd(done);
+    else
+        _leagueState->ShowAfterMatch(done);
+    while (!*closed)
+        co_await Engine::NextFrame();
+}
+
+Engine::Task MainMenuCanvas::PopupSequence() {
+    if (_leagueState)
+        co_await WaitLeague(_leagueState->CheckLeagueFinish());
+    co_await _playerDataPanel->TryShowLevelUpPopup();
+    TryShowNewFeaturePopup();
+    if (!_leagueState) {
+        _sequenceRunning = false;
+        co_return;
+    }
+    for (;;) {
+        while (!_leagueState->CheckLeagueFinish())
+            co_await Engine::NextFrame();
+        co_await WaitLeague(true);
+    }
+}
+
+void MainMenuCanvas::TryShowNewFeaturePopup() {
+    if (!Context().Save().Data().CollectionUnlocked)
+        ShowCollectionFeaturePopup();
+}
+
+void MainMenuCanvas::ShowCollectionFeaturePopup() {
+    // Nothing to announce until the collection has its screen.
+    Core::UICanvasController* collection = ScreenOf(MenuButton::Collection);
+    if (!collection)
+        return;
+    SetImageBlockRaycasts(true);
+    GetWorld().GetScheduler().Delay(_cts, FeaturePopupDelay, Engine::Clock::Real, [this, collection] {
+        _buttomBarFeatureUnlocked->SetTargetBarButtonCanvas(collection);
+        _buttomBarFeatureUnlocked->Show([this](Core::PopupResults r) { OnCardsUnlockedPopupCloseFull(r); });
+    });
+}
+
+void MainMenuCanvas::OnCardsUnlockedPopupCloseFull(Core::PopupResults) {
+    Core::App& app = Context();
+    app.Save().Data().CollectionUnlocked = true;
+    app.Save().SaveData();
+    _bottomBar->SetItemsCollectionButtonLockState(true);
+    SetImageBlockRaycasts(false);
+}
+
+void MainMenuCanvas::SetImageBlockRaycasts(bool blocked) {
+    _imageBlockRaycasts->SetActive(blocked);
+}
+
+void MainMenuCanvas::ShowSearchOpponentWindow(std::function<void()> callback) {
+    if (_searchOpponentWindow)
+        _searchOpponentWindow->Show(std::move(callback));
+    else
+        callback();
+}
+
+void MainMenuCanvas::SetupLeagueTimer() {
+    _leagueTimer->SetActive(false);
+    _leagueTimerEnd = -1.0;
+    if (!_leagueState || !Context().Save().Data().MenuTutorialComplete)
+        return;
+    const double left = _leagueState->SecondsLeft();
+    if (!(left > 0.0 && left < LeagueTimerMaxSeconds))
+        return;
+    const double now = GetWorld().GetScheduler().GetTime().RealTime();
+    _leagueTimerEnd = now + left;
+    _leagueTimerRefresh = now;
+    _leagueTimer->SetActive(true);
+    _leagueTimer->SetText("Season ends in " +
+                          Core::TimeManager::FormatTime00x00(static_cast<int>(std::ceil(left))));
+}
+
+void MainMenuCanvas::Update() {
+    if (_leagueTimerEnd < 0.0)
+        return;
+    const double now = GetWorld().GetScheduler().GetTime().RealTime();
+    if (now >= _leagueTimerEnd) {
+        _leagueTimer->SetActive(false);
+        _leagueTimerEnd = -1.0;
+        return;
+    }
+    if (now - _leagueTimerRefresh <= 1.0)
+        return;
+    _leagueTimerRefresh = now;
+    _leagueTimer->SetText("Season ends in " + Core::TimeManager::FormatTime00x00(
+                                                  static_cast<int>(std::ceil(_leagueTimerEnd - now))));
+}
+
+MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject& parent, MainMenuSetup setup) {
     Engine::GameObject& object = parent.CreateChild("MainMenuCanvas");
     auto& canvas = object.AddComponent<MainMenuCanvas>();
     object.AddComponent<Core::CanvasGroupAlphaTransition>();
-    const int pages = levelsSettings ? static_cast<int>(levelsSettings->Levels.size()) : 0;
-    canvas.Battle = &object.CreateChild("BattleState").AddComponent<BattleState>(levelsSettings, pages);
-    canvas.PresetState(canvas.Battle);
+    canvas.Build(std::move(setup));
     return canvas;
 }
 

@@ -1,21 +1,37 @@
 #pragma once
-// MainMenuCanvas: the main menu's canvas. Until the menu's other pages exist it holds the battle page
-// alone. BattleState is that page: the biome carousel with each biome's name and wave count, the
-// locks of the biomes not yet reached, and the play button that starts the selected level's battle.
+// MainMenuCanvas: the main menu, the hub between battles. Its sub-screens are states switched by the
+// bottom bar: the battle page always, the others (collection, rating...) as the menu's set-up hands
+// them in; a bar button without a screen says it opens later. Over the screens lie the player's panel
+// (with the settings gear) and the bar, and above them the menu's popups, registered with its popup
+// manager. When the canvas starts it resets the time scale, runs its popup sequence (the league's
+// season end or after-match popup, the level-up reward, the collection's unlock announcement, then a
+// watch for the season's end for as long as the menu lives), starts the league countdown and stamps
+// the visit's time. Destroying the menu cancels the sequence.
+//
+// BattleState is the battle page: the biome carousel with each biome's name and wave count, the
+// locks of the biomes not yet reached, and the play button, which goes through the opponent search
+// (when the menu has one) to the selected level's battle.
 // The menu scene's set-up hands the canvas to the canvas manager; BuildMainMenuCanvas makes the tree.
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "game/core/UICanvasController.h"
 #include "game/ui/canvases/BiomeCarousel.h"
+#include "game/ui/menu/BottomBar.h"
+#include "game/ui/menu/MenuHooks.h"
+#include "game/ui/menu/PopupManager.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Game {
 struct GlobalLevelsSettingsSO;
 struct LevelSettingsSO;
+struct PlayerXpConfigSO;
 struct SaveData;
+class PlayerXpManager;
 } // namespace Game
 
 namespace Game::UI {
@@ -72,12 +88,101 @@ private:
     Engine::SubscriptionSet _wires;
 };
 
-class MainMenuCanvas : public Core::UICanvasController {
-public:
-    MainMenuCanvas() : UICanvasController("MainMenuCanvas") {}
-    BattleState* Battle = nullptr;
+// The bottom bar's buttons, left to right.
+enum class MenuButton { Shop, Collection, Battle, Rating, Events };
+
+// A sub-screen of the menu behind a bar button, built as a state on the menu canvas's object.
+struct MenuScreenEntry {
+    MenuButton Button = MenuButton::Battle;
+    std::function<Core::UICanvasController&(Engine::GameObject& menu)> Build;
 };
 
-MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject& parent, const GlobalLevelsSettingsSO* levelsSettings);
+struct MainMenuSetup {
+    const GlobalLevelsSettingsSO* Levels = nullptr;
+    // The player-level table; none: no level, experience bar or level rewards.
+    const PlayerXpConfigSO* PlayerLevels = nullptr;
+    // Shown on the settings screen.
+    std::string DataFolder;
+    // The screens of the bar's buttons other than the battle page's; a button without one is not open yet.
+    std::vector<MenuScreenEntry> Screens;
+    // Made on the menu canvas's object; none: no league steps, Play loads the battle at once.
+    std::function<MenuLeagueSteps*(Engine::GameObject& menu)> League;
+    std::function<MenuOpponentSearch*(Engine::GameObject& menu)> Search;
+};
+
+class SimpleTipPopup;
+class PlayerDataPanel;
+class ButtomBarUnlockedFeaturePopup;
+
+class MainMenuCanvas : public Core::UICanvasController {
+public:
+    static constexpr float FeaturePopupDelay = 0.5f;
+    static constexpr double LeagueTimerMaxSeconds = 3600.0;
+
+    MainMenuCanvas();
+    ~MainMenuCanvas() override;
+
+    BattleState* Battle = nullptr;
+
+    void SetupPopups();
+    void TryShowNewFeaturePopup();
+    void ShowCollectionFeaturePopup();
+    void OnCardsUnlockedPopupCloseFull(Core::PopupResults result);
+    void SetImageBlockRaycasts(bool blocked);
+    void ShowSearchOpponentWindow(std::function<void()> callback);
+    void SetupLeagueTimer();
+    void KillCancellationToken();
+
+    PopupManager& Popups() { return _popups; }
+    BottomBar& Bar() const { return *_bottomBar; }
+    SimpleTipPopup& Tip() const { return *_tip; }
+    PlayerDataPanel& Panel() const { return *_playerDataPanel; }
+    ButtomBarUnlockedFeaturePopup& FeatureUnlocked() const { return *_buttomBarFeatureUnlocked; }
+    PlayerXpManager* Xp() const { return _xp.get(); }
+    MenuLeagueSteps* League() const { return _leagueState; }
+    // The sub-screen of a bar button, or none.
+    Core::UICanvasController* ScreenOf(MenuButton button) const;
+    BottomBarButton& BarButton(MenuButton button) const;
+    bool IsInputBlocked() const;
+    Engine::UIText& LeagueTimer() const { return *_leagueTimer; }
+    // The popup sequence is still running (its forever part included).
+    bool IsSequenceRunning() const { return _sequenceRunning; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    // A menu taken out of play (its scene left) ends its sequence at once; its object is freed later.
+    void OnDisable() override { KillCancellationToken(); }
+    void OnDestroy() override;
+
+private:
+    friend MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject&, MainMenuSetup);
+    void Build(MainMenuSetup setup);
+    Engine::Task PopupSequence();
+    Engine::Task WaitLeague(bool seasonEnd);
+
+    MainMenuSetup _setup;
+    PopupManager _popups;
+    Engine::UIElement* _overlay = nullptr;
+    Engine::UIImage* _imageBlockRaycasts = nullptr;
+    Engine::UIElement* _topLayer = nullptr;
+    Engine::UIText* _leagueTimer = nullptr;
+    std::unique_ptr<SimpleTipPopup> _tip;
+    std::unique_ptr<BottomBar> _bottomBar;
+    std::unique_ptr<PlayerXpManager> _xp;
+    std::unique_ptr<PlayerDataPanel> _playerDataPanel;
+    ButtomBarUnlockedFeaturePopup* _buttomBarFeatureUnlocked = nullptr;
+    MenuLeagueSteps* _leagueState = nullptr;
+    MenuOpponentSearch* _searchOpponentWindow = nullptr;
+    std::vector<std::pair<MenuButton, BottomBarButton*>> _buttons;
+    std::vector<std::pair<MenuButton, Core::UICanvasController*>> _screens;
+    double _leagueTimerEnd = -1.0;
+    double _leagueTimerRefresh = 0.0;
+    bool _sequenceRunning = false;
+    Engine::SubscriptionSet _wires;
+    Engine::Lifetime _cts;
+};
+
+MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject& parent, MainMenuSetup setup);
 
 } // namespace Game::UI

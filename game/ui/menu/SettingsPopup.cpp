@@ -1,0 +1,122 @@
+#include "game/ui/menu/SettingsPopup.h"
+
+#include "game/core/App.h"
+#include "game/core/SceneSystem.h"
+#include "game/meta/SaveData.h"
+#include "game/shop/CashManager.h"
+#include "game/social/UsersConfigSO.h"
+#include "game/ui/menu/MenuStyle.h"
+
+namespace Game::UI {
+
+namespace {
+const Engine::Color OnColour = MenuStyle::AcceptColour;
+const Engine::Color OffColour{0.35f, 0.36f, 0.42f, 1.0f};
+} // namespace
+
+ConfirmPopup::ConfirmPopup(std::string text, std::string accept, std::string deny)
+    : PopupWindow("ConfirmPopup", {900.0f, 620.0f}) {
+    ShowOnTopOtherUIElements = true;
+    _text = &MenuStyle::Label(Window(), "Text", std::move(text), 0.0f, 110.0f, 800.0f, 260.0f, 60.0f);
+    MenuStyle::Button(MenuStyle::Place(AddButton(Core::PopupResults::Denied, "DenyButton"), -210.0f, -190.0f,
+                                       360.0f, 150.0f),
+                      std::move(deny), MenuStyle::DenyColour, 60.0f);
+    MenuStyle::Button(MenuStyle::Place(AddButton(Core::PopupResults::Accepted, "AcceptButton"), 210.0f,
+                                       -190.0f, 360.0f, 150.0f),
+                      std::move(accept), MenuStyle::DangerColour, 60.0f);
+}
+
+bool ResetProgress(Core::App& app) {
+    SaveData& save = app.Save().Data();
+    const std::optional<std::string> version = save.GameVersion;
+    save = SaveData(app.Now());
+    save.GameVersion = version;
+    Core::CashManager& cash = app.Cash();
+    for (const Core::Currencies c : Core::AllCurrencies)
+        cash.SetCurrencyValue(c, 0.0f, true);
+    cash.ClearInGameCurrencies();
+    Social::SetupLeaderboard(save, app.Users(), app.Random, app.Now());
+    return app.Save().SaveData();
+}
+
+SettingsPopup::SettingsPopup(std::string dataFolder) : PopupWindow("SettingsPopup", {960.0f, 1400.0f}) {
+    Engine::UIImage& w = Window();
+    MenuStyle::Label(w, "Title", "Settings", 0.0f, 610.0f, 860.0f, 110.0f, 76.0f);
+    _sound = &Toggle("SoundToggle", "Sound", 440.0f);
+    _music = &Toggle("MusicToggle", "Music", 270.0f);
+    _vibration = &Toggle("VibrationToggle", "Vibration", 100.0f);
+    MenuStyle::Label(w, "DataFolderLabel", "Your data is kept in", 0.0f, -50.0f, 860.0f, 64.0f, 44.0f)
+        .Colour.A = 0.75f;
+    _folder = &MenuStyle::Label(w, "DataFolder", std::move(dataFolder), 0.0f, -170.0f, 860.0f, 150.0f, 36.0f);
+    _folder->RichText = false;
+    _reset = &MenuStyle::Button(
+        MenuStyle::Place(w.Add<Engine::UIButton>("ResetButton"), 0.0f, -360.0f, 600.0f, 140.0f),
+        "Reset progress", MenuStyle::DangerColour, 56.0f);
+    MenuStyle::Button(
+        MenuStyle::Place(AddButton(Core::PopupResults::Closed, "CloseButton"), 0.0f, -560.0f, 480.0f, 140.0f),
+        "Close", MenuStyle::DenyColour, 60.0f);
+    _wires.Add(_sound->OnClick.Subscribe([this] { Flip(*_sound); }));
+    _wires.Add(_music->OnClick.Subscribe([this] { Flip(*_music); }));
+    _wires.Add(_vibration->OnClick.Subscribe([this] { Flip(*_vibration); }));
+}
+
+Engine::UIButton& SettingsPopup::Toggle(const char* name, const char* label, float y) {
+    MenuStyle::Label(Window(), std::string(name) + "Label", label, -170.0f, y, 480.0f, 120.0f, 60.0f).Align =
+        Engine::TextAlign::Left;
+    return MenuStyle::Button(
+        MenuStyle::Place(Window().Add<Engine::UIButton>(name), 280.0f, y, 260.0f, 120.0f), "On", OnColour,
+        56.0f);
+}
+
+bool SettingsPopup::IsOn(const Engine::UIButton& toggle) {
+    const auto* label =
+        static_cast<const Engine::UIText*>(const_cast<Engine::UIButton&>(toggle).Find("Label"));
+    return label && label->Text() == "On";
+}
+
+void SettingsPopup::SetConfirmPopup(ConfirmPopup& confirm) {
+    _confirm = &confirm;
+    _wires.Add(_reset->OnClick.Subscribe([this] {
+        _confirm->SetResultCallback([this](Core::PopupResults result) {
+            if (result != Core::PopupResults::Accepted)
+                return;
+            Core::App& app = Context();
+            ResetProgress(app);
+            app.Scenes().LoadSceneSwitch(Core::SceneSystem::MAIN_MENU_SCENE, Core::SceneTypes::MainMenu,
+                                         Core::LoadScreens::FadeInOut);
+        });
+        _confirm->Show();
+    }));
+}
+
+void SettingsPopup::EnableCanvas(bool active, float fadeDuration) {
+    if (active)
+        Refresh();
+    PopupWindow::EnableCanvas(active, fadeDuration);
+}
+
+void SettingsPopup::Refresh() {
+    const SaveData& save = Context().Save().Data();
+    const auto show = [](Engine::UIButton& toggle, bool on) {
+        toggle.Tint = on ? OnColour : OffColour;
+        static_cast<Engine::UIText*>(toggle.Find("Label"))->SetText(on ? "On" : "Off");
+    };
+    show(*_sound, save.SoundsEnabled);
+    show(*_music, save.MusicLevelNormalized > 0.0f);
+    show(*_vibration, save.HapticEnabled);
+}
+
+void SettingsPopup::Flip(Engine::UIButton& toggle) {
+    Core::App& app = Context();
+    SaveData& save = app.Save().Data();
+    if (&toggle == _sound)
+        save.SoundsEnabled = !save.SoundsEnabled;
+    else if (&toggle == _music)
+        save.MusicLevelNormalized = save.MusicLevelNormalized > 0.0f ? 0.0f : 1.0f;
+    else if (&toggle == _vibration)
+        save.HapticEnabled = !save.HapticEnabled;
+    app.Save().SaveData();
+    Refresh();
+}
+
+} // namespace Game::UI
