@@ -102,6 +102,16 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         return Game::MakeMatchBattle(*_content, app, save, seed);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
+    if (!_setup.Playback) {
+        _history = std::make_unique<Game::MatchHistory>(data, _log);
+        _subscriptions.Add(
+            _app->UIEvents.OnMatchRewardPaid.Subscribe([this](const Game::MatchReward& reward) {
+                _history->Add(
+                    Game::MatchHistory::EntryOf(reward, _app->Save().Data(), _app->Settings().Save.Now()),
+                    _lastReplay);
+                _lastReplay.clear();
+            }));
+    }
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
@@ -387,6 +397,7 @@ void SceneSession::FinishRecording() {
     std::string error;
     if (!Game::WriteReplay(*replay, _replayFile, error))
         _log.Warning(error);
+    _lastReplay = Game::ReplayToJson(*replay).dump();
 }
 
 void SceneSession::Finish() {

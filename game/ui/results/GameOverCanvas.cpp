@@ -219,7 +219,7 @@ void GameOverCanvas::Setup() {
     ShowRewards(reward);
     ShowCards(reward);
     _payout = std::make_unique<MatchRewardPayout>(std::move(reward), app.Save(), app.Cash());
-    _payout->OnPaid = [this](const MatchReward& paid) { OnRewardPaid.Raise(paid); };
+    _payout->OnPaid = [&app](const MatchReward& paid) { app.UIEvents.OnMatchRewardPaid.Raise(paid); };
 }
 
 void GameOverCanvas::ShowRewards(const MatchReward& reward) {

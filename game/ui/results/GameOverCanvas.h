@@ -3,7 +3,8 @@
 // decides what the match pays (MatchRewards, once per match however often it shows) and reveals it:
 // the biome's rewards and the experience with counters that run up, then each dropped card landing
 // on its panel with its parts bar filling. Continue pays the reward once, writing the state at once
-// (MatchRewardPayout), and loads the main menu. The reveal gates nothing: Continue works at any time.
+// (MatchRewardPayout), and loads the main menu; the application's OnMatchRewardPaid tells it once (the
+// match history listens). The reveal gates nothing: Continue works at any time.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/UIButton.h"
@@ -93,9 +94,6 @@ public:
     bool IsPaid() const { return _payout && _payout->IsPaid(); }
     // How often the celebration effect has started (win screen).
     int WinFxPlays() const { return _winFxPlays; }
-
-    // The reward has just been paid and written (once per match).
-    Engine::Event<const MatchReward&> OnRewardPaid;
 
     // "Waves won 7 / 9" and "Lives left 2 / 3".
     void ShowSummary(int wavesWon, int wavesCount, int livesLeft, int lives);

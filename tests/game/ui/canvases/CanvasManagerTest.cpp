@@ -412,7 +412,7 @@ TEST_F(GameCanvasTest, GameOverShowsWhatTheMatchPaysAndContinuePaysItOnceIntoThe
         EXPECT_EQ(app->Cash().GetAmount(Currencies::SoftCurrency), soft);
 
         int paid = 0;
-        auto sub = shown->OnRewardPaid.Subscribe([&](const MatchReward&) { ++paid; });
+        auto sub = app->UIEvents.OnMatchRewardPaid.Subscribe([&](const MatchReward&) { ++paid; });
         Tap(shown->ContinueButton());
         Tap(shown->ContinueButton());
         EXPECT_EQ(paid, 1);
