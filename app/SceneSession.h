@@ -27,7 +27,6 @@
 #include "game/match/MatchContent.h"
 #include "game/match/Replay.h"
 #include "game/match/ReplayRun.h"
-#include "game/meta/MatchHistory.h"
 #include "game/ui/hud/BattleHud.h"
 #include "game/ui/log/BattleLog.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
@@ -170,7 +169,6 @@ private:
     std::unique_ptr<Game::ScratchFolder> _playbackData; // the throwaway data folder of a playback
     std::unique_ptr<Game::Replay> _recording;           // the match being recorded; null once written
     std::string _lastReplay; // the text of the last replay written, for the match history
-    std::unique_ptr<Game::MatchHistory> _history; // none in a playback
     std::unique_ptr<Game::ReplayCursor> _playback;
     nlohmann::json _pausedSummary; // the recorded match as it stood at the last pause
     // The battle step of the frame being run, -1 before the frame's battle steps.

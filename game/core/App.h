@@ -34,6 +34,7 @@
 namespace Game {
 class Battle;
 class GameConfig;
+class MatchHistory;
 } // namespace Game
 
 namespace Game::Core {
@@ -118,6 +119,8 @@ public:
     bool HasSave() const { return _save != nullptr; }
     CashManager& Cash();
     bool HasCash() const { return _cash != nullptr; }
+    // The last matches with their replays, in the save's data folder (read on first use).
+    MatchHistory& History();
     const Social::UsersConfigSO& Users() const { return *_users; }
 
     // The framework services, by their singleton rules (made on demand when missing).
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<CurrenciesSettingsSO> _noCurrencies;
     std::unique_ptr<SaveSystem> _save;
     std::unique_ptr<CashManager> _cash;
+    std::unique_ptr<MatchHistory> _history;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;
     Engine::UIText* _saveNotice = nullptr;

@@ -98,7 +98,7 @@ MatchHistoryCanvas::MatchHistoryCanvas(const MatchHistory& history)
         row.Details =
             &Text(panel, "Details", {0.0f, 0.5f}, {380.0f, -42.0f}, {720.0f, 50.0f}, 36.0f, Grey, left);
         row.Rewards =
-            &Text(panel, "Rewards", {0.0f, 0.5f}, {380.0f, -90.0f}, {720.0f, 46.0f}, 32.0f, Gold, left);
+            &Text(panel, "Rewards", {0.0f, 0.5f}, {380.0f, -90.0f}, {720.0f, 46.0f}, 34.0f, Gold, left);
         row.Watch =
             &Button(panel, "WatchButton", "Watch", {1.0f, 0.5f}, {-130.0f, 0.0f}, {220.0f, 130.0f}, 48.0f);
         const int index = i;
@@ -175,8 +175,11 @@ void MatchHistoryCanvas::ShowPage(int page) {
     const bool pages = PageCount() > 1;
     _previous->SetActive(pages);
     _next->SetActive(pages);
+    const Color off{0.35f, 0.37f, 0.42f, 1.0f};
     _previous->Interactable = _page > 0;
     _next->Interactable = _page + 1 < PageCount();
+    _previous->Tint = _previous->Interactable ? Gold : off;
+    _next->Tint = _next->Interactable ? Gold : off;
     _pageText->SetActive(pages);
     _pageText->SetText("Page " + std::to_string(_page + 1) + " / " + std::to_string(PageCount()));
 }
