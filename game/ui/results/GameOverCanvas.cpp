@@ -100,14 +100,15 @@ CardLootPanel::CardLootPanel(Engine::UIElement& parent, int index, Vec2 position
     // The rarity shows as the frame round a dark body, so the texts keep their contrast.
     _background = &Box(*_root, "Background", {0.0f, 0.0f}, {290.0f, 400.0f}, Grey);
     Box(*_root, "Body", {0.0f, 0.0f}, {270.0f, 380.0f}, Panel);
-    _name = &Text(*_root, "Name", "", {0.0f, 140.0f}, {260.0f, 60.0f}, 36.0f);
-    _new = &Text(*_root, "NewBadge", "New", {0.0f, 88.0f}, {200.0f, 44.0f}, 32.0f, Green);
-    _amount = &Text(*_root, "Amount", "", {0.0f, 20.0f}, {260.0f, 70.0f}, 50.0f, Gold);
-    _arrow = &Text(*_root, "Arrow", "Upgrade ready", {0.0f, -60.0f}, {260.0f, 44.0f}, 30.0f, Green);
-    Box(*_root, "BarBack", {0.0f, -130.0f}, {240.0f, 50.0f}, Color{0.05f, 0.06f, 0.08f, 1.0f});
-    _barFill = &Box(*_root, "BarFill", {0.0f, -130.0f}, {240.0f, 50.0f}, Color{0.3f, 0.62f, 0.95f, 1.0f});
+    _name = &Text(*_root, "Name", "", {0.0f, 160.0f}, {260.0f, 50.0f}, 34.0f);
+    _icon = &Box(*_root, "Icon", {0.0f, 70.0f}, {130.0f, 120.0f}, Color::White());
+    _new = &Text(*_root, "NewBadge", "New", {-88.0f, 110.0f}, {90.0f, 40.0f}, 30.0f, Green);
+    _amount = &Text(*_root, "Amount", "", {0.0f, -25.0f}, {260.0f, 60.0f}, 46.0f, Gold);
+    _arrow = &Text(*_root, "Arrow", "Upgrade ready", {0.0f, -82.0f}, {260.0f, 40.0f}, 28.0f, Green);
+    Box(*_root, "BarBack", {0.0f, -145.0f}, {240.0f, 46.0f}, Color{0.05f, 0.06f, 0.08f, 1.0f});
+    _barFill = &Box(*_root, "BarFill", {0.0f, -145.0f}, {240.0f, 46.0f}, Color{0.3f, 0.62f, 0.95f, 1.0f});
     _barFill->Fill = Engine::FillMethod::Horizontal;
-    _partsText = &Text(*_root, "PartsText", "", {0.0f, -130.0f}, {240.0f, 50.0f}, 32.0f);
+    _partsText = &Text(*_root, "PartsText", "", {0.0f, -145.0f}, {240.0f, 46.0f}, 30.0f);
 }
 
 float CardLootPanel::FillBefore() const {
@@ -122,6 +123,9 @@ void CardLootPanel::Initialize(const CardDrop& drop, Parts parts, Color backgrou
     _parts = parts;
     const TowerSettingsSO* tower = drop.Card ? drop.Card->Tower : nullptr;
     _name->SetText(tower ? tower->Name : drop.Card ? drop.Card->CardKey() : "");
+    // The app draws the tower's figure for this sprite.
+    _icon->Sprite = tower ? "tower:" + std::string(TowerTypesTable.Name(tower->Type)) : "";
+    _icon->SetActive(tower != nullptr);
     _amount->SetText("+" + std::to_string(drop.Amount) + (drop.Amount == 1 ? " part" : " parts"));
     _new->SetActive(drop.IsNew);
     _arrow->SetActive(parts.Required > 0 && parts.After >= parts.Required);

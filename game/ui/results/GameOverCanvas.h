@@ -19,8 +19,8 @@
 
 namespace Game::UI {
 
-// One dropped card: name, "+N parts", a "New" mark, the parts bar against what the card's level asks
-// for, and "Upgrade ready" when the parts reach it.
+// One dropped card: name, the tower's picture, "+N parts", a "New" mark, the parts bar against what the
+// card's level asks for, and "Upgrade ready" when the parts reach it.
 class CardLootPanel {
 public:
     CardLootPanel(Engine::UIElement& parent, int index, Engine::Vec2 position);
@@ -35,6 +35,8 @@ public:
 
     Engine::UIElement& Root() const { return *_root; }
     Engine::UIText& Name() const { return *_name; }
+    // Its sprite names the tower: "tower:" and the tower type.
+    Engine::UIImage& Icon() const { return *_icon; }
     Engine::UIText& Amount() const { return *_amount; }
     Engine::UIText& NewBadge() const { return *_new; }
     Engine::UIText& PartsText() const { return *_partsText; }
@@ -49,6 +51,7 @@ private:
     Engine::UIElement* _root;
     Engine::UIImage* _background;
     Engine::UIText* _name;
+    Engine::UIImage* _icon;
     Engine::UIText* _amount;
     Engine::UIText* _new;
     Engine::UIImage* _barFill;
