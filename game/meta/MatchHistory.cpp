@@ -176,7 +176,11 @@ bool MatchHistory::Add(MatchHistoryEntry entry, std::string_view replayText) {
     entry.Replay.clear();
     if (!replayText.empty()) {
         std::filesystem::create_directories(ReplayFolder(), ec);
-        const std::string name = "replay_" + std::to_string(_nextReplay++) + ".json";
+        // A replay left by a list that could not be read keeps its name.
+        std::string name;
+        do
+            name = "replay_" + std::to_string(_nextReplay++) + ".json";
+        while (std::filesystem::exists(ReplayFolder() / name, ec));
         if (const std::string error = _storage->Write(ReplayFolder() / name, replayText); error.empty()) {
             entry.Replay = name;
         } else {

@@ -140,8 +140,14 @@ TEST_F(MatchHistoryTest, ABrokenFileIsReportedWithItsPathKeptAndNotFatal) {
         EXPECT_EQ(history.Error().rfind(c.error, 0), 0u) << history.Error();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
-        // The next match starts a new list; the broken one is kept beside it, as it was.
-        EXPECT_TRUE(history.Add(Entry(1, false), ""));
+        // The next match starts a new list; the broken one is kept beside it, as it was, and so are
+        // the replays it named.
+        fs::create_directories(history.ReplayFolder());
+        std::ofstream(history.ReplayFolder() / "replay_1.json") << "old";
+        EXPECT_TRUE(history.Add(Entry(1, false), "new"));
+        EXPECT_EQ(history.Entries()[0].Replay, "replay_2.json");
+        std::ifstream oldReplay(history.ReplayFolder() / "replay_1.json");
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(oldReplay)), {}), "old");
         std::ifstream kept(dir / "match_history.json.unreadable");
         const std::string text((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_EQ(text, c.text);
