@@ -10,6 +10,7 @@
 #include "game/match/PlayerAction.h"
 #include "game/match/ReplayRun.h"
 #include "game/meta/DateTime.h"
+#include "game/meta/MatchHistory.h"
 #include "game/meta/SaveJSONSerializer.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
@@ -105,6 +106,15 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         return Game::MakeMatchBattle(*_content, app, save, seed);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
+    // A playback's result is the recording's, not a new match of the player's.
+    if (!_setup.Playback)
+        _subscriptions.Add(
+            _app->UIEvents.OnMatchRewardPaid.Subscribe([this](const Game::MatchReward& reward) {
+                _app->History().Add(
+                    Game::MatchHistory::EntryOf(reward, _app->Save().Data(), _app->Settings().Save.Now()),
+                    _lastReplay);
+                _lastReplay.clear();
+            }));
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
@@ -397,6 +407,7 @@ void SceneSession::FinishRecording() {
     std::string error;
     if (!Game::WriteReplay(*replay, _replayFile, error))
         _log.Warning(error);
+    _lastReplay = Game::ReplayToJson(*replay).dump();
 }
 
 void SceneSession::Finish() {

@@ -170,6 +170,7 @@ private:
     std::string _contentFingerprint;
     std::unique_ptr<Game::ScratchFolder> _playbackData; // the throwaway data folder of a playback
     std::unique_ptr<Game::Replay> _recording;           // the match being recorded; null once written
+    std::string _lastReplay; // the text of the last replay written, for the match history
     std::unique_ptr<Game::ReplayCursor> _playback;
     nlohmann::json _pausedSummary; // the recorded match as it stood at the last pause
     // The battle step of the frame being run, -1 before the frame's battle steps.

@@ -8,6 +8,7 @@
 #include "game/core/Scenes.h"
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
+#include "game/meta/MatchHistory.h"
 #include "game/shop/CashManager.h"
 
 #include <cassert>
@@ -67,6 +68,12 @@ DateTime App::Now() const {
 
 void App::DisableDefaultLogger() {
     _log.SetDebugEnabled(_settings.DebugLog);
+}
+
+MatchHistory& App::History() {
+    if (!_history)
+        _history = std::make_unique<MatchHistory>(_settings.Save.PathToFiles, _log, _settings.Save.Storage);
+    return *_history;
 }
 
 SaveSystem& App::Save() {

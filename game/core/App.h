@@ -35,6 +35,7 @@
 namespace Game {
 class Battle;
 class GameConfig;
+class MatchHistory;
 struct PlayerXpConfigSO;
 namespace UI {
 struct MainMenuSetup;
@@ -130,6 +131,8 @@ public:
     bool HasSave() const { return _save != nullptr; }
     CashManager& Cash();
     bool HasCash() const { return _cash != nullptr; }
+    // The last matches with their replays, in the save's data folder (read on first use).
+    MatchHistory& History();
     const Social::UsersConfigSO& Users() const { return _users->Users; }
     const Social::UsersContent& UsersContent() const { return *_users; }
     const Social::LeaguesSettingsSO* Leagues() const { return _settings.Leagues.get(); }
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<CurrenciesSettingsSO> _noCurrencies;
     std::unique_ptr<SaveSystem> _save;
     std::unique_ptr<CashManager> _cash;
+    std::unique_ptr<MatchHistory> _history;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;
     Engine::UIText* _saveNotice = nullptr;

@@ -11,6 +11,9 @@ import os
 
 PLAY = [540, 320]
 FIGHT = [880, 95]
+CONTINUE = [540, 335]
+# The results screen's counters and card panels have landed after this many seconds.
+RESULTS_REVEAL = 4
 CARDS = [[128 + 206 * i, 330] for i in range(5)]
 # The player's board slots, from the Royal tower down to the front slot.
 SLOTS = [[457, 1400], [450, 1303], [443, 1189], [434, 1054], [422, 891], [409, 689]]
@@ -65,14 +68,17 @@ def win():
     steps = enter_battle()
     for _ in range(5):
         steps += buy_round() + [{"tap": FIGHT}, {"until": "phase:Fight", "timeout": 200}]
-    return steps + [{"until": "phase:GameOver", "timeout": 900}, {"wait": 2}, {"shot": "win"},
+    return steps + [{"until": "phase:GameOver", "timeout": 900}, {"wait": RESULTS_REVEAL}, {"shot": "win"},
                     {"dump": "win"}]
 
 
 def lose():
     # No tower ever: the shop timer fights every round.
-    return enter_battle() + [{"until": "phase:GameOver", "timeout": 1500}, {"wait": 2},
-                             {"shot": "lose"}, {"dump": "lose"}]
+    # Continue pays and leads back to the menu.
+    return enter_battle() + [{"until": "phase:GameOver", "timeout": 1500}, {"wait": RESULTS_REVEAL},
+                             {"shot": "lose"}, {"dump": "lose"}, {"tap": CONTINUE},
+                             {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 1},
+                             {"shot": "after-lose"}]
 
 
 def waves():

@@ -1,5 +1,7 @@
 // Scripted runs through the scenes: the loader's splash, the main menu, the battle and back.
 #include "ScriptRunFixture.h"
+#include "game/match/Replay.h"
+#include "game/meta/MatchHistory.h"
 
 #include <cmath>
 #include <fstream>
@@ -61,7 +63,7 @@ TEST_F(SceneRunTest, TheMatchPlaysItselfToItsResultAndContinueLeadsToTheMenu) {
         {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3}, {"tap": )") +
                                PlayTap + R"(},
         {"until": "phase:GameOver", "timeout": 1500}, {"wait": 3}, {"shot": "result"}, {"dump": "result"},
-        {"tap": [540, 660]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"dump": "back"}
+        {"tap": [540, 335]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"dump": "back"}
     ])";
     std::string errors;
     ASSERT_EQ(Run(script, errors), 0) << errors;
@@ -69,6 +71,17 @@ TEST_F(SceneRunTest, TheMatchPlaysItselfToItsResultAndContinueLeadsToTheMenu) {
     EXPECT_TRUE(state == "WinState" || state == "LoseState") << state;
     EXPECT_EQ(Dump("back")["scene"], "MainMenu");
     EXPECT_GT(Deviation("result"), 10.0);
+
+    // The paid result is in the match history with the replay of the match, which plays it again.
+    Engine::Logger quiet;
+    const Game::MatchHistory history(Options().Data, quiet);
+    EXPECT_TRUE(history.Error().empty()) << history.Error();
+    ASSERT_EQ(history.Entries().size(), 1u);
+    EXPECT_EQ(history.Entries()[0].Won, state == "WinState");
+    const auto replay = Game::LoadReplay(history.ReplayPath(history.Entries()[0]));
+    ASSERT_TRUE(replay.Value) << replay.Error;
+    std::ifstream last(Options().Data / Game::LastReplayFileName);
+    EXPECT_EQ(Game::ReplayToJson(*replay.Value), nlohmann::json::parse(last));
 }
 
 TEST_F(SceneRunTest, ConditionsAreTheScenesNotTheBattle) {
