@@ -5,6 +5,7 @@
 #include "game/battle/Battle.h"
 #include "game/core/AppStart.h"
 #include "game/core/SceneSystem.h"
+#include "game/core/Scenes.h"
 #include "game/core/UICanvasController.h"
 #include "game/core/UIManager.h"
 #include "game/match/PlayerAction.h"
@@ -81,6 +82,9 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Users = _content->Users;
     settings.Leagues = _content->Leagues;
     settings.PlayerLevels = _content->PlayerLevels ? &*_content->PlayerLevels : nullptr;
+    settings.ConfigureMenu = [](Game::Core::App& app, Game::UI::MainMenuSetup& menu) {
+        Game::Core::AddMenuScreens(app, menu);
+    };
     settings.Seed = _setup.Seed;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {

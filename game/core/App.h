@@ -55,6 +55,8 @@ class UIManager;
 // The version the program was built as (the build's project version).
 std::string_view BuiltVersion();
 
+class App;
+
 struct AppSettings {
     SaveSystemSettings Save;
     // The running version (compared with the saved one at start, and shown) and the product name.
@@ -70,7 +72,7 @@ struct AppSettings {
     // The player-level table the main menu shows and rewards; none: the menu shows no level.
     const PlayerXpConfigSO* PlayerLevels = nullptr;
     // Adds to the main menu's set-up (its screens, league steps, opponent search) each time it is built.
-    std::function<void(UI::MainMenuSetup&)> ConfigureMenu;
+    std::function<void(App&, UI::MainMenuSetup&)> ConfigureMenu;
     float SplashSeconds = 1.0f;
     // Keeps the diagnostic channel on after the start sequence (`--log debug`).
     bool DebugLog = false;

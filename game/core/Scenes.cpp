@@ -14,6 +14,13 @@
 #include "game/core/UIManager.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
+#include "game/ui/collection/CollectionUI.h"
+#include "game/ui/menu/BottomBar.h"
+#include "game/ui/results/MatchHistoryScreen.h"
+#include "game/ui/social/MenuSocial.h"
+#include "game/ui/social/RatingCanvas.h"
+
+#include <memory>
 
 namespace Game::Core {
 
@@ -102,12 +109,8 @@ void BuildMainMenu(App& app, Engine::Scene& scene) {
     menu.Levels = app.Settings().Config ? &app.Settings().Config->LevelsSettings : nullptr;
     menu.PlayerLevels = app.Settings().PlayerLevels;
     menu.DataFolder = app.Save().PathToFiles().string();
-    // The other screens of the bar, the league steps and the opponent search come in here, e.g.
-    // menu.Screens.push_back({UI::MenuButton::Collection, [](Engine::GameObject& m) ->
-    // Core::UICanvasController& {
-    //     return UI::BuildCollectionCanvas(m); }});
     if (app.Settings().ConfigureMenu)
-        app.Settings().ConfigureMenu(menu);
+        app.Settings().ConfigureMenu(app, menu);
     ui.CanvasToActivate = &UI::BuildMainMenuCanvas(container, std::move(menu));
 }
 
@@ -122,6 +125,36 @@ void BuildGameScene(Engine::Scene& scene) {
 }
 
 } // namespace
+
+void AddMenuScreens(App& app, UI::MainMenuSetup& menu) {
+    if (const GameConfig* config = app.Settings().Config)
+        menu.Screens.push_back(
+            {UI::MenuButton::Collection, [config](Engine::GameObject& m) -> UICanvasController& {
+                 return UI::BuildCollectionCanvas(m, *config);
+             }});
+    if (app.Settings().Leagues) {
+        menu.Screens.push_back({UI::MenuButton::Rating, [&app](Engine::GameObject& m) -> UICanvasController& {
+                                    return UI::BuildRatingCanvas(m, {app.Leagues(), &app.Users()});
+                                }});
+        // One component gives both faces; whichever the menu asks for first builds it on the menu.
+        auto social = std::make_shared<UI::MenuSocial*>(nullptr);
+        const auto get = [&app, social](Engine::GameObject& m) {
+            if (!*social)
+                *social = &UI::BuildMenuSocial(app, m);
+            return *social;
+        };
+        menu.League = [get](Engine::GameObject& m) -> UI::MenuLeagueSteps* { return get(m); };
+        menu.Search = [get](Engine::GameObject& m) -> UI::MenuOpponentSearch* { return get(m); };
+    }
+    menu.Screens.push_back({UI::MenuButton::History, [&app](Engine::GameObject& m) -> UICanvasController& {
+                                auto& history = UI::BuildMatchHistoryCanvas(m, app.History());
+                                history.Listeners.Add(history.OnBack.Subscribe([&m] {
+                                    if (auto* canvas = m.GetComponent<UI::MainMenuCanvas>())
+                                        canvas->Bar().SetState(canvas->BarButton(UI::MenuButton::Battle));
+                                }));
+                                return history;
+                            }});
+}
 
 void RegisterScenes(App& app) {
     app.World.RegisterScene(SceneSystem::LOADER_SCENE, [&app](Engine::Scene& s) { BuildLoader(app, s); });

@@ -3,9 +3,18 @@
 // loader (the start sequence, the splash and the long-lived systems under their holder), the main
 // menu (its canvas with the battle page) and the battle scene (its canvas, its pools and the battle).
 namespace Game::Core {
-
 class App;
+}
+namespace Game::UI {
+struct MainMenuSetup;
+}
+namespace Game::Core {
 
 void RegisterScenes(App& app);
+
+// The game's full menu: the collection, the rating and the match history behind their bar buttons,
+// the league steps and the opponent search. The window's session adds them (AppSettings::ConfigureMenu);
+// tests compose the menu they need.
+void AddMenuScreens(App& app, UI::MainMenuSetup& menu);
 
 } // namespace Game::Core

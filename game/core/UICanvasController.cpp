@@ -90,11 +90,13 @@ void UICanvasController::EnableCanvas(bool active, float fadeDuration) {
     if (!_inited)
         InitReferences();
     _isActive = active;
+    _enabling = active;
     SetRaycasterEnabled(active);
     if (_transitionComponent)
         _transitionComponent->DoFade(active, fadeDuration);
     else
         SetObjectActive(active);
+    _enabling = false;
     if (active && _activeState && !_activeState->IsActive())
         _activeState->EnableCanvas(true, 0.0f);
 }

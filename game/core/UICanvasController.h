@@ -56,6 +56,9 @@ public:
     void AttachTo(Engine::UIElement& parent);
     // Shows or hides the object and its elements together.
     void SetObjectActive(bool active);
+    // True while EnableCanvas(true) runs: an object first woken by being shown must not hide itself
+    // in its Awake.
+    bool IsBeingEnabled() const { return _enabling; }
     // A state preset in the scene: shown with its canvas.
     void PresetState(UICanvasController* state) { _activeState = state; }
 
@@ -66,6 +69,7 @@ protected:
 
     UICanvasController* _activeState = nullptr;
     bool _inited = false;
+    bool _enabling = false;
     bool _isActive = false;
     ICanvasTransition* _transitionComponent = nullptr;
     UICanvasController* _parentController = nullptr;

@@ -119,6 +119,9 @@ TEST_F(ControlsTest, TheSpeedButtonCyclesAndAnewMatchStartsAtNormalSpeed) {
     Tap({540, 710});
     ASSERT_TRUE(Until([&] { return _session->Holds("canvas:MainMenuCanvas"); }));
     Frames(360);
+    // Back from a first match the menu announces the card collection; its button ends it.
+    Tap({540, 570});
+    Frames(240);
     Tap({540, 320});
     ASSERT_TRUE(Until([&] { return _session->Holds("state:MainState"); }));
     EXPECT_EQ(Canvas().Speed(), 1);

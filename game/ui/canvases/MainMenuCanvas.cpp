@@ -191,8 +191,11 @@ void BattleState::LoadGame() {
     Core::App& app = Context();
     if (_save)
         _save->LastPlayedLevelIndex = _selectedBiomeIndex;
-    app.Random.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(app.Now().Ticks) & 0xffffffffu));
-    auto load = [&app] {
+    // The match's seed is the moment Play was pressed; it is set when the battle loads, so the
+    // opponent search's draws in between do not change the match.
+    const auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(app.Now().Ticks) & 0xffffffffu);
+    auto load = [&app, seed] {
+        app.Random.Seed(seed);
         app.Scenes().LoadSceneSwitch(Core::SceneSystem::GAME_SCENE, Core::SceneTypes::LevelScene,
                                      Core::LoadScreens::FadeInOut);
     };
@@ -215,7 +218,7 @@ constexpr BarButtonLook BarButtons[] = {
     {MenuButton::Collection, "CollectionButton", "Cards", "icon_token"},
     {MenuButton::Battle, "BattleButton", "Battle", "icon_attack"},
     {MenuButton::Rating, "RatingButton", "Rating", "currency_trophy"},
-    {MenuButton::Events, "EventsButton", "Events", "icon_exp"},
+    {MenuButton::History, "HistoryButton", "History", "icon_exp"},
 };
 
 template <class T, class... Args>
@@ -388,7 +391,10 @@ Engine::Task MainMenuCanvas::PopupSequence() {
 }
 
 void MainMenuCanvas::TryShowNewFeaturePopup() {
-    if (!Context().Save().Data().CollectionUnlocked)
+    // The game starts in this menu, so the collection opens on the first visit after a battle, when
+    // the first match rewards bring card parts to spend, not before the player has seen a tower.
+    const SaveData& save = Context().Save().Data();
+    if (!save.CollectionUnlocked && save.AnalyticsData && save.AnalyticsData->GamesPlayedCount > 0)
         ShowCollectionFeaturePopup();
 }
 

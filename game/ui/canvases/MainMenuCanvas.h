@@ -89,7 +89,7 @@ private:
 };
 
 // The bottom bar's buttons, left to right.
-enum class MenuButton { Shop, Collection, Battle, Rating, Events };
+enum class MenuButton { Shop, Collection, Battle, Rating, History };
 
 // A sub-screen of the menu behind a bar button, built as a state on the menu canvas's object.
 struct MenuScreenEntry {

@@ -170,7 +170,7 @@ void MatchHistoryCanvas::ShowPage(int page) {
                              (e.Opponent.empty() ? "" : " · vs " + e.Opponent));
         row.Rewards->SetText(RewardsLine(e));
         row.Date->SetText(DateLine(e.Date));
-        row.Watch->SetActive(!e.Replay.empty());
+        row.Watch->SetActive(CanWatch && !e.Replay.empty());
     }
     const bool pages = PageCount() > 1;
     _previous->SetActive(pages);

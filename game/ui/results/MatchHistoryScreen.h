@@ -47,9 +47,13 @@ public:
     Engine::UIButton& PreviousButton() const { return *_previous; }
     Engine::UIButton& BackButton() const { return *_back; }
 
-    // The replay file of the row's match.
+    // The replay file of the row's match; the Watch buttons show only when whoever placed the screen
+    // plays it (CanWatch).
     Engine::Event<const std::filesystem::path&> OnWatch;
+    bool CanWatch = false;
     Engine::Event<> OnBack;
+    // The subscriptions of whoever placed the screen, kept as long as the screen lives.
+    Engine::SubscriptionSet Listeners;
 
     // "+40 Coins  +8 Trophies  +16 Experience" (and the card parts' count).
     static std::string RewardsLine(const MatchHistoryEntry& entry);

@@ -98,8 +98,10 @@ LeaderboardPopup::LeaderboardPopup(SocialScreenContent content)
 
 void LeaderboardPopup::Awake() {
     UIPopup::Awake();
-    // Hidden until opened; no close notice for a popup that never showed.
-    Core::UICanvasController::EnableCanvas(false, 0.0f);
+    // Hidden until opened (no close notice for a popup that never showed), unless opening is what
+    // first woke it: a popup built inactive with its scene wakes when it is shown.
+    if (!IsBeingEnabled())
+        Core::UICanvasController::EnableCanvas(false, 0.0f);
 }
 
 void LeaderboardPopup::InitReferences() {
@@ -267,8 +269,10 @@ LeagueFinishedPopup::LeagueFinishedPopup(SocialScreenContent content)
 
 void LeagueFinishedPopup::Awake() {
     UIPopup::Awake();
-    // Hidden until opened; no close notice for a popup that never showed.
-    Core::UICanvasController::EnableCanvas(false, 0.0f);
+    // Hidden until opened (no close notice for a popup that never showed), unless opening is what
+    // first woke it: a popup built inactive with its scene wakes when it is shown.
+    if (!IsBeingEnabled())
+        Core::UICanvasController::EnableCanvas(false, 0.0f);
 }
 
 void LeagueFinishedPopup::InitReferences() {

@@ -165,7 +165,8 @@ LeagueTipPopup::LeagueTipPopup() : UIPopup("LeagueTipPopup") {
 
 void LeagueTipPopup::Awake() {
     UIPopup::Awake();
-    Core::UICanvasController::EnableCanvas(false, 0.0f);
+    if (!IsBeingEnabled())
+        Core::UICanvasController::EnableCanvas(false, 0.0f);
 }
 
 // ---- LeagueState

@@ -66,7 +66,9 @@ SearchOpponentWindow::SearchOpponentWindow(SearchWindowContent content)
 
 void SearchOpponentWindow::Awake() {
     UICanvasController::Awake();
-    UICanvasController::EnableCanvas(false, 0.0f);
+    // Hidden until shown, unless showing is what first woke it (built inactive with its scene).
+    if (!IsBeingEnabled())
+        UICanvasController::EnableCanvas(false, 0.0f);
 }
 
 void SearchOpponentWindow::Show(std::function<void()> callback) {

@@ -17,8 +17,11 @@ float Soft(App& app) {
 }
 
 TEST_F(MainMenuTest, FirstVisitShowsLeagueThenLevelUpThenTheAnnouncementAndOpensTheButtonAfterTheFly) {
-    // 250 experience is level 3; nothing rewarded yet; the collection still closed.
-    OpenMenu(MenuSettings(true), [](SaveData& s) { s.Currencies[Currencies::Exp] = 250.0f; });
+    // Back from a first match: 250 experience is level 3; nothing rewarded yet; the collection still closed.
+    OpenMenu(MenuSettings(true), [](SaveData& s) {
+        s.Currencies[Currencies::Exp] = 250.0f;
+        s.AnalyticsData->GamesPlayedCount = 1;
+    });
     UI::MainMenuCanvas& menu = Menu();
     const float softBefore = Soft(*app);
     ASSERT_EQ(events, std::vector<std::string>{"after match"});
@@ -112,11 +115,20 @@ TEST_F(MainMenuTest, LeavingTheMenuCancelsTheSequence) {
 }
 
 TEST_F(MainMenuTest, WithoutACollectionScreenNothingIsAnnouncedAndTheButtonStaysClosed) {
-    OpenMenu(MenuSettings(false, false));
+    OpenMenu(MenuSettings(false, false), [](SaveData& s) { s.AnalyticsData->GamesPlayedCount = 1; });
     Wait(2.0f);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(Menu().IsInputBlocked());
     EXPECT_FALSE(Menu().BarButton(UI::MenuButton::Collection).Element().IsActiveSelf());
+    EXPECT_FALSE(app->Save().Data().CollectionUnlocked);
+}
+
+TEST_F(MainMenuTest, BeforeAnyMatchTheCollectionIsNotAnnouncedYet) {
+    // A new player starts in this menu: nothing to collect before the first battle.
+    OpenMenu(MenuSettings(false), [](SaveData& s) { s.AnalyticsData->GamesPlayedCount = 0; });
+    Wait(UI::MainMenuCanvas::FeaturePopupDelay + 1.0f);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(Menu().IsInputBlocked());
     EXPECT_FALSE(app->Save().Data().CollectionUnlocked);
 }
 
@@ -133,7 +145,7 @@ TEST_F(MainMenuTest, ButtonsWithoutAScreenShowTheTipAndKeepTheScreen) {
     UI::MainMenuCanvas& menu = Menu();
     ASSERT_EQ(menu.ActiveState(), menu.Battle);
     EXPECT_EQ(menu.Bar().Selected(), &menu.BarButton(UI::MenuButton::Battle));
-    for (UI::MenuButton b : {UI::MenuButton::Shop, UI::MenuButton::Events}) {
+    for (UI::MenuButton b : {UI::MenuButton::Shop}) {
         TapOn(menu.BarButton(b).Element());
         EXPECT_TRUE(menu.Tip().IsShown());
         EXPECT_EQ(menu.Tip().Text(), "It will be opened later");

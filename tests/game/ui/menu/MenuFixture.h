@@ -66,7 +66,7 @@ protected:
     AppSettings MenuSettings(bool withLeague, bool withScreens = true, bool withSearch = false) {
         AppSettings s = Settings();
         s.PlayerLevels = &*Content().PlayerLevels;
-        s.ConfigureMenu = [this, withLeague, withScreens, withSearch](UI::MainMenuSetup& menu) {
+        s.ConfigureMenu = [this, withLeague, withScreens, withSearch](Core::App&, UI::MainMenuSetup& menu) {
             if (withScreens) {
                 menu.Screens.push_back(
                     {UI::MenuButton::Collection, [](Engine::GameObject& m) -> UICanvasController& {

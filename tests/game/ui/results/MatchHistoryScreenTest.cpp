@@ -39,6 +39,7 @@ protected:
             Engine::GameObject& container = setup.CreateChild("SceneUIContainer");
             auto& ui = container.AddComponent<Core::SceneUIContainer>();
             screen = &UI::BuildMatchHistoryCanvas(container, *history);
+            screen->CanWatch = canWatch;
             ui.CanvasToActivate = screen;
         });
         app->World.LoadSceneNow("History");
@@ -50,6 +51,7 @@ protected:
     }
     std::unique_ptr<MatchHistory> history;
     UI::MatchHistoryCanvas* screen = nullptr;
+    bool canWatch = true;
 };
 
 TEST_F(MatchHistoryScreenTest, RowsTellEachMatchAndWatchNamesItsReplay) {
@@ -99,6 +101,13 @@ TEST_F(MatchHistoryScreenTest, WithoutMatchesOrReplaysItSaysSoAndOffersNoWatch) 
     app.reset();
 
     Open(2, false);
+    EXPECT_TRUE(screen->Rows()[0].Root->IsActiveInHierarchy());
+    EXPECT_FALSE(screen->Rows()[0].Watch->IsActiveInHierarchy());
+    app.reset();
+
+    // Kept replays but nobody to play them: no Watch button that does nothing.
+    canWatch = false;
+    Open(2);
     EXPECT_TRUE(screen->Rows()[0].Root->IsActiveInHierarchy());
     EXPECT_FALSE(screen->Rows()[0].Watch->IsActiveInHierarchy());
 }
