@@ -78,6 +78,8 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         };
     settings.Config = _content->Config.get();
     settings.Seed = _setup.Seed;
+    settings.AudioDevice = _setup.Audio;
+    settings.Haptics = _setup.Haptics;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();
@@ -102,6 +104,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         return Game::MakeMatchBattle(*_content, app, save, seed);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
+    _hudClicks = Game::Audio::ButtonClickRelay(_hudCanvas, _app->VibroBtn);
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
@@ -171,6 +174,8 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(
             *battle.HeroUpgrades, battle.Driver, _content->Upgrades->Animations, &battle);
+    if (_upgradeWindow)
+        _upgradeWindowClicks = Game::Audio::ButtonClickRelay(_upgradeWindow->Root(), _app->VibroBtn);
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
