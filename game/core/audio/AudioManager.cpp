@@ -5,6 +5,7 @@
 #include "game/core/App.h"
 #include "game/core/SceneSystem.h"
 #include "game/core/audio/SoundCues.h"
+#include "game/meta/PlayerXpManager.h"
 
 #include <algorithm>
 
@@ -191,6 +192,11 @@ void AudioManager::Play(std::string_view soundId) {
                             ? _pitchRandom.Range(1.0f - sound->RandomPitch, 1.0f + sound->RandomPitch)
                             : 1.0f;
     PlaySingleShot(ClipOf(*sound), pitch);
+}
+
+Engine::Subscription AudioManager::VoicePlayerLevelUps(PlayerXpManager& xp) {
+    return xp.OnLevelUp.Subscribe(
+        [this](int, const std::optional<LevelReward>&) { Play(SoundIds::LevelUp); });
 }
 
 // Music

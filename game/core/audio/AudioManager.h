@@ -28,7 +28,8 @@
 
 namespace Game {
 class Battle;
-}
+class PlayerXpManager;
+} // namespace Game
 
 namespace Game::Audio {
 
@@ -72,6 +73,9 @@ public:
     void Play(std::string_view soundId);
     // The game's music by name; nothing when that track already plays.
     void PlayMusic(std::string_view musicId, float fadeInOutDuration = -1.0f);
+    // Voices the player's level-ups of that manager for as long as the answer is kept (whoever owns
+    // the manager holds it).
+    [[nodiscard]] Engine::Subscription VoicePlayerLevelUps(PlayerXpManager& xp);
     // The music each scene plays; a scene without one keeps the music that plays.
     std::map<std::string, std::string> SceneMusic;
 

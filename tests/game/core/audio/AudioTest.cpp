@@ -3,6 +3,7 @@
 #include "game/core/audio/SoundCues.h"
 #include "game/core/audio/VibrationsManager.h"
 #include "game/match/AutoPlayer.h"
+#include "game/meta/PlayerXpManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ShopUI.h"
@@ -318,6 +319,18 @@ TEST_F(AudioTest, ARealBattleSoundsItsHitsDeathsPlacementsAndTheUpgradeWindow) {
     EXPECT_TRUE(RunUntil(heardAll, 240.0f));
     for (const auto& s : wanted)
         EXPECT_GT(device->Count(s), 0) << s;
+}
+
+TEST_F(AudioTest, APlayerLevelUpIsVoicedWhileTheOwnerKeepsTheSubscription) {
+    Boot();
+    PlayerXpManager xp(*Content().PlayerLevels, app->Cash());
+    {
+        const Engine::Subscription voiced = Audio().VoicePlayerLevelUps(xp);
+        xp.TestLevelUp();
+        EXPECT_EQ(device->Count("level_up"), 1);
+    }
+    xp.TestLevelUp();
+    EXPECT_EQ(device->Count("level_up"), 1);
 }
 
 TEST_F(AudioTest, AButtonClickGivesItsClickSoundAndHapticWithinTheCooldown) {
