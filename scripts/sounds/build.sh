@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Rebuilds assets/sounds/*.ogg from scripts/sounds/synth.py: the samples are synthesised as WAV, then
-# encoded with oggenc (Debian's vorbis-tools, installed when missing).
+# encoded with oggenc (Debian's vorbis-tools; `./dev sounds` installs it). A fixed stream serial
+# number keeps the files byte for byte the same from one rebuild to the next.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v oggenc >/dev/null; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends vorbis-tools
+    echo "build.sh: needs oggenc (Debian's vorbis-tools): run ./dev sounds" >&2
+    exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,6 +18,6 @@ for wav in "$work"/*.wav; do
     # The music at a lower quality: it is long and plays under everything else.
     quality=4
     [[ "$name" == music_* ]] && quality=2
-    oggenc --quiet -q "$quality" -o "assets/sounds/$name.ogg" "$wav"
+    oggenc --quiet --serial 1 -q "$quality" -o "assets/sounds/$name.ogg" "$wav"
 done
 du -ch assets/sounds/*.ogg | tail -1
