@@ -1,5 +1,6 @@
 #include "../AppFixture.h"
 #include "game/core/audio/AudioManager.h"
+#include "game/core/audio/CompoundSound.h"
 #include "game/core/audio/SoundCues.h"
 #include "game/core/audio/VibrationsManager.h"
 #include "game/match/AutoPlayer.h"
@@ -319,6 +320,52 @@ TEST_F(AudioTest, ARealBattleSoundsItsHitsDeathsPlacementsAndTheUpgradeWindow) {
     EXPECT_TRUE(RunUntil(heardAll, 240.0f));
     for (const auto& s : wanted)
         EXPECT_GT(device->Count(s), 0) << s;
+}
+
+TEST_F(AudioTest, ACompoundSoundPlaysItsEntriesAfterTheirDelaysAndStopCancelsTheRest) {
+    Boot();
+    Engine::Random random(4);
+    CompoundSound compound;
+    compound.Sounds = {{ClipOf(*FindGameSound(SoundIds::Place)), 0.0f, 0.0f, false},
+                       {ClipOf(*FindGameSound(SoundIds::Merge)), 0.1f, 0.5f, false},
+                       {ClipOf(*FindGameSound(SoundIds::Win)), 0.0f, 1.0f, true}};
+    compound.Init(Audio(), app->Scheduler, random);
+    compound.Play();
+    EXPECT_EQ(device->played, std::vector<std::string>{"place"});
+    StepSeconds(0.51f);
+    EXPECT_EQ(device->played, (std::vector<std::string>{"place", "merge"}));
+    EXPECT_GE(device->Last("merge")->Pitch, 0.9f);
+    EXPECT_LE(device->Last("merge")->Pitch, 1.1f);
+    compound.Stop();
+    StepSeconds(1.0f);
+    EXPECT_EQ(device->Count("win"), 0) << "the pending entry was cancelled";
+    // The delay of a real-time entry runs through frozen game time.
+    app->Time.SetTimeScale(0.0f);
+    device->played.clear();
+    compound.Play();
+    StepSeconds(1.01f);
+    EXPECT_EQ(device->played, (std::vector<std::string>{"place", "win"}));
+}
+
+TEST_F(AudioTest, ARepeatSoundWithTwoRepeatsPlaysThreeTimesAndStops) {
+    Boot();
+    Engine::Random random(4);
+    RepeatSound2D repeat;
+    repeat.Compound.Sounds = {{ClipOf(*FindGameSound(SoundIds::Click))}};
+    repeat.RepeatDelay = 0.3f;
+    repeat.RepeatTimes = 2;
+    repeat.Init(Audio(), app->Scheduler, random);
+    repeat.Play();
+    StepSeconds(3.0f);
+    EXPECT_EQ(device->Count("click"), 3);
+    // For ever until stopped.
+    repeat.RepeatTimes = -1;
+    device->played.clear();
+    repeat.Play();
+    StepSeconds(0.95f);
+    repeat.Stop();
+    StepSeconds(2.0f);
+    EXPECT_EQ(device->Count("click"), 4);
 }
 
 TEST_F(AudioTest, APlayerLevelUpIsVoicedWhileTheOwnerKeepsTheSubscription) {
