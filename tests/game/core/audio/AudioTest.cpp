@@ -300,6 +300,34 @@ TEST_F(AudioTest, TheBattlesEventsPlayTheirSounds) {
     }
 }
 
+TEST_F(AudioTest, ATapOnAShopCardIsSilentUnlessThePurseCannotPayForIt) {
+    StartToMenu();
+    app->Scenes().LoadSceneSwitch(Core::SceneSystem::GAME_SCENE, Core::SceneTypes::LevelScene);
+    auto shopReady = [&] {
+        Battle* b = app->CurrentBattle();
+        return b && b->Shop && b->Shop->IsShown() && b->Shop->CardAt(0) && b->Shop->CanBuy(0);
+    };
+    ASSERT_TRUE(RunUntil(shopReady, 60.0f));
+    UI::ShopUI& shop = *app->CurrentBattle()->Shop;
+    auto tap = [&] {
+        device->played.clear();
+        const Engine::Vec2 at = shop.ShopSlotPosition(0);
+        shop.PointerDown(at);
+        Step();
+        shop.PointerUp(at);
+        Step();
+    };
+    tap();
+    EXPECT_EQ(device->Count("click"), 0) << "a card is not a clicking button";
+    EXPECT_EQ(device->Count("no_money"), 0);
+    StepSeconds(1.0f);
+    app->Cash().SpendInGame(app->Cash().GetAmountInGame(Core::Currencies::Tokens), Core::Currencies::Tokens);
+    StepSeconds(1.0f);
+    ASSERT_FALSE(shop.CanBuy(0));
+    tap();
+    EXPECT_EQ(device->Count("no_money"), 1);
+}
+
 // A whole round of a real battle in the battle scene, the player's side played by the auto-player.
 TEST_F(AudioTest, ARealBattleSoundsItsHitsDeathsPlacementsAndTheUpgradeWindow) {
     StartToMenu();
