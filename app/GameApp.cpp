@@ -6,6 +6,8 @@
 #include "app/SceneView.h"
 #include "app/Script.h"
 #include "app/SessionHost.h"
+#include "app/audio/SdlAudioDevice.h"
+#include "app/audio/SdlHaptics.h"
 #include "game/match/Replay.h"
 
 #include <SDL.h>
@@ -116,10 +118,12 @@ nlohmann::json TextsJson(const std::vector<Renderer::DrawnText>& texts) {
 // touches, keys, focus and quit; the session's frame is drawn through the scene view.
 class WindowHost final : public SessionHost {
 public:
-    WindowHost(Output& out, Renderer& renderer, SceneSession& session, SceneView& view)
-        : _out(out), _renderer(renderer), _session(session), _view(view) {}
+    WindowHost(Output& out, Renderer& renderer, SceneSession& session, SceneView& view, SdlHaptics* haptics)
+        : _out(out), _renderer(renderer), _session(session), _view(view), _haptics(haptics) {}
 
     bool PumpEvents() override {
+        if (_haptics)
+            _haptics->Tick();
         auto& touches = _session.Touches();
         touches.SetMapping(Engine::LayoutMapping(_renderer.OutputSize()));
         SDL_Event e;
@@ -229,6 +233,7 @@ private:
     Renderer& _renderer;
     SceneSession& _session;
     SceneView& _view;
+    SdlHaptics* _haptics;
     FingerSlots _fingers;
 };
 
@@ -402,6 +407,15 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         return 1;
     }
     renderer.DrawIntoSurface(out.Surface);
+    // Sound for a person at the window; a scripted or off-screen run stays quiet unless SDL's audio
+    // driver is named (SDL_AUDIODRIVER=disk writes the mix to a file, "dummy" plays into nothing).
+    std::shared_ptr<SdlAudioDevice> audio;
+    std::shared_ptr<SdlHaptics> haptics;
+    if (!scripted || SDL_getenv("SDL_AUDIODRIVER")) {
+        audio = std::make_shared<SdlAudioDevice>(
+            (o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets) / "sounds", log);
+        haptics = std::make_shared<SdlHaptics>(log);
+    }
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
     SceneSessionSetup setup;
     setup.Content = content;
@@ -411,6 +425,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     setup.Autoplay = o.Autoplay < 0 ? !o.Scenes && !scripted : o.Autoplay != 0;
     setup.Playback = replay;
     setup.StartInBattle = !o.Scenes;
+    setup.Audio = audio;
+    setup.Haptics = haptics;
     // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
     // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
     if (scripted)
@@ -422,7 +438,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         return 2;
     }
     SceneView view(session);
-    WindowHost host(out, renderer, session, view);
+    WindowHost host(out, renderer, session, view, haptics.get());
     renderer.RecordTexts(scripted);
     SessionRun run;
     run.Scripted = scripted;

@@ -86,6 +86,8 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
         Game::Core::AddMenuScreens(app, menu);
     };
     settings.Seed = _setup.Seed;
+    settings.AudioDevice = _setup.Audio;
+    settings.Haptics = _setup.Haptics;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();
@@ -119,6 +121,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                     _lastReplay);
                 _lastReplay.clear();
             }));
+    _hudClicks = Game::Audio::ButtonClickRelay(_hudCanvas, _app->VibroBtn);
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
@@ -188,6 +191,8 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     if (battle.HeroUpgrades && _content->Upgrades)
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(
             *battle.HeroUpgrades, battle.Driver, _content->Upgrades->Animations, &battle);
+    if (_upgradeWindow)
+        _upgradeWindowClicks = Game::Audio::ButtonClickRelay(_upgradeWindow->Root(), _app->VibroBtn);
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});

@@ -58,6 +58,9 @@ struct SceneSessionSetup {
     std::int64_t FixedClockStart = 0;
     // From the loader straight into the battle scene, past the main menu.
     bool StartInBattle = false;
+    // The mixer and the haptics the game plays on; null: silent, no vibration.
+    std::shared_ptr<Game::Audio::IAudioDevice> Audio;
+    std::shared_ptr<Game::Audio::IHapticDevice> Haptics;
 };
 
 class SessionHost;
@@ -176,6 +179,9 @@ private:
     // The battle step of the frame being run, -1 before the frame's battle steps.
     int _step = -1;
     Engine::SubscriptionSet _battleSubscriptions;
+    // The HUD's and the upgrade window's button clicks, to the buttons' feedback.
+    Game::Audio::ButtonClickRelay _hudClicks;
+    Game::Audio::ButtonClickRelay _upgradeWindowClicks;
     // While a battle plays with the tutorial taken as done: the flag as the saved state had it.
     std::optional<bool> _storedTutorialCompleted;
 };

@@ -104,10 +104,14 @@ PoolManager::PoolManager(Scheduler& scheduler, const Logger& log, Settings setti
     : _scheduler(scheduler), _log(log) {
     for (const auto& pool : settings.DontDestroyOnLoadPools)
         CreateDontDestroyPool(pool);
-    if (settings.SoundPool.Prefab) {
-        _soundKeyPool = settings.SoundPool.Prefab;
-        CreateDontDestroyPool(settings.SoundPool);
-    }
+    CreateSoundPool(settings.SoundPool);
+}
+
+void PoolManager::CreateSoundPool(const PoolSettings& settings) {
+    if (!settings.Prefab || _soundKeyPool)
+        return;
+    _soundKeyPool = settings.Prefab;
+    CreateDontDestroyPool(settings);
 }
 
 std::shared_ptr<PoolArrayBuffer> PoolManager::Make(const PoolSettings& settings, const std::string& suffix) {
@@ -156,6 +160,8 @@ void PoolManager::DestroyPool(const PoolTemplate& prefab) {
         it->second->CleanUp();
         _dontDestroyPools.erase(it);
     }
+    if (_soundKeyPool == &prefab)
+        _soundKeyPool = nullptr;
 }
 
 PoolArrayBuffer* PoolManager::FindPool(const PoolTemplate& prefab) {

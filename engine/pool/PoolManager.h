@@ -54,6 +54,8 @@ public:
     void CreateScenePool(const PoolSettings& settings, PoolSceneRoot& scene);
     void CreateScenePool(const PoolTemplate& prefab, int initialPoolSize, PoolSceneRoot& scene, bool autoFill,
                          int autoFillCount);
+    // Makes the persistent pool that ReuseSound hands out from (once; a later call is ignored).
+    void CreateSoundPool(const PoolSettings& settings);
     void DestroyPool(const PoolTemplate& prefab);
     bool HasPoolOf(const PoolTemplate& prefab) const;
 

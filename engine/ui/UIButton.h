@@ -30,6 +30,13 @@ public:
     Event<const PointerEventData&> OnPointerEnter;
     Event<const PointerEventData&> OnPointerExit;
     Event<> OnClick;
+
+    // What a click gives besides the button's own actions (the game's button feedback): a haptic
+    // preset by its number (-1: none; 0: a light impact) and a click sound (empty: the interface's
+    // own click).
+    int VibrationType = 0;
+    bool UseClickSound = true;
+    std::string ClickSound;
 };
 
 } // namespace Engine

@@ -157,8 +157,12 @@ void UIRoot::PointerUp(int pointerId, Vec2 position) {
     if (UIButton* pressed = Live(state.Pressed)) {
         pressed->OnPointerUp.Raise(data);
         // The press handler may have changed the tree; ask again who is under the finger.
-        if (Live(state.Pressed) && under == pressed && pressed->IsInteractable())
+        if (Live(state.Pressed) && under == pressed && pressed->IsInteractable()) {
             pressed->OnClick.Raise();
+            // The click's own actions may have removed the button.
+            if (UIButton* clicked = Live(state.Pressed))
+                OnButtonClick.Raise(*clicked);
+        }
     }
     // A finger that lifts leaves whatever it was over.
     if (UIButton* hovered = Live(state.Hovered))

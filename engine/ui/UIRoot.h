@@ -61,6 +61,8 @@ public:
     // Shortcut for scripted taps: down and up at one point.
     void Tap(Vec2 position, int pointerId = 0);
     std::size_t PressedPointerCount() const;
+    // Every click of a button of this tree, raised after the button's own OnClick.
+    Event<const UIButton&> OnButtonClick;
 
     // What to draw, back to front; invisible (alpha 0) and plain rectangles left out.
     std::vector<UIDrawItem> CollectDrawList() const;

@@ -9,6 +9,8 @@
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
 #include "game/meta/MatchHistory.h"
+#include "game/core/audio/AudioManager.h"
+#include "game/core/audio/VibrationsManager.h"
 #include "game/shop/CashManager.h"
 
 #include <cassert>
@@ -24,6 +26,9 @@ App::App(AppSettings settings, Engine::Logger& log)
       _settings(std::move(settings)), _log(log), World(Driver, log) {
     World.SetContext<App>(this);
     _users = _settings.Users ? _settings.Users : std::make_shared<const Social::UsersContent>();
+    _audioDevice =
+        _settings.AudioDevice ? _settings.AudioDevice : std::make_shared<Audio::SilentAudioDevice>();
+    _canvasClicks = Audio::ButtonClickRelay(Canvas, VibroBtn);
     _canvasLayer = &Canvas.Add<Engine::UIElement>("Canvases");
     _canvasLayer->Stretch();
     _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");
@@ -115,6 +120,17 @@ UIManager& App::UI() {
 CoroutineHelper& App::Coroutines() {
     return *CoroutineHelper::Instance(World);
 }
+Audio::AudioManager& App::Audio() {
+    return *Audio::AudioManager::Instance(World);
+}
+
+Audio::VibrationsManager& App::Vibrations() {
+    if (!_vibrations)
+        _vibrations =
+            std::make_unique<Audio::VibrationsManager>(Save().Data(), Time, _settings.Haptics, VibroBtn);
+    return *_vibrations;
+}
+
 LoadScreenManager* App::LoadScreens() {
     return World.CachedInstance<LoadScreenManager>();
 }

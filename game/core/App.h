@@ -22,6 +22,9 @@
 #include "game/core/GlobalEventsManager.h"
 #include "game/core/Log.h"
 #include "game/core/UIEvents.h"
+#include "game/core/audio/AudioDevice.h"
+#include "game/core/audio/HapticDevice.h"
+#include "game/core/audio/VibroBtn.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveSystem.h"
 #include "game/social/LeaguesSettingsSO.h"
@@ -40,6 +43,10 @@ struct PlayerXpConfigSO;
 namespace UI {
 struct MainMenuSetup;
 }
+namespace Audio {
+class AudioManager;
+class VibrationsManager;
+} // namespace Audio
 } // namespace Game
 
 namespace Game::Core {
@@ -81,6 +88,9 @@ struct AppSettings {
     std::function<std::unique_ptr<Battle>(class App&)> MakeBattle;
     // Seconds of logical frames per App frame.
     float FrameRate = Engine::FrameDriver::DefaultFrameRate;
+    // The platform's mixer and haptics; null: silent, no vibration.
+    std::shared_ptr<Audio::IAudioDevice> AudioDevice;
+    std::shared_ptr<Audio::IHapticDevice> Haptics;
 };
 
 class App {
@@ -128,6 +138,8 @@ public:
     Engine::Vec2 ScreenSize = Engine::LogicalLayoutSize;
 
     Engine::UIRoot Canvas;
+    // The buttons' click feedback (haptic preset, click sound); the canvas's clicks are relayed here.
+    Audio::VibroBtnEvents VibroBtn;
 
     SaveSystem& Save();
     bool HasSave() const { return _save != nullptr; }
@@ -144,6 +156,11 @@ public:
     SceneSystem& Scenes();
     UIManager& UI();
     CoroutineHelper& Coroutines();
+    Audio::AudioManager& Audio();
+    const std::shared_ptr<Audio::IAudioDevice>& AudioDevice() const { return _audioDevice; }
+    // Made by the start sequence, or when first reached.
+    Audio::VibrationsManager& Vibrations();
+    bool HasVibrations() const { return _vibrations != nullptr; }
     // None before the start sequence brought it up.
     LoadScreenManager* LoadScreens();
 
@@ -176,6 +193,9 @@ private:
     std::unique_ptr<SaveSystem> _save;
     std::unique_ptr<CashManager> _cash;
     std::unique_ptr<MatchHistory> _history;
+    std::shared_ptr<Audio::IAudioDevice> _audioDevice;
+    std::unique_ptr<Audio::VibrationsManager> _vibrations;
+    Audio::ButtonClickRelay _canvasClicks;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;
     Engine::UIText* _saveNotice = nullptr;

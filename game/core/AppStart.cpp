@@ -2,6 +2,7 @@
 
 #include "game/core/App.h"
 #include "game/core/SceneSystem.h"
+#include "game/core/audio/VibrationsManager.h"
 #include "game/meta/VersionValidator.h"
 #include "game/shop/CashManager.h"
 #include "game/social/UsersConfigSO.h"
@@ -20,6 +21,7 @@ void AppStart::BeforeSplashScreenAppear() {
     App& app = App::Of(*this);
     VersionValidator validator(app.Save().Data(), app.Settings().Version, app.Save(), app.Logger());
     app.Cash();
+    Audio::VibrationsManager::Create(app);
     app.VSyncCount = 0;
     app.TargetFrameRate = 120;
     app.DisableDefaultLogger();

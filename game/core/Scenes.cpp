@@ -12,6 +12,7 @@
 #include "game/core/SceneSystem.h"
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
 #include "game/ui/collection/CollectionUI.h"
@@ -97,6 +98,7 @@ void BuildLoader(App& app, Engine::Scene& scene) {
     systems.CreateChild(CoroutineHelper::TypeName).AddComponent<CoroutineHelper>();
     systems.CreateChild(TimeManager::TypeName).AddComponent<TimeManager>();
     systems.CreateChild(UIManager::TypeName).AddComponent<UIManager>();
+    systems.CreateChild(Audio::AudioManager::TypeName).AddComponent<Audio::AudioManager>();
     appStart.SystemsRoot = &systems;
 }
 

@@ -29,6 +29,8 @@ ItemUI::ItemUI(ShopContext& context, Engine::UIElement& parent, Engine::Vec2 siz
     auto& button = parent.Add<Engine::UIButton>("ItemUI");
     button.SizeDelta = size;
     button.Group = Engine::AlphaGroup{};
+    // A card is dragged rather than clicked: its drop and its purchase are voiced by the battle.
+    button.UseClickSound = false;
     _element = button.GetHandle();
     _subscriptions.Add(
         button.OnPointerDown.Subscribe([this](const Engine::PointerEventData&) { OnMouseButtonDown(); }));
