@@ -127,7 +127,7 @@ void Scheduler::Tick() {
             });
     }
 
-    for (FrameEntry& e : frameDue) {
+    for (const FrameEntry& e : frameDue) {
         if (!e.Alive()) {
             Drop(e);
             continue;
@@ -135,8 +135,7 @@ void Scheduler::Tick() {
         if (e.Fn) {
             // Re-armed before it runs, so the routine may end its own owner inside; the Routine
             // itself is freed only by a later Tick.
-            e.FrameAdded = frame;
-            _frameEntries.push_back(e);
+            _frameEntries.push_back(FrameEntry{frame, e.Fn, {}});
             e.Fn->Fn();
         } else {
             RunResume(e.Resume);
