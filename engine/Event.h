@@ -75,6 +75,11 @@ public:
     Event() : _state(std::make_shared<State>()) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() {
+        // Destroyed by one of its own handlers: the raise still running frees the state at its end.
+        if (State* state = _state.get(); state->RaiseDepth > 0)
+            state->Self = std::move(_state);
+    }
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         auto& s = *_state;
@@ -84,8 +89,9 @@ public:
     }
 
     void Raise(Args... args) const {
-        // Keep the state alive even if a handler destroys the event's owner mid-raise.
-        std::shared_ptr<State> state = _state;
+        // A handler may destroy the event (its owner) mid-raise; the state then outlives it until
+        // the outermost raise ends, without a reference count touched on every raise.
+        State* state = _state.get();
         const std::size_t count = state->Slots.size();
         ++state->RaiseDepth;
         for (std::size_t i = 0; i < count; ++i) {
@@ -93,8 +99,13 @@ public:
             if (slot->Id != 0)
                 slot->Fn(args...);
         }
-        if (--state->RaiseDepth == 0 && state->HasDead)
-            state->Compact();
+        if (--state->RaiseDepth == 0) {
+            if (state->HasDead)
+                state->Compact();
+            if (state->Self) {
+                const std::shared_ptr<State> last = std::move(state->Self);
+            }
+        }
     }
 
     std::size_t ListenerCount() const {
@@ -114,6 +125,7 @@ private:
         std::uint64_t NextId = 0;
         int RaiseDepth = 0;
         bool HasDead = false;
+        std::shared_ptr<State> Self; // set only while a raise outlives the event
 
         void Unsubscribe(std::uint64_t id) override {
             for (std::size_t i = 0; i < Slots.size(); ++i) {

@@ -15,10 +15,13 @@ void NextFrameAwaiter::await_suspend(Task::Handle h) const {
 
 Scheduler::~Scheduler() {
     _entries.clear();
-    _frameEntries.clear();
     for (auto root : _roots)
         root.destroy();
     _roots.clear();
+    // After the roots: a sequence's locals may start routines as they go.
+    for (const FrameEntry& e : _frameEntries)
+        delete e.Fn;
+    _frameEntries.clear();
 }
 
 void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function<void()> fn) {
@@ -26,22 +29,12 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
         fn();
         return;
     }
-    _entries.push_back(Entry{Kind::Call,
-                             clock,
-                             false,
-                             _time.Now(clock) + seconds,
-                             ++_seq,
-                             _time.FrameCount(),
-                             owner.Token(),
-                             std::move(fn),
-                             {},
-                             {}});
+    _entries.push_back(
+        Entry{Kind::Call, clock, _time.Now(clock) + seconds, ++_seq, owner.Token(), std::move(fn), {}});
 }
 
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
-    Entry e{Kind::Frame, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), owner.Token(), {}, {}, {}};
-    e.FrameFn = std::make_shared<std::function<void()>>(std::move(fn));
-    _frameEntries.push_back(std::move(e));
+    _frameEntries.push_back(FrameEntry{_time.FrameCount(), new Routine{owner.Token(), std::move(fn)}, {}});
 }
 
 void Scheduler::Start(Lifetime& owner, Task task) {
@@ -59,23 +52,12 @@ void Scheduler::Start(Lifetime& owner, Task task) {
 }
 
 void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
-    auto& p = h.promise();
-    _entries.push_back(Entry{Kind::Resume,
-                             clock,
-                             false,
-                             _time.Now(clock) + seconds,
-                             ++_seq,
-                             _time.FrameCount(),
-                             p.Token,
-                             {},
-                             h,
-                             p.Root});
+    _entries.push_back(
+        Entry{Kind::Resume, clock, _time.Now(clock) + seconds, ++_seq, h.promise().Token, {}, h});
 }
 
 void Scheduler::ResumeNextFrame(Task::Handle h) {
-    auto& p = h.promise();
-    _frameEntries.push_back(
-        Entry{Kind::Resume, Clock::Real, true, 0.0, ++_seq, _time.FrameCount(), p.Token, {}, h, p.Root});
+    _frameEntries.push_back(FrameEntry{_time.FrameCount(), nullptr, h});
 }
 
 void Scheduler::DestroyRoot(Task::Handle root) {
@@ -86,78 +68,100 @@ void Scheduler::DestroyRoot(Task::Handle root) {
     }
 }
 
-// Moves the due entries of `list` to `due` (in list order) and compacts the rest in place.
-template <class Ready>
-void Scheduler::TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Entry& e = list[i];
-        if (!*e.Token) {
-            if (e.What == Kind::Resume)
-                DestroyRoot(e.Root);
-            continue;
-        }
-        if (ready(e)) {
-            due.push_back(std::move(e));
-        } else {
-            if (kept != i)
-                list[kept] = std::move(e);
-            ++kept;
-        }
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+void Scheduler::Drop(const FrameEntry& e) {
+    if (e.Fn)
+        delete e.Fn;
+    else
+        DestroyRoot(e.Resume.promise().Root);
 }
 
 void Scheduler::Tick() {
     // Frame-bound work (next-frame resumes and per-frame routines) runs first, in the order it was
     // scheduled, then timed work by due time and order of scheduling. Frame-bound work waits for a
     // later frame than the one it was scheduled in, whichever pass of that frame scheduled it. What
-    // gets scheduled while the due work runs waits for a later Tick. The scratch lists keep their
-    // capacity, so a steady frame allocates nothing here.
+    // gets scheduled while the due work runs waits for a later Tick. Work whose owner ended is
+    // dropped when found, in list order. The scratch lists keep their capacity, so a steady frame
+    // allocates nothing here.
     const std::int64_t frame = _time.FrameCount();
+    std::vector<FrameEntry> frameDue;
+    frameDue.swap(_frameDue);
+    frameDue.clear();
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _frameEntries.size(); ++i) {
+            const FrameEntry e = _frameEntries[i];
+            if (!e.Alive())
+                Drop(e);
+            else if (e.FrameAdded < frame)
+                frameDue.push_back(e);
+            else
+                _frameEntries[kept++] = e;
+        }
+        _frameEntries.resize(kept);
+    }
+
     std::vector<Entry> due;
     due.swap(_due);
     due.clear();
-    TakeDue(_frameEntries, due, [frame](const Entry& e) { return e.FrameAdded < frame; });
-    const std::size_t firstTimed = due.size();
-    TakeDue(_entries, due, [this](const Entry& e) { return _time.Now(e.On) >= e.Due; });
-    if (due.size() - firstTimed > 1)
-        std::sort(
-            due.begin() + static_cast<std::ptrdiff_t>(firstTimed), due.end(),
-            [](const Entry& a, const Entry& b) { return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq; });
+    if (!_entries.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            Entry& e = _entries[i];
+            if (!*e.Token) {
+                if (e.What == Kind::Resume)
+                    DestroyRoot(e.Resume.promise().Root);
+                continue;
+            }
+            if (_time.Now(e.On) >= e.Due) {
+                due.push_back(std::move(e));
+            } else {
+                if (kept != i)
+                    _entries[kept] = std::move(e);
+                ++kept;
+            }
+        }
+        _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
+        if (due.size() > 1)
+            std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+                return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq;
+            });
+    }
+
+    for (const FrameEntry& e : frameDue) {
+        if (!e.Alive()) {
+            Drop(e);
+            continue;
+        }
+        if (e.Fn) {
+            // Re-armed before it runs, so the routine may end its own owner inside; the Routine
+            // itself is freed only by a later Tick.
+            _frameEntries.push_back(FrameEntry{frame, e.Fn, {}});
+            e.Fn->Fn();
+        } else {
+            RunResume(e.Resume);
+        }
+    }
+    frameDue.clear();
+    _frameDue.swap(frameDue);
+
     for (auto& e : due) {
         if (!*e.Token) {
             if (e.What == Kind::Resume)
-                DestroyRoot(e.Root);
+                DestroyRoot(e.Resume.promise().Root);
             continue;
         }
-        switch (e.What) {
-        case Kind::Call:
+        if (e.What == Kind::Call)
             e.Fn();
-            break;
-        case Kind::Frame: {
-            // Re-arm before running so the routine may end its own owner inside fn.
-            e.FrameAdded = frame;
-            e.Seq = ++_seq;
-            auto token = e.Token;
-            auto fn = e.FrameFn; // shared, so the routine survives its entry moving
-            _frameEntries.push_back(std::move(e));
-            if (*token)
-                (*fn)();
-            break;
-        }
-        case Kind::Resume:
-            RunResume(e);
-            break;
-        }
+        else
+            RunResume(e.Resume);
     }
     due.clear();
     _due.swap(due);
 }
 
-void Scheduler::RunResume(Entry& e) {
-    auto root = e.Root;
-    e.Resume.resume();
+void Scheduler::RunResume(Task::Handle h) {
+    const Task::Handle root = h.promise().Root;
+    h.resume();
     if (root.done())
         DestroyRoot(root);
 }

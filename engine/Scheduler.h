@@ -145,30 +145,42 @@ public:
     void ResumeNextFrame(Task::Handle h);
 
 private:
-    enum class Kind { Call, Frame, Resume };
+    // Timed work: delayed calls and resumes after a wait, ordered by due time then scheduling.
+    enum class Kind { Call, Resume };
     struct Entry {
         Kind What;
         Clock On;
-        bool NextFrameOnly;
         double Due;
         std::uint64_t Seq;
-        std::int64_t FrameAdded;
         std::shared_ptr<bool> Token;
         std::function<void()> Fn;
-        std::coroutine_handle<> Resume;
-        Task::Handle Root;
-        std::shared_ptr<std::function<void()>> FrameFn = nullptr; // per-frame routines only
+        Task::Handle Resume;
+    };
+    // A per-frame routine; it has exactly one frame entry at a time and is freed with it.
+    struct Routine {
+        std::shared_ptr<bool> Token;
+        std::function<void()> Fn;
+    };
+    // Frame-bound work is most of what runs each frame, so its entry is small and copies no
+    // shared pointer: a resume reads its owner's token through the coroutine's promise (the
+    // frame lives until this entry resumes or drops it), a routine through its Routine.
+    struct FrameEntry {
+        std::int64_t FrameAdded;
+        Routine* Fn;         // a per-frame routine, or
+        Task::Handle Resume; // a next-frame resume
+        bool Alive() const { return Fn ? *Fn->Token : *Resume.promise().Token; }
     };
 
-    void RunResume(Entry& e);
+    void Drop(const FrameEntry& e);
+    void RunResume(Task::Handle h);
     void DestroyRoot(Task::Handle root);
 
     const Time& _time;
-    template <class Ready> void TakeDue(std::vector<Entry>& list, std::vector<Entry>& due, Ready ready);
 
-    std::vector<Entry> _entries;      // timed work
-    std::vector<Entry> _frameEntries; // frame-bound work, in order of scheduling
-    std::vector<Entry> _due;          // scratch of Tick, kept for its capacity
+    std::vector<Entry> _entries;           // timed work
+    std::vector<FrameEntry> _frameEntries; // frame-bound work, in order of scheduling
+    std::vector<Entry> _due;               // scratch lists of Tick, kept for their capacity
+    std::vector<FrameEntry> _frameDue;
     std::vector<Task::Handle> _roots;
     std::uint64_t _seq = 0;
 };

@@ -25,8 +25,11 @@ public:
     Event<TriggerVolume&> OnEnter;
 
     bool Overlaps(const TriggerVolume& other) const {
-        const float gap = Center > other.Center ? Center - other.Center : other.Center - Center;
-        return gap <= HalfLength + other.HalfLength;
+        return Overlap(Center, HalfLength, other.Center, other.HalfLength);
+    }
+    static bool Overlap(float center, float halfLength, float otherCenter, float otherHalfLength) {
+        const float gap = center > otherCenter ? center - otherCenter : otherCenter - center;
+        return gap <= halfLength + otherHalfLength;
     }
 };
 
@@ -48,6 +51,9 @@ private:
         TriggerVolume* Static;
     };
     bool InContact(const TriggerVolume* mover, const TriggerVolume* fixed) const;
+    void Enter(TriggerVolume* mover, TriggerVolume* fixed);
+    // The pass once a handler has run: anything may have changed, so every pair is read afresh.
+    void CarefulPass(std::size_t firstMover, std::size_t firstStatic);
 
     std::vector<TriggerVolume*> _movers;
     std::vector<TriggerVolume*> _statics;

@@ -1,5 +1,6 @@
 #include "engine/camera/CameraFollower.h"
 
+#include <cstring>
 #include <optional>
 
 namespace Engine {
@@ -34,8 +35,18 @@ CameraFollower::CameraFollower(FrameDriver& frames, TweenRunner& tweens, Random&
 }
 
 void CameraFollower::SyncCamera() {
+    static_assert(sizeof(Pose) == 7 * sizeof(float), "compared byte by byte");
+    // Most frames nothing moved; compared to the bit, so a skipped placing is the very same one.
+    const auto same = [](const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; };
+    if (_synced && same(_holder, _syncedHolder) && same(_cameraLocal, _syncedLocal) &&
+        same(_camera.WorldPose, _syncedWorld))
+        return;
     _camera.WorldPose.Position = _holder.Position + _holder.Rotation * _cameraLocal.Position;
     _camera.WorldPose.Rotation = (_holder.Rotation * _cameraLocal.Rotation).Normalized();
+    _syncedHolder = _holder;
+    _syncedLocal = _cameraLocal;
+    _syncedWorld = _camera.WorldPose;
+    _synced = true;
 }
 
 void CameraFollower::LateUpdate() {

@@ -149,6 +149,12 @@ private:
     float _defaultFollowPositionLerp;
     float _defaultFollowRotationLerp;
 
+    // What the camera was last placed from and where it went: the same poses give the same camera.
+    Pose _syncedHolder;
+    Pose _syncedLocal;
+    Pose _syncedWorld;
+    bool _synced = false;
+
     Lifetime _povRoutine;
     Lifetime _targetRoutine;
     Lifetime _focusRoutine;

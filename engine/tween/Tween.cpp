@@ -253,10 +253,11 @@ std::size_t TweenRunner::ActiveCount() const {
 void TweenRunner::Update() {
     const Time& time = _scheduler.GetTime();
     const std::int64_t frame = time.FrameCount();
-    // Tweens made by callbacks during this pass wait for the next frame.
+    // Tweens made by callbacks during this pass wait for the next frame. Nodes leave the list only
+    // after the pass, so a plain pointer holds through a callback that adds some.
     const std::size_t count = _nodes.size();
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Detail::TweenNode> node = _nodes[i];
+        Detail::TweenNode* node = _nodes[i].get();
         if (node->Killed || node->Completed || node->Attached || !node->OwnerAlive() ||
             node->FrameAdded >= frame)
             continue;

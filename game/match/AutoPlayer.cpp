@@ -366,9 +366,15 @@ void AutoPlayer::UpdateSkills() {
     if (_battle.Phase() != BattlePhase::Fight || !_battle.Fight->IsFightActive())
         return;
     SkillsSystem& skills = *_battle.Skills;
-    for (const SkillState& state : skills.Skills()) {
+    // Most frames every skill reloads or is closed: one look over the states settles that.
+    const SkillsMap& states = skills.Skills();
+    if (std::none_of(states.begin(), states.end(), [](const SkillState& s) { return s.Data.IsReady(); }))
+        return;
+    for (const SkillState& state : states) {
         const SkillTypes type = state.Config->Type;
-        if (!skills.IsOpen(type) || !skills.IsReady(type))
+        // The first skill of the type is the one its button shows.
+        const SkillData* data = skills.GetSkillData(type);
+        if (!data || !data->IsReady())
             continue;
         bool fire = false;
         switch (_strength) {

@@ -83,3 +83,23 @@ TEST(Event, HandleMayOutliveEventAndSetClearsAll) {
     EXPECT_FALSE(orphan.IsActive());
     orphan.Reset(); // must not touch the destroyed event
 }
+
+TEST(Event, AHandlerMayDestroyTheEventEvenInANestedRaise) {
+    auto event = std::make_unique<Event<int>>();
+    std::vector<std::string> calls;
+    Subscription second;
+    auto first = event->Subscribe([&](int depth) {
+        calls.push_back("first" + std::to_string(depth));
+        if (depth == 0)
+            event->Raise(1);
+        else
+            event.reset(); // the owner goes away while both raises run
+    });
+    second = event->Subscribe([&](int depth) { calls.push_back("second" + std::to_string(depth)); });
+    event->Raise(0);
+    // Both raises finish over the handlers they started with; then the state is gone.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first0", "first1", "second1", "second0"}));
+    EXPECT_FALSE(second.IsActive());
+    second.Reset();
+    first.Reset();
+}

@@ -155,3 +155,45 @@ TEST(Scheduler, NextFrameFromAnEarlierPassOfTheFrameWaitsForTheNextFrame) {
     w.Frames(4);
     EXPECT_EQ(resumedAt, (std::vector<std::int64_t>{1, 2, 3}));
 }
+
+namespace {
+// Writes into the log when its sequence's frame is destroyed.
+struct Goodbye {
+    std::vector<std::string>& Log;
+    std::string Name;
+    ~Goodbye() { Log.push_back(Name + " destroyed"); }
+};
+Engine::Task Looping(std::vector<std::string>& log, std::string name) {
+    Goodbye bye{log, name};
+    for (;;) {
+        log.push_back(name);
+        co_await Engine::NextFrame();
+    }
+}
+} // namespace
+
+TEST(Scheduler, FrameWorkRunsInOrderAndAnOwnerEndedMidFrameStopsAtOnce) {
+    World w;
+    Engine::Lifetime other;
+    std::vector<std::string> log;
+    w.scheduler.Start(w.owner, Looping(log, "a"));
+    w.scheduler.EveryFrame(other, [&] {
+        log.push_back("routine");
+        if (w.time.FrameCount() == 2) {
+            w.owner.End(); // "a" ran before in this frame; "b" after it must not run
+            other.End();   // the routine ends itself; it still finishes this call
+            log.push_back("routine still here");
+        }
+    });
+    w.scheduler.Start(w.owner, Looping(log, "b"));
+    w.scheduler.Delay(w.owner, 0.001f, Clock::Game, [&] { log.push_back("delayed"); });
+    EXPECT_EQ(w.scheduler.PendingCount(), 4u);
+    w.Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "routine", "b", "delayed", "a", "routine",
+                                             "routine still here", "b destroyed"}));
+    log.clear();
+    w.Frames(2);
+    // The ended sequence waiting for the next frame is dropped (and its frame destroyed) then.
+    EXPECT_EQ(log, (std::vector<std::string>{"a destroyed"}));
+    EXPECT_EQ(w.scheduler.PendingCount(), 0u);
+}
