@@ -1,6 +1,7 @@
 // `crownline sim`: whole matches of the auto-player against the bot, summed up in a table or JSON.
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
+#include "tools/SaveCommands.h"
 #include "tools/sim/Sim.h"
 
 #include <cstdio>
@@ -12,11 +13,19 @@ namespace Tools {
 
 namespace {
 
+std::string FormatOneDecimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
 struct SimArgs {
     std::string Content;
     SimOptions Options;
     int Level = 1;
     std::string Player = "smart";
+    std::string SaveFile;
+    int CardLevel = 0; // shown 1-based; 0: not given
     bool Json = false;
     bool Bench = false;
 };
@@ -36,6 +45,18 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
         return 2;
     }
     SimOptions options = args.Options;
+    if (!args.SaveFile.empty()) {
+        options.StartSave = ReadSaveFile(args.SaveFile, stderr);
+        if (!options.StartSave)
+            return 2;
+        const CollectionLevels c = CardLevelsOf(*options.StartSave);
+        options.Collection = args.SaveFile + " (" + std::to_string(c.Cards) + " cards, lvl. " +
+                             std::to_string(c.Min) + "-" + std::to_string(c.Max) + ", average " +
+                             FormatOneDecimal(c.Average) + ")";
+    } else if (args.CardLevel > 0) {
+        options.StartSave = SaveWithEveryCardAt(*loaded.Content, args.CardLevel - 1);
+        options.Collection = "every card at lvl. " + std::to_string(args.CardLevel);
+    }
     options.Log = &log;
     options.Level = args.Level - 1;
     options.Player = *Game::PlayerStrengthFromName(args.Player);
@@ -68,10 +89,20 @@ void RegisterSimCommand(CliContext& cli) {
         "sim", "play whole matches of the auto-player against the bot and sum them up");
     sim->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
-    sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it");
+    sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it")
+        ->check(CLI::NonNegativeNumber);
     sim->add_option("--level", args->Level, "level number, from 1")->check(LevelNumber());
     sim->add_option("--player", args->Player, "auto-player strength: random, greedy or smart")
         ->check(CLI::IsMember({"random", "greedy", "smart"}));
+    auto* save = sim->add_option("--save", args->SaveFile,
+                                 "start every match from this save file's state (its card levels for "
+                                 "the player and, copied, the bot; its streaks)");
+    sim->add_option("--card-level", args->CardLevel,
+                    "start every match owning every card at this card level, shown as in the "
+                    "collection (1 to " +
+                        std::to_string(Game::Card::MaxMetaLevel) + ")")
+        ->check(CLI::Range(1, Game::Card::MaxMetaLevel))
+        ->excludes(save);
     sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")
         ->check(CLI::Range(0, 1024));
     sim->add_flag("--json", args->Json, "print the totals as JSON");
