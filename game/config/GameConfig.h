@@ -5,6 +5,7 @@
 // same GameConfig, so it is handed out behind a unique_ptr and never copied.
 #include "game/config/BattleSettings.h"
 #include "game/config/Card.h"
+#include "game/config/CardsDropConfig.h"
 #include "game/config/CurrenciesSettingsSO.h"
 #include "game/config/DisplaySettings.h"
 #include "game/config/EnemySettingsSO.h"
@@ -46,6 +47,7 @@ public:
     EffectsConditionNamesSO EffectsConditionNames;
     FractionIconsSO FractionIcons;
     Game::CardRarityColor CardRarityColor;
+    Game::CardsDropConfig CardsDropConfig; // card parts a match result drops
 
     // Null when the key is unknown.
     const EnemySettingsSO* GetEnemy(std::string_view key) const;

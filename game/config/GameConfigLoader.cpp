@@ -91,6 +91,7 @@ private:
         _unknownEnemies.push_back({PendingRef{key, path, nullptr}, 1});
     }
     std::vector<PendingRef> _startCardRefs;
+    std::optional<PendingRef> _predefinedCardRef;
 };
 
 std::optional<Json> Loader::Open(const std::string& name, ContentFile*& file) {
@@ -288,6 +289,19 @@ void Loader::LoadCards(ContentFile& file, const Json& root) {
         if (ReadString(file, v, path, key, false))
             _startCardRefs.push_back({key, path, &file});
     });
+    FieldReader fields(top);
+    fields.Object("CardsDropConfig", Need::Required, [&](FieldVisitor& v) {
+        CardsDropConfig& drop = _config->CardsDropConfig;
+        for (const auto& [name, range] : {std::pair{"CardTypesOnWin", &drop.CardTypesOnWin},
+                                          std::pair{"CardAmountOnWin", &drop.CardAmountOnWin},
+                                          std::pair{"CardTypesOnLose", &drop.CardTypesOnLose},
+                                          std::pair{"CardAmountOnLose", &drop.CardAmountOnLose}})
+            v.Object(name, Need::Required, [range](FieldVisitor& r) { range->Fields(r); });
+        std::string key;
+        if (v.String("PredefinedCardDrop", key, Text::NonEmpty, Need::Required))
+            _predefinedCardRef = PendingRef{key, "/CardsDropConfig/PredefinedCardDrop", &file};
+        v.Int("PredefinedCardAmount", drop.PredefinedCardAmount, FieldKind::Parts, Need::Required);
+    });
     top.Finish();
 }
 
@@ -357,6 +371,8 @@ void Loader::LinkTowersAndCards() {
                                               std::to_string(i) + " of AllCards is not \"" + ref.Key + "\"");
             _config->StartCards.Cards.push_back(card);
         }
+        if (_predefinedCardRef)
+            _config->CardsDropConfig.PredefinedCardDrop = resolve(*_predefinedCardRef);
     }
 }
 

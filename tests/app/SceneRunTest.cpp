@@ -61,7 +61,7 @@ TEST_F(SceneRunTest, TheMatchPlaysItselfToItsResultAndContinueLeadsToTheMenu) {
         {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3}, {"tap": )") +
                                PlayTap + R"(},
         {"until": "phase:GameOver", "timeout": 1500}, {"wait": 3}, {"shot": "result"}, {"dump": "result"},
-        {"tap": [540, 660]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"dump": "back"}
+        {"tap": [540, 335]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"dump": "back"}
     ])";
     std::string errors;
     ASSERT_EQ(Run(script, errors), 0) << errors;

@@ -5,9 +5,7 @@
 #include "game/core/SceneSystem.h"
 #include "game/core/TimeManager.h"
 #include "game/match/PlayerAction.h"
-#include "game/shop/CashManager.h"
 
-#include <algorithm>
 #include <string>
 
 namespace Game::UI {
@@ -35,15 +33,6 @@ Engine::UIText& MakeTitle(Engine::UIElement& parent, std::string text, float y) 
     title.SizeDelta = {900.0f, 160.0f};
     title.FontSize = 110.0f;
     return title;
-}
-
-Engine::UIText& MakeLine(Engine::UIElement& parent, std::string name, float y) {
-    auto& line = parent.Add<Engine::UIText>(std::move(name));
-    line.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    line.AnchoredPosition = {0.0f, y};
-    line.SizeDelta = {900.0f, 70.0f};
-    line.FontSize = 54.0f;
-    return line;
 }
 
 Engine::UIImage& Dim(Engine::UIElement& parent) {
@@ -79,51 +68,6 @@ MainState::MainState() : UICanvasController("MainState") {
 
 void MainState::ShowSpeed(int speed) {
     _speedText->SetText("x" + std::to_string(speed));
-}
-
-ResultState::ResultState(std::string name, std::string title) : UICanvasController(std::move(name)) {
-    Dim(Content());
-    // A card under the texts, so the board behind them does not show through the letters.
-    auto& card = Content().Add<Engine::UIImage>("Card");
-    card.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    card.AnchoredPosition = {0.0f, 190.0f};
-    card.SizeDelta = {940.0f, 460.0f};
-    card.Tint = Engine::Color{0.07f, 0.08f, 0.11f, 0.92f};
-    card.RaycastTarget = false;
-    _title = &MakeTitle(Content(), std::move(title), 300.0f);
-    _wavesText = &MakeLine(Content(), "WavesText", 140.0f);
-    _livesText = &MakeLine(Content(), "LivesText", 60.0f);
-    _continueButton =
-        &MakeButton(Content(), "ContinueButton", "Continue", {0.5f, 0.5f}, {0.0f, -300.0f}, {520.0f, 160.0f});
-    _continueClick = _continueButton->OnClick.Subscribe([this] { Continue(); });
-}
-
-void ResultState::ShowSummary(int wavesWon, int wavesCount, int livesLeft) {
-    _wavesText->SetText("Waves won: " + std::to_string(wavesWon) + " of " + std::to_string(wavesCount));
-    _livesText->SetText("Lives left: " + std::to_string(livesLeft));
-}
-
-void ResultState::Continue() {
-    Core::App& app = Context();
-    // Leaving the results: the match purse goes back to 0.
-    if (app.HasCash())
-        app.Cash().ClearInGameCurrencies();
-    app.Scenes().LoadSceneSwitch(Core::SceneSystem::MAIN_MENU_SCENE, Core::SceneTypes::MainMenu,
-                                 Core::LoadScreens::FadeInOut);
-}
-
-WinState::WinState() : ResultState("WinState", "Victory") {
-    _winFx = &Content().Add<Engine::UIElement>("WinFx");
-    _winFx->Stretch();
-    _winFx->SetActive(false);
-}
-
-void WinState::EnableCanvas(bool active, float fadeDuration) {
-    UICanvasController::EnableCanvas(active, fadeDuration);
-    if (active) {
-        _winFx->SetActive(true);
-        ++_winFxPlays;
-    }
 }
 
 PauseState::PauseState() : UICanvasController("PauseState") {
@@ -186,25 +130,10 @@ void GameCanvas::InitReferences() {
 }
 
 void GameCanvas::OnGameOver(const Core::GameOverEvent& data) {
-    if (data.GameOverType == GameOverType::Lose) {
-        ShowSummary(*LoseState, false);
+    if (data.GameOverType == GameOverType::Lose)
         SetState(LoseState, GameOverFadeDuration);
-    } else if (data.GameOverType == GameOverType::Win) {
-        ShowSummary(*WinState, true);
+    else if (data.GameOverType == GameOverType::Win)
         SetState(WinState, GameOverFadeDuration);
-    }
-}
-
-void GameCanvas::ShowSummary(ResultState& state, bool won) {
-    const Battle* battle = Context().CurrentBattle();
-    if (!battle || !battle->Level)
-        return;
-    const LevelManager& level = *battle->Level;
-    const int count = level.WavesCount();
-    // The saved wave index counts the waves done; a win has done them all.
-    const int done = won ? count : std::clamp(Context().Save().Data().WaveIndex, 0, count);
-    const auto& lifes = level.GetLifes();
-    state.ShowSummary(done, count, static_cast<int>(std::count(lifes.begin(), lifes.end(), true)));
 }
 
 void GameCanvas::TogglePause(float fadeDuration) {

@@ -2,13 +2,14 @@
 // GameCanvas: the battle scene's canvas and its states. MainState is the play screen with the pause
 // button and the battle speed button (x1, x2, x4; a tap cycles); PauseState freezes time and offers resume,
 // the vibration switch and the way back to the menu (which drops the match's progress); WinState and
-// LoseState are the results, each with a Continue button back to the menu. The canvas shows the result state
-// when the match ends. The battle scene's set-up hands it to the canvas manager; BuildGameCanvas makes the
-// whole tree.
+// LoseState are the results (game/ui/results/GameOverCanvas.h), which pay the match and lead back to the
+// menu. The canvas shows the result state when the match ends. The battle scene's set-up hands it to the
+// canvas manager; BuildGameCanvas makes the whole tree.
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/core/UICanvasController.h"
+#include "game/ui/results/GameOverCanvas.h"
 
 namespace Game::UI {
 
@@ -27,46 +28,6 @@ private:
     Engine::UIButton* _speedButton;
     Engine::UIText* _speedText;
     Engine::SubscriptionSet _clicks;
-};
-
-// A results state: its title, what the match came to (waves won of the level's, lives left) and the
-// Continue button back to the menu.
-class ResultState : public Core::UICanvasController {
-public:
-    ResultState(std::string name, std::string title);
-    Engine::UIButton& ContinueButton() const { return *_continueButton; }
-    Engine::UIText& Title() const { return *_title; }
-    Engine::UIText& WavesText() const { return *_wavesText; }
-    Engine::UIText& LivesText() const { return *_livesText; }
-    // "Waves won: 3 of 5" and "Lives left: 2".
-    void ShowSummary(int wavesWon, int wavesCount, int livesLeft);
-
-protected:
-    void Continue();
-
-private:
-    Engine::UIText* _title;
-    Engine::UIText* _wavesText;
-    Engine::UIText* _livesText;
-    Engine::UIButton* _continueButton;
-    Engine::Subscription _continueClick;
-};
-
-class WinState : public ResultState {
-public:
-    WinState();
-    void EnableCanvas(bool active, float fadeDuration) override;
-    // How often the celebration effect has started.
-    int WinFxPlays() const { return _winFxPlays; }
-
-private:
-    Engine::UIElement* _winFx;
-    int _winFxPlays = 0;
-};
-
-class LoseState : public ResultState {
-public:
-    LoseState() : ResultState("LoseState", "Defeat") {}
 };
 
 class PauseState : public Core::UICanvasController {
@@ -123,8 +84,6 @@ public:
 
 private:
     void OnGameOver(const Core::GameOverEvent& data);
-    // The results of the scene's battle on the state about to show.
-    void ShowSummary(ResultState& state, bool won);
     void ApplySpeed();
     Engine::Subscription _gameOver;
     Core::UICanvasController* _stateBeforePause = nullptr;

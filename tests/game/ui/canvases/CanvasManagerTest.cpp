@@ -6,6 +6,7 @@
 #include "game/core/UIPopup.h"
 #include "game/match/PlayerAction.h"
 #include "game/meta/SaveData.h"
+#include "game/meta/SaveSystem.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
 
@@ -335,7 +336,7 @@ TEST_F(GameCanvasTest, PauseMenuDropsTheMatchAndGoesBackToTheMenu) {
     EXPECT_EQ(app->CurrentBattle(), nullptr);
 }
 
-TEST_F(GameCanvasTest, GameOverShowsTheResultAndContinueReturnsToTheMenu) {
+TEST_F(GameCanvasTest, GameOverShowsWhatTheMatchPaysAndContinuePaysItOnceIntoTheFile) {
     struct Case {
         GameOverType Type;
         int WaveIndex, LivesLost;
@@ -344,9 +345,10 @@ TEST_F(GameCanvasTest, GameOverShowsTheResultAndContinueReturnsToTheMenu) {
         const char* Lives;
     };
     // The level's waves are counted below; a win has done them all (the index reaches the count).
-    for (const Case& c : {Case{GameOverType::Win, -1, 1, "Victory", -1, "Lives left: 2"},
-                          Case{GameOverType::Lose, 2, 3, "Defeat", 2, "Lives left: 0"}}) {
+    for (const Case& c : {Case{GameOverType::Win, -1, 1, "Victory!", -1, "Lives left 2 / 3"},
+                          Case{GameOverType::Lose, 2, 3, "Defeat", 2, "Lives left 0 / 3"}}) {
         const GameOverType type = c.Type;
+        SCOPED_TRACE(c.Title);
         Make();
         ToBattle();
         app->Events.GameOver(GameOverEvent{{}, GameOverType::Leave});
@@ -357,23 +359,81 @@ TEST_F(GameCanvasTest, GameOverShowsTheResultAndContinueReturnsToTheMenu) {
         app->Save().Data().WaveIndex = c.WaveIndex < 0 ? waves : c.WaveIndex;
         for (int i = 0; i < c.LivesLost; ++i)
             level.DecreaseLifes(true);
+        app->Cash().AddInGame(30, Currencies::SoftCurrency);
+        const float soft = app->Cash().GetAmount(Currencies::SoftCurrency);
+        const float purse = app->Cash().GetAmountInGame(Currencies::SoftCurrency);
         app->Events.GameOver(GameOverEvent{{}, type});
-        UI::ResultState* shown =
-            type == GameOverType::Win ? static_cast<UI::ResultState*>(canvas->WinState) : canvas->LoseState;
+        UI::GameOverCanvas* shown = type == GameOverType::Win
+                                        ? static_cast<UI::GameOverCanvas*>(canvas->WinState)
+                                        : canvas->LoseState;
         EXPECT_EQ(canvas->ActiveState(), shown);
         EXPECT_EQ(shown->Title().Text(), c.Title);
+        const int won = c.WavesWon < 0 ? waves : c.WavesWon;
         EXPECT_EQ(shown->WavesText().Text(),
-                  "Waves won: " + std::to_string(c.WavesWon < 0 ? waves : c.WavesWon) + " of " +
-                      std::to_string(waves));
+                  "Waves won " + std::to_string(won) + " / " + std::to_string(waves));
         EXPECT_EQ(shown->LivesText().Text(), c.Lives);
-        EXPECT_TRUE(shown->WavesText().IsActiveInHierarchy());
-        EXPECT_TRUE(shown->IsActive());
+        EXPECT_EQ(shown->BiomeName().Text(), level.CurrentLevel()->BiomeData.Name);
         EXPECT_FALSE(canvas->MainState->IsActive());
         if (type == GameOverType::Win) {
             EXPECT_EQ(canvas->WinState->WinFxPlays(), 1);
         }
+
+        const MatchReward* reward = shown->Reward();
+        ASSERT_NE(reward, nullptr);
+        ASSERT_FALSE(reward->Currencies.empty());
+        const RewardLine& first = reward->Currencies.front();
+        ASSERT_EQ(first.Type, Currencies::SoftCurrency);
+        EXPECT_EQ(
+            first.Shown,
+            static_cast<int>(reward->Progress * level.CurrentLevel()->BiomeData.Reward[0].Value + purse));
+        // The counters run up on real time to what the match pays; the parts land on their cards.
+        const UI::RewardLootPanel& softPanel = shown->RewardPanels().front();
+        EXPECT_EQ(softPanel.Counter->Text(), "x 0");
+        Step(120 * 4);
+        EXPECT_EQ(softPanel.Counter->Text(), "x " + std::to_string(first.Shown));
+        EXPECT_EQ(softPanel.Label->Text(), "Coins");
+        const auto& panels = shown->RewardPanels();
+        const std::size_t shownLines = reward->Currencies.size() + 1;
+        EXPECT_EQ(panels[shownLines - 1].Label->Text(), "Experience");
+        EXPECT_EQ(panels[shownLines - 1].Counter->Text(), "x " + std::to_string(reward->Experience));
+        ASSERT_FALSE(reward->Cards.empty());
+        const UI::CardLootPanel& card = shown->Cards().front();
+        EXPECT_TRUE(card.Root().IsActiveInHierarchy());
+        EXPECT_EQ(card.Amount().Text(), "+" + std::to_string(reward->Cards[0].Amount) + " parts");
+        EXPECT_EQ(card.PartsText().Text(),
+                  std::to_string(card.Shown().After) + " / " + std::to_string(card.Shown().Required));
+        EXPECT_FLOAT_EQ(card.BarFill().FillAmount(), card.FillAfter());
+        EXPECT_EQ(shown->Cards().back().Root().IsActiveSelf(), reward->Cards.size() >= 3);
+
+        // Shown again: the same reward, nothing drawn again and nothing paid before Continue.
+        shown->EnableCanvas(true, 0.0f);
+        EXPECT_EQ(shown->Reward(), reward);
+        EXPECT_FALSE(shown->IsPaid());
+        EXPECT_EQ(app->Cash().GetAmount(Currencies::SoftCurrency), soft);
+
+        int paid = 0;
+        auto sub = shown->OnRewardPaid.Subscribe([&](const MatchReward&) { ++paid; });
         Tap(shown->ContinueButton());
+        Tap(shown->ContinueButton());
+        EXPECT_EQ(paid, 1);
+        const float expected =
+            soft + static_cast<float>(first.Paid) + (type == GameOverType::Win ? purse : 0.0f);
+        EXPECT_EQ(app->Cash().GetAmount(Currencies::SoftCurrency), expected);
+        EXPECT_EQ(app->Cash().GetAmountInGame(Currencies::SoftCurrency), 0.0f);
+        const std::vector<CardDrop> drops = reward->Cards; // the results screen goes with its scene
         ASSERT_TRUE(RunUntil([&] { return InScene("MainMenu"); }));
+        EXPECT_EQ(app->Cash().GetAmount(Currencies::SoftCurrency), expected);
+
+        // The file holds it already, as a new run reads it.
+        SaveSystemSettings again;
+        again.PathToFiles = dir;
+        again.Now = [] { return DateTime{638'686'079'980'000'000, DateTimeKind::Local}; };
+        SaveSystem reread(Engine::NullLogger(), again);
+        EXPECT_EQ(reread.Data().Currencies.at(Currencies::SoftCurrency), expected);
+        EXPECT_EQ(reread.Data().Currencies.at(Currencies::Exp),
+                  app->Save().Data().Currencies.at(Currencies::Exp));
+        for (const CardDrop& drop : drops)
+            EXPECT_TRUE(reread.Data().TowersCards.contains(drop.Card->CardKey())) << drop.Card->CardKey();
         app.reset();
     }
 }
@@ -475,9 +535,9 @@ TEST_F(WholeRunTest, AMatchEndsOnTheResultStateAndContinueGoesBackToTheMenu) {
     EXPECT_EQ(battle->Result(), GameOverType::Lose);
     EXPECT_EQ(canvas->ActiveState(), canvas->LoseState);
     EXPECT_TRUE(canvas->LoseState->IsActive());
-    EXPECT_EQ(canvas->LoseState->WavesText().Text(), "Waves won: " + std::to_string(wavesWon) + " of " +
-                                                         std::to_string(battle->Level->WavesCount()));
-    EXPECT_EQ(canvas->LoseState->LivesText().Text(), "Lives left: 0");
+    EXPECT_EQ(canvas->LoseState->WavesText().Text(),
+              "Waves won " + std::to_string(wavesWon) + " / " + std::to_string(battle->Level->WavesCount()));
+    EXPECT_EQ(canvas->LoseState->LivesText().Text(), "Lives left 0 / 3");
     app->Timing().ResetTimeToDefault();
     Step(60);
     app->Canvas.Tap(canvas->LoseState->ContinueButton().WorldRect().Center());
