@@ -215,8 +215,9 @@ std::string FormatSimJson(const SimTotals& t, const SimOptions& options) {
     j["seed"] = options.Seed;
     j["level"] = options.Level + 1;
     j["player"] = std::string(Game::PlayerStrengthName(options.Player));
-    j["collection"] = options.Collection;
+    // A new player's run keeps the output it always had.
     if (options.StartSave) {
+        j["collection"] = options.Collection;
         const CollectionLevels c = CardLevelsOf(*options.StartSave);
         j["cardLevels"] = {{"cards", c.Cards}, {"min", c.Min}, {"average", c.Average}, {"max", c.Max}};
     }
