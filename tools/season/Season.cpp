@@ -59,7 +59,10 @@ public:
         for (int d = 1; d <= _options.Days && run.Error.empty(); ++d) {
             _today = SeasonDay{};
             _today.Day = d;
-            _now = Later(_options.Start, (d - 1) * 86400.0);
+            // A day's session never starts before the last one ended (a clock is never set back).
+            const Game::DateTime dayStart = Later(_options.Start, (d - 1) * 86400.0);
+            if (dayStart.Ticks > _now.Ticks)
+                _now = dayStart;
             VisitMenu();
             for (int m = 0; m < _options.MatchesPerDay && run.Error.empty(); ++m) {
                 PlayMatch(run);
@@ -244,7 +247,6 @@ private:
     int _unlockedLevel = 0;
     int _lastLevel = 1;
 };
-
 
 } // namespace
 
