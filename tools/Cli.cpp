@@ -48,6 +48,7 @@ int RunCli(int argc, char** argv) {
     RegisterSaveCommands(cli);
     RegisterSandboxCommand(cli);
     RegisterSimCommand(cli);
+    RegisterSeasonCommand(cli);
     RegisterPlayCommand(cli);
     RegisterReplayCommand(cli);
     RegisterReportCommand(cli);

@@ -30,6 +30,7 @@ void RegisterSaveCommands(CliContext& cli);
 void RegisterDemoCommand(CliContext& cli);
 void RegisterSandboxCommand(CliContext& cli);
 void RegisterSimCommand(CliContext& cli);
+void RegisterSeasonCommand(CliContext& cli);
 void RegisterPlayCommand(CliContext& cli);
 void RegisterReplayCommand(CliContext& cli);
 void RegisterReportCommand(CliContext& cli);

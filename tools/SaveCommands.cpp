@@ -66,17 +66,26 @@ int Write(const Game::SaveData& data, const fs::path& output, const std::string&
 
 } // namespace
 
-int RunSaveDump(const fs::path& file, std::FILE* out, std::FILE* err) {
+std::shared_ptr<Game::SaveData> ReadSaveFile(const fs::path& file, std::FILE* err) {
     std::string bytes;
     if (!ReadFile(file, bytes, err))
-        return 2;
+        return nullptr;
     const Game::SaveBinarySerializer serializer;
-    const auto r = serializer.Read(std::as_bytes(std::span(bytes.data(), bytes.size())));
-    if (!r.Data) {
+    auto r = serializer.Read(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (!r.Data)
         std::fprintf(err, "%s: not a readable save file: %s\n", file.string().c_str(), r.Error.c_str());
+    return std::move(r.Data);
+}
+
+int WriteSaveFile(const Game::SaveData& data, const fs::path& output, std::FILE* err) {
+    return Write(data, output, Game::DefaultSaveLibraryName, err);
+}
+
+int RunSaveDump(const fs::path& file, std::FILE* out, std::FILE* err) {
+    const auto data = ReadSaveFile(file, err);
+    if (!data)
         return 2;
-    }
-    const std::string text = Game::SaveJSONSerializer::ToText(*r.Data);
+    const std::string text = Game::SaveJSONSerializer::ToText(*data);
     std::fwrite(text.data(), 1, text.size(), out);
     return 0;
 }
@@ -139,7 +148,8 @@ void RegisterSaveCommands(CliContext& cli) {
     import->add_option("--library-name", o->LibraryName, "library name written for the game's types");
     import->callback([&cli, o, saveFile] {
         cli.Action = [o, saveFile] {
-            return RunSaveImport(o->Json, o->Out.empty() ? saveFile() : fs::path(o->Out), o->LibraryName, stderr);
+            return RunSaveImport(o->Json, o->Out.empty() ? saveFile() : fs::path(o->Out), o->LibraryName,
+                                 stderr);
 };
 } // namespace Tools
 );

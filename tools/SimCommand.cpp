@@ -3,6 +3,7 @@
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
 #include "tools/report/SimReport.h"
+#include "tools/SaveCommands.h"
 #include "tools/sim/Sim.h"
 
 #include <cstdio>
@@ -16,12 +17,20 @@ namespace Tools {
 
 namespace {
 
+std::string FormatOneDecimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
 struct SimArgs {
     std::string Content;
     SimOptions Options;
     // Several of each make a sweep: every level with every strength.
     std::vector<int> Levels{1};
     std::vector<std::string> Players{"smart"};
+    std::string SaveFile;
+    int CardLevel = 0; // shown 1-based; 0: not given
     bool Json = false;
     bool Bench = false;
     std::string Report;
@@ -62,6 +71,21 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
             return 2;
         }
     const std::string fingerprint = Game::ContentFingerprint(dir);
+    // The collection every run starts from.
+    SimOptions base = args.Options;
+    if (!args.SaveFile.empty()) {
+        base.StartSave = ReadSaveFile(args.SaveFile, stderr);
+        if (!base.StartSave)
+            return 2;
+        const CollectionLevels c = CardLevelsOf(*base.StartSave);
+        base.Collection = args.SaveFile + " (" + std::to_string(c.Cards) + " cards, lvl. " +
+                             std::to_string(c.Min) + "-" + std::to_string(c.Max) + ", average " +
+                             FormatOneDecimal(c.Average) + ")";
+    } else if (args.CardLevel > 0) {
+        base.StartSave = SaveWithEveryCardAt(*loaded.Content, args.CardLevel - 1);
+        base.Collection = "every card at lvl. " + std::to_string(args.CardLevel);
+    }
+
     const bool bar = isatty(fileno(stderr)) && !args.Json;
     const int runs = static_cast<int>(args.Levels.size() * args.Players.size());
     int run = 0;
@@ -69,7 +93,7 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
     std::string table;
     for (int level : args.Levels)
         for (const std::string& player : args.Players) {
-            SimOptions options = args.Options;
+            SimOptions options = base;
             options.Log = &log;
             options.Level = level - 1;
             options.Player = *Game::PlayerStrengthFromName(player);
@@ -132,7 +156,8 @@ void RegisterSimCommand(CliContext& cli) {
         "sim", "play whole matches of the auto-player against the bot and sum them up");
     sim->add_option("--content", args->Content, "content folder (default: the repository's content/)");
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
-    sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it");
+    sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it")
+        ->check(CLI::NonNegativeNumber);
     sim->add_option("--level", args->Levels, "level number, from 1; a list (1,2,3) sweeps them")
         ->delimiter(',')
         ->check(LevelNumber());
@@ -140,6 +165,15 @@ void RegisterSimCommand(CliContext& cli) {
                     "auto-player strength: random, greedy or smart; a list sweeps them")
         ->delimiter(',')
         ->check(CLI::IsMember({"random", "greedy", "smart"}));
+    auto* save = sim->add_option("--save", args->SaveFile,
+                                 "start every match from this save file's state (its card levels for "
+                                 "the player and, copied, the bot; its streaks)");
+    sim->add_option("--card-level", args->CardLevel,
+                    "start every match owning every card at this card level, shown as in the "
+                    "collection (1 to " +
+                        std::to_string(Game::Card::MaxMetaLevel) + ")")
+        ->check(CLI::Range(1, Game::Card::MaxMetaLevel))
+        ->excludes(save);
     sim->add_option("--jobs", args->Options.Jobs, "worker threads (0: one per core)")
         ->check(CLI::Range(0, 1024));
     sim->add_flag("--json", args->Json, "print the totals as JSON");

@@ -2,6 +2,7 @@
 
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
+#include "game/meta/SaveJSONSerializer.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ const char* MatchPhaseName(MatchPhase phase) {
 
 Match::Match(const MatchContent& content, MatchOptions options, const Engine::Logger& log)
     : _options(options) {
+    if (options.StartSave)
+        _save = *SaveDataFromJson(SaveDataToJson(*options.StartSave));
     _save.TutorialCompleted = true;
     _save.LastPlayedLevelIndex = options.Level;
     _cash = std::make_unique<Core::CashManager>(_save, content.Config->CurrenciesSettings, log);

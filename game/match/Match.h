@@ -1,6 +1,7 @@
 #pragma once
 // Match: one whole match on the screen models, the auto-player against the bot, from a seed. It owns
-// the match's saved state (a player past the tutorial, a fresh collection, the chosen level), currency
+// the match's saved state (a player past the tutorial on the chosen level, with a fresh collection or
+// a copy of a given state: its card levels, streaks and currencies), currency
 // owner, global events, battle and auto-player, steps the battle's fixed frames with the player acting
 // before each one, and keeps the figures of the match as they happen. Nothing is shared between two
 // matches but the read-only content, so matches run side by side on threads.
@@ -26,6 +27,9 @@ struct MatchOptions {
     std::uint64_t Seed = 1;
     int Level = 0; // index into the main levels
     PlayerStrength Player = PlayerStrength::Smart;
+    // The state the match starts from (deep-copied, so one state serves matches on several threads);
+    // null: a new player. The bot copies its cards from this state's cards, as in the game.
+    std::shared_ptr<const SaveData> StartSave;
     // Measure the wall time of every frame by the phase of the round it ran in.
     bool Profile = false;
     // A match still running after this many frames counts as unfinished.

@@ -95,6 +95,28 @@ std::pair<double, double> WilsonInterval(double wins, double matches) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
+CollectionLevels CardLevelsOf(const Game::SaveData& save) {
+    CollectionLevels c;
+    long sum = 0;
+    for (const auto& [key, card] : save.TowersCards) {
+        const int shown = card.Level + 1;
+        c.Min = c.Cards == 0 ? shown : std::min(c.Min, shown);
+        c.Max = c.Cards == 0 ? shown : std::max(c.Max, shown);
+        sum += shown;
+        ++c.Cards;
+    }
+    c.Average = c.Cards ? static_cast<double>(sum) / c.Cards : 0.0;
+    return c;
+}
+
+std::shared_ptr<Game::SaveData> SaveWithEveryCardAt(const Game::MatchContent& content, int level) {
+    auto save = std::make_shared<Game::SaveData>();
+    for (const Game::Card* card : content.Config->AllCards.Cards)
+        if (card)
+            save->TowersCards[card->CardKey()] = Game::CardSaveData(level, 0);
+    return save;
+}
+
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index) {
     return SplitMix64(SplitMix64(runSeed) ^ static_cast<std::uint64_t>(index));
 }
@@ -134,6 +156,7 @@ SimTotals RunSim(const Game::MatchContent& content, const SimOptions& options,
             match.Seed = MatchSeed(options.Seed, i);
             match.Level = options.Level;
             match.Player = options.Player;
+            match.StartSave = options.StartSave;
             match.Profile = options.Profile;
             Game::Match m(content, match, log);
             const Game::MatchStats& stats = m.Run();
@@ -178,7 +201,8 @@ std::string FormatSimTable(const SimTotals& t, const SimOptions& options) {
     std::string s;
     s += "crownline sim: " + std::to_string(n) + " matches, level " + std::to_string(options.Level + 1) +
          ", player " + std::string(Game::PlayerStrengthName(options.Player)) + ", seed " +
-         std::to_string(options.Seed) + "\n\n";
+         std::to_string(options.Seed) + "\n";
+    s += "  collection: " + options.Collection + "\n\n";
     s += Format("  win rate            %5.1f %%  (95 %% interval %.1f - %.1f %%)\n", 100.0 * t.WinRate(),
                 100.0 * low, 100.0 * high);
     s += Format("  waves won           %5.2f of %.2f fought per match\n", PerMatch(t.WavesWon, n),
@@ -213,6 +237,12 @@ std::string FormatSimJson(const SimTotals& t, const SimOptions& options) {
     j["seed"] = options.Seed;
     j["level"] = options.Level + 1;
     j["player"] = std::string(Game::PlayerStrengthName(options.Player));
+    // A new player's run keeps the output it always had.
+    if (options.StartSave) {
+        j["collection"] = options.Collection;
+        const CollectionLevels c = CardLevelsOf(*options.StartSave);
+        j["cardLevels"] = {{"cards", c.Cards}, {"min", c.Min}, {"average", c.Average}, {"max", c.Max}};
+    }
     j["finished"] = t.Finished;
     j["wins"] = t.Wins;
     j["winRate"] = t.WinRate();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct SimOptions {
     std::uint64_t Seed = 1;
     int Level = 0; // index into the main levels
     Game::PlayerStrength Player = Game::PlayerStrength::Smart;
+    // The state every match starts from (its cards for the player and, copied, the bot); null: a new
+    // player. Collection says in words what it is, for the printed header.
+    std::shared_ptr<const Game::SaveData> StartSave;
+    std::string Collection = "a new player's cards";
     int Jobs = 1;
     bool Profile = false;
     // What the matches log to (shared by the workers; its sink writes whole lines); null: nothing.
@@ -58,6 +63,15 @@ struct SimTotals {
 
 // Wilson score interval at 95 % of `wins` in `matches`; (0, 0) for no matches.
 std::pair<double, double> WilsonInterval(double wins, double matches);
+// The owned cards' levels of a state, shown 1-based as the collection shows them.
+struct CollectionLevels {
+    int Cards = 0;
+    int Min = 0, Max = 0;
+    double Average = 0.0;
+};
+CollectionLevels CardLevelsOf(const Game::SaveData& save);
+// A new player who owns every card of the collection at card level `level` (0-based).
+std::shared_ptr<Game::SaveData> SaveWithEveryCardAt(const Game::MatchContent& content, int level);
 
 // The seed of match `index` of a run.
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index);

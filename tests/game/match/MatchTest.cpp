@@ -126,6 +126,48 @@ TEST(WholeMatchDeterminism, TheSameSeedPlaysTheSameMatchAndAnotherSeedAnother) {
     EXPECT_NE(play(21), play(22));
 }
 
+// A match from a given state: both rows' towers stand on that state's card levels (the bot copies
+// the player's cards), and the given state itself is left as it was.
+TEST(WholeMatchStartSave, TowersOfBothRowsTakeTheGivenCardLevelsAndTheGivenStateStaysUntouched) {
+    const auto loaded = LoadMatchContent(ContentDir);
+    ASSERT_TRUE(loaded.Content) << loaded.Errors.front();
+    for (const int cardLevel : {0, 6, Card::MaxMetaLevel - 1}) {
+        auto start = std::make_shared<SaveData>();
+        for (const Card* card : loaded.Content->Config->AllCards.Cards)
+            start->TowersCards[card->CardKey()] = CardSaveData(cardLevel, 3);
+        const CardMap before = start->TowersCards;
+        MatchOptions options;
+        options.Seed = 8;
+        options.StartSave = start;
+        Match match(*loaded.Content, options, Engine::NullLogger());
+        match.Start();
+        Battle& b = match.GetBattle();
+        // The match steps, so the auto-player places its cards.
+        while (b.Phase() != BattlePhase::Fight)
+            ASSERT_TRUE(match.Step());
+        for (const bool bot : {false, true}) {
+            int checked = 0;
+            for (const LevelSlot* slot : b.Board->GetActualTowers(bot)) {
+                const Tower* tower = slot->GetTower();
+                const Item* item = tower ? tower->GetItem() : nullptr;
+                if (!item || item->Level != 0 || tower->Config().Type == TowerTypes::RoyalTower)
+                    continue;
+                EXPECT_EQ(item->Health(),
+                          tower->Config().GetHealthAtCardLevel(cardLevel, Engine::NullLogger()))
+                    << tower->Config().Name << " bot " << bot << " card level " << cardLevel;
+                EXPECT_EQ(item->Attack(),
+                          tower->Config().GetAttackAtCardLevel(cardLevel, Engine::NullLogger()))
+                    << tower->Config().Name << " bot " << bot << " card level " << cardLevel;
+                ++checked;
+            }
+            EXPECT_GT(checked, 0) << "bot " << bot << " card level " << cardLevel;
+        }
+        EXPECT_EQ(start->TowersCards, before);
+        EXPECT_TRUE(start->BotTowerCards.empty());
+        EXPECT_FALSE(start->TutorialCompleted);
+    }
+}
+
 TEST(WholeMatchScreens, TheFightButtonIsPressedAtItsPlaceAndTheShopTimerPressesItToo) {
     const auto loaded = LoadMatchContent(ContentDir);
     ASSERT_TRUE(loaded.Content);
