@@ -143,7 +143,7 @@ public:
                 Session->StepFrame();
             return;
         }
-        b.PressFight();
+        Game::ExecuteAction(Game::PlayerAction::Fight(), Game::PlayerActionTargets::Of(b));
         if (stage == Stage::Upgrades) {
             const auto open = [&] {
                 const auto* w = Session->UpgradeWindow();

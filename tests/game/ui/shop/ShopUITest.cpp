@@ -324,6 +324,17 @@ TEST_F(ShopScreenTest, TheFightButtonIsReadyOnlyWithATowerAndItsClickHidesTheSho
     EXPECT_FALSE(Shop->IsShown());
 }
 
+// A tower set up on the row without a drag (a scripted board, the designers' sandbox) readies the
+// button too, so the fight action takes it.
+TEST_F(ShopScreenTest, TheFightButtonFollowsTheRowWhateverSetTheTowerUp) {
+    Build(20.0f);
+    ASSERT_FALSE(Shop->GetFightButton().TakesInput());
+    Item item(B->Context, *Config->GetTowerOfType(TowerTypes::Ladder), false);
+    ASSERT_TRUE(BoardSlot(2).TryToSetupItem(item, false));
+    EXPECT_TRUE(Shop->GetFightButton().TakesInput());
+    EXPECT_EQ(CheckAction(PlayerAction::Fight(), {.Shop = Shop.get()}), ActionRefusal::None);
+}
+
 TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedCard) {
     Build(20.0f);
     Offer(TowerTypes::Chest);
