@@ -142,8 +142,8 @@ void Battle::BuildScreens(const BattleSetup& setup) {
 
     HeroUpgrades = std::make_unique<HeroUpgradeCanvas>(
         Scheduler, Time, Random, Log, upgrades, manager, Cash, Save,
-        HeroUpgradeCanvasEventSources{&Board->OnCompleteApplyStartWaveEfffects, &Timer->OnUpdateTimer,
-                                      &Timer->OnPassTimer});
+        HeroUpgradeCanvasEventSources{Board->OnCompleteApplyStartWaveEfffects, Timer->OnUpdateTimer,
+                                      Timer->OnPassTimer});
     manager.SetSources({&HeroUpgrades->OnUpgrade, &LevelOnStartWave});
 
     ShopCanvas.SetWorldCamera(Camera());
@@ -172,9 +172,8 @@ void Battle::BuildScreens(const BattleSetup& setup) {
 
     ShopStock = std::make_unique<Inventory>(
         Context, setup.Config, Save, [&manager] { return manager.HasRareTower(); },
-        InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
-                              &LevelOnFinishWave, &manager.OnNextAddTowersNeedToAddEpic,
-                              &HeroUpgrades->OnHide});
+        InventoryEventSources{Shop->OnClearInventorySlot, Shop->OnPlaceInInventory, Shop->OnReroll,
+                              LevelOnFinishWave, manager.OnNextAddTowersNeedToAddEpic, HeroUpgrades->OnHide});
     _subscriptions.Add(
         ShopStock->OnAddItem.Subscribe([this](const Item& item) { _inventoryOnAddItem.Raise(item); }));
 

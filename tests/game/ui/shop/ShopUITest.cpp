@@ -420,8 +420,9 @@ struct ShopWithStock : ShopScreenTest {
         Build(tokens);
         Stock = std::make_unique<Inventory>(
             B->Context, *Config, Save, [] { return false; },
-            InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
-                                  nullptr, nullptr, nullptr});
+            InventoryEventSources{Shop->OnClearInventorySlot, Shop->OnPlaceInInventory, Shop->OnReroll,
+                                  B->LevelOnFinishWave, Upgrades->OnNextAddTowersNeedToAddEpic,
+                                  B->HeroUpgradeOnHide});
         Stock->SetActive(true);
         subs.Add(Stock->OnAddItem.Subscribe([this](const Item& item) { InventoryOnAddItem.Raise(item); }));
     }
