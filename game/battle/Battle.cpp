@@ -117,7 +117,7 @@ IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
                                                              Log,
                                                              pool.HeroUpgradeCards,
                                                              pool.RequiredForChooseCards,
-                                                             {&HeroUpgradeOnShow, &LevelOnStartWave}});
+                                                             {HeroUpgradeOnShow, LevelOnStartWave}});
 }
 
 void Battle::BuildCamera(const Core::CameraSettings& settings) {
@@ -183,7 +183,7 @@ void Battle::BuildScreens(const BattleSetup& setup) {
                                             Save,
                                             *Board,
                                             [this] { return Cash.GetAmountInGame(Core::Currencies::Tokens); },
-                                            {&LevelOnFinishWave, &HeroUpgrades->OnHide}});
+                                            {LevelOnFinishWave, HeroUpgrades->OnHide}});
 
     manager.SetActive(true);
     HeroUpgrades->SetActive(true);

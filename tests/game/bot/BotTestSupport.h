@@ -78,7 +78,7 @@ struct BotWorld {
                                                 battle.Save,
                                                 *board,
                                                 [this] { return playerTokens; },
-                                                {&levelOnFinishWave, &heroUpgradeOnHide}});
+                                                {levelOnFinishWave, heroUpgradeOnHide}});
         bot.SetActive(true);
     }
     BotInventory& Inventory() { return *bot.Inventory(); }
@@ -108,7 +108,7 @@ struct BotWorld {
     Engine::Event<bool> levelOnFinishWave;
     BotSystem bot;
     BotUpgradesManager& upgrades = bot.CreateUpgradesManager(BotUpgradesManagerLinks{
-        battle.Time, battle.Random, battle.Log, pool, preferred, {&heroUpgradeOnShow, &levelOnStartWave}});
+        battle.Time, battle.Random, battle.Log, pool, preferred, {heroUpgradeOnShow, levelOnStartWave}});
     BattleContext context{battle.Time,
                           battle.Scheduler,
                           battle.Log,
