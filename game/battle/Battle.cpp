@@ -53,13 +53,9 @@ Battle::Battle(BattleSetup setup)
     BoardDependencies board{setup.Config.GlobalSettings,
                             [this](const Core::Cost& cost) { return Cash.IsEnoughInGame(cost); },
                             setup.CreateTower ? setup.CreateTower : MakeTowerFactory(Roster),
-                            {}};
-    board.Sources.SlugTowerOnAbsorptTower = &RosterEvents.SlugTowerOnAbsorptTower;
-    board.Sources.LevelManagerOnStartWave = &LevelOnStartWave;
-    board.Sources.LevelManagerOnFinishWave = &LevelOnFinishWave;
-    board.Sources.ShopOnHideHighlight = &ShopOnHideHighlight;
-    board.Sources.UpgradesManagerOnAddExtraLevelSlot = &PlayerUpgradesManager->OnAddExtraLevelSlot;
-    board.Sources.BotUpgradesManagerOnAddExtraLevelSlot = &Bot.UpgradesManager()->OnAddExtraLevelSlot;
+                            {LevelOnStartWave, LevelOnFinishWave, ShopOnHideHighlight,
+                             RosterEvents.SlugTowerOnAbsorptTower, PlayerUpgradesManager->OnAddExtraLevelSlot,
+                             Bot.UpgradesManager()->OnAddExtraLevelSlot}};
     Board = std::make_unique<LevelTowersHolder>(Context, setup.Layout, *royal, std::move(board));
     Roster.Board = Board.get();
     PlayerUpgradesManager->SetBoard(Board.get());

@@ -35,7 +35,7 @@ struct BotWorld {
             Lines.push_back(std::regex_search(text, m, prefix) ? "Бот: " + m.suffix().str() : text);
         });
         BoardEventSources sources = foreign.Sources();
-        sources.BotUpgradesManagerOnAddExtraLevelSlot = &upgrades.OnAddExtraLevelSlot;
+        sources.BotUpgradesManagerOnAddExtraLevelSlot = upgrades.OnAddExtraLevelSlot;
         board = std::make_unique<LevelTowersHolder>(context, MakeBoardLayout(6, 6), royal->Config,
                                                     BoardDependencies{config.GlobalSettings,
                                                                       [](const Core::Cost&) { return true; },

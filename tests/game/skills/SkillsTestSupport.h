@@ -119,7 +119,7 @@ struct SkillsBench {
     // The board listens to the level's wave events and to the roster's absorption.
     BoardEventSources Sources() {
         BoardEventSources sources = Foreign.Sources();
-        sources.SlugTowerOnAbsorptTower = &Roster.SlugTowerOnAbsorptTower;
+        sources.SlugTowerOnAbsorptTower = Roster.SlugTowerOnAbsorptTower;
         return sources;
     }
 
