@@ -140,7 +140,7 @@ void Battle::BuildScreens(const BattleSetup& setup) {
         Scheduler, Time, Random, Log, upgrades, manager, Cash, Save,
         HeroUpgradeCanvasEventSources{Board->OnCompleteApplyStartWaveEfffects, Timer->OnUpdateTimer,
                                       Timer->OnPassTimer});
-    manager.SetSources({&HeroUpgrades->OnUpgrade, &LevelOnStartWave});
+    manager.SetSources({HeroUpgrades->OnUpgrade, LevelOnStartWave});
 
     ShopCanvas.SetWorldCamera(Camera());
     UI::ShopUIDependencies shop{Time,

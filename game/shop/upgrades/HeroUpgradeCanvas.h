@@ -61,9 +61,9 @@ public:
     HeroUpgradeCanvas& operator=(const HeroUpgradeCanvas&) = delete;
 
     // A card was taken: (its level entry, its card key). The upgrades manager applies it.
-    Engine::Event<const Upgrade*, const std::string&> OnUpgrade;
+    Engine::Signal<HeroUpgradeCanvas, const Upgrade*, const std::string&> OnUpgrade;
     // The window has opened.
-    Engine::Event<> OnShow;
+    Engine::Signal<HeroUpgradeCanvas> OnShow;
     // The window starts closing.
     Engine::Event<> OnHide;
     // HeroUpgradeCard.OnGet, shared by the card views.
