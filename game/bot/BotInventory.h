@@ -78,7 +78,7 @@ public:
     bool IsNeedToSpawnEpicTower() const { return _isNeedToSpawnEpicTower; }
     bool CanSpawnRareTower() const { return _canSpawnRareTower; }
 
-    Engine::Event<const Item&> OnAddItem;
+    Engine::Signal<BotInventory, const Item&> OnAddItem;
     Engine::Event<> OnFinishFillShop;
     // After every change of a place: true when every place is occupied.
     Engine::Event<bool> OnUpdateInventoryOverloadedStatus;

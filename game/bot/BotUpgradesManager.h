@@ -68,7 +68,7 @@ public:
 
     const std::vector<const UpgradeCardSO*>& RandomCards() const { return _randomCards; }
 
-    Engine::Event<int> OnAddExtraTokens;
+    Engine::Signal<BotUpgradesManager, int> OnAddExtraTokens;
 
 private:
     template <class Build> void Line(Build&& build) const;

@@ -52,7 +52,7 @@ public:
     Inventory& operator=(const Inventory&) = delete;
 
     // Raised once for every card added, stored or not.
-    Engine::Event<const Item&> OnAddItem;
+    Engine::Signal<Inventory, const Item&> OnAddItem;
 
     // The battle starts: start cards ensured in the collection, the first fill 0.1 s later.
     void Start();

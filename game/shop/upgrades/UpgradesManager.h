@@ -59,7 +59,7 @@ public:
 
     const GlobalUpgradeCardsSO& GlobalUpgradesSettings() const { return _globalUpgradesSettings; }
 
-    Engine::Event<> OnUseFreeCard;
+    Engine::Signal<UpgradesManager> OnUseFreeCard;
 
 private:
     bool HasPlayerTowerOfType(const TowerSettingsSO& tower) const;
