@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "engine/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/tween/Tween.h"
@@ -140,12 +141,12 @@ public:
 
     // Relays of the screens' events.
     Engine::Event<> ShopOnOpen;
-    Engine::Event<> HeroUpgradeOnShow;
-    Engine::Event<> HeroUpgradeOnHide;
+    Engine::Signal<Battle> HeroUpgradeOnShow;
+    Engine::Signal<Battle> HeroUpgradeOnHide;
     Engine::Event<> ShopOnHideHighlight;
     // Raised at a meeting of an enemy and a tower just before the exchange of blows (observers mark
     // where an exchange begins; the fight system then resolves it).
-    Engine::Event<Enemy&, Tower&> OnBeforeExchange;
+    Engine::Signal<Battle, Enemy&, Tower&> OnBeforeExchange;
     // Relays of the level manager's wave events, so the board can be built before the level manager.
     Engine::Event<> LevelOnStartWave;
     Engine::Event<bool> LevelOnFinishWave;
