@@ -90,7 +90,7 @@ Battle::Battle(BattleSetup setup)
 
     Skills = std::make_unique<SkillsSystem>(
         Context, SkillsSystemLinks{setup.Config.Skills, *Board, *Fight, LevelOnStartWave, LevelOnFinishWave,
-                                   &Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
+                                   Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
 
     BuildCamera(setup.Camera);
     BuildScreens(setup);

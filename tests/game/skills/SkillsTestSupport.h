@@ -77,7 +77,7 @@ struct SkillsBench {
             records.push_back(skill);
         Skills = std::make_unique<SkillsSystem>(
             Battle.Context, SkillsSystemLinks{records, *Board, *Fight, Foreign.StartWave, Foreign.FinishWave,
-                                              &LevelFinished, SkillTowerEventsOf(Roster)});
+                                              LevelFinished, SkillTowerEventsOf(Roster)});
         return *Skills;
     }
 
