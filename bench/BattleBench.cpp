@@ -53,6 +53,9 @@ struct BenchBattle {
     bool Fight() {
         return ExecuteAction(PlayerAction::Fight(), PlayerActionTargets::Of(B)) == ActionRefusal::None;
     }
+    // The player takes the first card as soon as the upgrade window lets them (the first offer is
+    // the tutorial's, which waits for a tap).
+    void TakeOffer() { ExecuteAction(PlayerAction::TakeUpgrade(0), PlayerActionTargets::Of(B)); }
     // Opens every slot of both rows and fills it with a sturdy tower.
     void FillRows(int health, int attack) {
         const TowerTypes types[] = {TowerTypes::Paladin, TowerTypes::Guardian, TowerTypes::Chest,
@@ -80,7 +83,12 @@ void BM_BattleFrameStep(benchmark::State& state) {
     battle.FillRows(1'000'000, 1);
     battle.Fight();
     // Into the fight, past the walk-in, so the front enemies are charging and exchanging blows.
-    battle.B.RunUntil([&] { return battle.B.Phase() == BattlePhase::Fight; }, 120 * 60);
+    battle.B.RunUntil(
+        [&] {
+            battle.TakeOffer();
+            return battle.B.Phase() == BattlePhase::Fight;
+        },
+        120 * 60);
     for (int i = 0; i < 120 * 8; ++i)
         battle.B.StepFrame();
     long exchanges = 0;
@@ -104,7 +112,12 @@ void BM_BattleWholeWave(benchmark::State& state) {
         const auto start = battle->B.Time.FrameCount();
         state.ResumeTiming();
         battle->Fight();
-        battle->B.RunUntil([&] { return battle->B.IsGameOver(); }, 120 * 600);
+        battle->B.RunUntil(
+            [&] {
+                battle->TakeOffer();
+                return battle->B.IsGameOver();
+            },
+            120 * 600);
         frames += battle->B.Time.FrameCount() - start;
         state.PauseTiming();
         battle.reset();
