@@ -1,9 +1,11 @@
 // Battle benchmarks: one frame step of a full battle (both rows full, 10 enemies on each path) and
-// one whole wave from the fight button to the shop's return.
+// one whole wave from the fight button to the end of the level, the hero upgrade window included.
 #include "game/battle/Battle.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/config/GameConfig.h"
 #include "game/core/GlobalEventsManager.h"
+#include "game/match/MatchContent.h"
+#include "game/match/PlayerAction.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 
@@ -28,7 +30,7 @@ Json ReadJson(const std::filesystem::path& path) {
 }
 
 // The shipped content with one level whose only wave is `enemies` copies of one enemy.
-std::unique_ptr<const GameConfig> ConfigWithWave(int enemies, int health, int attack) {
+std::unique_ptr<const MatchContent> ContentWithWave(int enemies, int health, int attack) {
     Json levels = ReadJson(ContentDir / "levels.json");
     Json level = levels["Levels"][0];
     Json list = Json::array();
@@ -36,18 +38,24 @@ std::unique_ptr<const GameConfig> ConfigWithWave(int enemies, int health, int at
         list.push_back({{"Config", "goblin"}, {"Health", health}, {"Attack", attack}});
     level["Waves"] = Json::array({Json{{"Enemies", list}}});
     levels["Levels"] = Json::array({level});
-    auto loaded = LoadGameConfig(ContentDir, {{"levels.json", levels}});
-    if (!loaded.Config)
+    auto loaded = LoadMatchContent(ContentDir, {{"levels.json", levels}});
+    if (!loaded.Content)
         throw std::runtime_error(loaded.Errors.front());
-    return std::move(loaded.Config);
+    return std::move(loaded.Content);
 }
 
 struct BenchBattle {
-    BenchBattle(const GameConfig& config, const BoardLayout& layout)
-        : Cash(Save, config.CurrenciesSettings, Engine::NullLogger()),
-          B(BattleSetup{config, layout, Save, Cash, Global, Engine::NullLogger(), 1}) {
+    explicit BenchBattle(const MatchContent& content)
+        : Cash(Save, content.Config->CurrenciesSettings, Engine::NullLogger()),
+          B(BattleSetup::Of(content, Save, Cash, Global, Engine::NullLogger(), 1)) {
         B.Start();
     }
+    bool Fight() {
+        return ExecuteAction(PlayerAction::Fight(), PlayerActionTargets::Of(B)) == ActionRefusal::None;
+    }
+    // The player takes the first card as soon as the upgrade window lets them (the first offer is
+    // the tutorial's, which waits for a tap).
+    void TakeOffer() { ExecuteAction(PlayerAction::TakeUpgrade(0), PlayerActionTargets::Of(B)); }
     // Opens every slot of both rows and fills it with a sturdy tower.
     void FillRows(int health, int attack) {
         const TowerTypes types[] = {TowerTypes::Paladin, TowerTypes::Guardian, TowerTypes::Chest,
@@ -69,21 +77,18 @@ struct BenchBattle {
     Battle B;
 };
 
-BoardLayout ShippedLayout() {
-    auto layout = LoadBoardLayout(ContentDir);
-    if (!layout.Layout)
-        throw std::runtime_error(layout.Errors.front());
-    return *layout.Layout;
-}
-
 void BM_BattleFrameStep(benchmark::State& state) {
-    const auto config = ConfigWithWave(10, 1'000'000, 1);
-    const BoardLayout layout = ShippedLayout();
-    BenchBattle battle(*config, layout);
+    const auto content = ContentWithWave(10, 1'000'000, 1);
+    BenchBattle battle(*content);
     battle.FillRows(1'000'000, 1);
-    battle.B.PressFight();
+    battle.Fight();
     // Into the fight, past the walk-in, so the front enemies are charging and exchanging blows.
-    battle.B.RunUntil([&] { return battle.B.Phase() == BattlePhase::Fight; }, 120 * 60);
+    battle.B.RunUntil(
+        [&] {
+            battle.TakeOffer();
+            return battle.B.Phase() == BattlePhase::Fight;
+        },
+        120 * 60);
     for (int i = 0; i < 120 * 8; ++i)
         battle.B.StepFrame();
     long exchanges = 0;
@@ -98,17 +103,21 @@ void BM_BattleFrameStep(benchmark::State& state) {
 BENCHMARK(BM_BattleFrameStep)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleWholeWave(benchmark::State& state) {
-    const auto config = ConfigWithWave(10, 12, 3);
-    const BoardLayout layout = ShippedLayout();
+    const auto content = ContentWithWave(10, 12, 3);
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto battle = std::make_unique<BenchBattle>(*config, layout);
+        auto battle = std::make_unique<BenchBattle>(*content);
         battle->FillRows(40, 4);
         const auto start = battle->B.Time.FrameCount();
         state.ResumeTiming();
-        battle->B.PressFight();
-        battle->B.RunUntil([&] { return battle->B.IsGameOver(); }, 120 * 600);
+        battle->Fight();
+        battle->B.RunUntil(
+            [&] {
+                battle->TakeOffer();
+                return battle->B.IsGameOver();
+            },
+            120 * 600);
         frames += battle->B.Time.FrameCount() - start;
         state.PauseTiming();
         battle.reset();

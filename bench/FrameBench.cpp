@@ -143,7 +143,13 @@ public:
                 Session->StepFrame();
             return;
         }
-        b.PressFight();
+        // The player presses Fight once the shop lets them.
+        const auto targets = Game::PlayerActionTargets::Of(b);
+        for (int i = 0; i < 120 * 20 &&
+                        Game::CheckAction(Game::PlayerAction::Fight(), targets) != Game::ActionRefusal::None;
+             ++i)
+            Session->StepFrame();
+        Game::ExecuteAction(Game::PlayerAction::Fight(), targets);
         if (stage == Stage::Upgrades) {
             const auto open = [&] {
                 const auto* w = Session->UpgradeWindow();

@@ -6,6 +6,7 @@
 #include "game/config/GameConfig.h"
 #include "game/core/CameraSettingsLoader.h"
 #include "game/core/GlobalEventsManager.h"
+#include "game/match/MatchContent.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/Inventory.h"
@@ -14,14 +15,22 @@
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/shop/ShopUI.h"
 
-#include <cassert>
-
 namespace Game {
 
-namespace {
-// The shop shows again this long after the wave return started.
-constexpr float ShopRefillDelay = 0.1f;
-} // namespace
+BattleSetup BattleSetup::Of(const MatchContent& content, SaveData& save, Core::CashManager& cash,
+                            Core::GlobalEventsManager& globalEvents, const Engine::Logger& log,
+                            std::uint64_t seed) {
+    return BattleSetup{*content.Config,
+                       *content.Layout,
+                       *content.Upgrades,
+                       *content.Bot,
+                       *content.Camera,
+                       save,
+                       cash,
+                       globalEvents,
+                       log,
+                       seed};
+}
 
 Battle::Battle(BattleSetup setup)
     : Config(setup.Config), Save(setup.Save), Cash(setup.Cash), GlobalEvents(setup.GlobalEvents),
@@ -38,26 +47,18 @@ Battle::Battle(BattleSetup setup)
                                   MakePlayerUpgrades(setup),
                                   MakeBotUpgrades(setup),
                                   Tokens} {
-    _screens = setup.Screens;
     Bot.SetEnabled(setup.BotEnabled);
 
     const TowerSettingsSO* royal = setup.Config.GetTowerOfType(TowerTypes::RoyalTower);
     BoardDependencies board{setup.Config.GlobalSettings,
                             [this](const Core::Cost& cost) { return Cash.IsEnoughInGame(cost); },
                             setup.CreateTower ? setup.CreateTower : MakeTowerFactory(Roster),
-                            {}};
-    board.Sources.SlugTowerOnAbsorptTower = &RosterEvents.SlugTowerOnAbsorptTower;
-    board.Sources.LevelManagerOnStartWave = &LevelOnStartWave;
-    board.Sources.LevelManagerOnFinishWave = &LevelOnFinishWave;
-    board.Sources.ShopOnHideHighlight = &ShopOnHideHighlight;
-    if (_screens == BattleScreens::Models) {
-        board.Sources.UpgradesManagerOnAddExtraLevelSlot = &PlayerUpgradesManager->OnAddExtraLevelSlot;
-        board.Sources.BotUpgradesManagerOnAddExtraLevelSlot = &Bot.UpgradesManager()->OnAddExtraLevelSlot;
-    }
+                            {LevelOnStartWave, LevelOnFinishWave, ShopOnHideHighlight,
+                             RosterEvents.SlugTowerOnAbsorptTower, PlayerUpgradesManager->OnAddExtraLevelSlot,
+                             Bot.UpgradesManager()->OnAddExtraLevelSlot}};
     Board = std::make_unique<LevelTowersHolder>(Context, setup.Layout, *royal, std::move(board));
     Roster.Board = Board.get();
-    if (PlayerUpgradesManager)
-        PlayerUpgradesManager->SetBoard(Board.get());
+    PlayerUpgradesManager->SetBoard(Board.get());
 
     // Subscribed before the fight system, so it runs before the exchange.
     _subscriptions.Add(Events.EnemyOnFight.Subscribe(
@@ -89,28 +90,11 @@ Battle::Battle(BattleSetup setup)
 
     Skills = std::make_unique<SkillsSystem>(
         Context, SkillsSystemLinks{setup.Config.Skills, *Board, *Fight, LevelOnStartWave, LevelOnFinishWave,
-                                   &Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
+                                   Level->OnLevelFinished, SkillTowerEventsOf(RosterEvents)});
 
-    assert((_screens != BattleScreens::Models || setup.Camera) && "the screen models need the camera");
-    if (setup.Camera)
-        BuildCamera(*setup.Camera);
-    if (_screens == BattleScreens::Models) {
-        BuildScreens(setup);
-    } else {
-        // The stand-in screens.
-        _subscriptions.Add(Board->OnCompleteApplyStartWaveEfffects.Subscribe([this] {
-            HeroUpgradeOnShow.Raise();
-            HeroUpgradeOnHide.Raise();
-        }));
-    }
+    BuildCamera(setup.Camera);
+    BuildScreens(setup);
     _subscriptions.Add(Level->OnStartWave.Subscribe([this] { _phase = BattlePhase::Fight; }));
-    if (_screens == BattleScreens::StandIn)
-        _subscriptions.Add(Level->OnFinishWave.Subscribe([this](bool) {
-            Scheduler.Delay(_lifetime, ShopRefillDelay, Engine::Clock::Game, [this] {
-                _phase = BattlePhase::Shop;
-                ShopOnOpen.Raise();
-            });
-        }));
     _subscriptions.Add(Level->OnLevelFinished.Subscribe([this](GameOverType type) {
         _phase = BattlePhase::GameOver;
         _result = type;
@@ -118,23 +102,18 @@ Battle::Battle(BattleSetup setup)
 }
 
 IUpgradeState& Battle::MakePlayerUpgrades(const BattleSetup& setup) {
-    if (setup.Screens != BattleScreens::Models)
-        return PlayerUpgrades;
-    assert(setup.Upgrades && setup.BotSettings && "the screen models need their content");
-    PlayerUpgradesManager = std::make_unique<UpgradesManager>(setup.Upgrades->HeroUpgradeCards, Cash, Log);
+    PlayerUpgradesManager = std::make_unique<UpgradesManager>(setup.Upgrades.HeroUpgradeCards, Cash, Log);
     return *PlayerUpgradesManager;
 }
 
 IUpgradeState& Battle::MakeBotUpgrades(const BattleSetup& setup) {
-    if (setup.Screens != BattleScreens::Models)
-        return BotUpgrades;
-    const BotUpgradeSettings& pool = setup.BotSettings->Upgrades;
+    const BotUpgradeSettings& pool = setup.BotSettings.Upgrades;
     return Bot.CreateUpgradesManager(BotUpgradesManagerLinks{Time,
                                                              Random,
                                                              Log,
                                                              pool.HeroUpgradeCards,
                                                              pool.RequiredForChooseCards,
-                                                             {&HeroUpgradeOnShow, &LevelOnStartWave}});
+                                                             {HeroUpgradeOnShow, LevelOnStartWave}});
 }
 
 void Battle::BuildCamera(const Core::CameraSettings& settings) {
@@ -150,18 +129,18 @@ void Battle::BuildCamera(const Core::CameraSettings& settings) {
 }
 
 const Engine::Camera* Battle::Camera() const {
-    return _cameraRig ? &_cameraRig->CameraComponent() : nullptr;
+    return &_cameraRig->CameraComponent();
 }
 
 void Battle::BuildScreens(const BattleSetup& setup) {
-    const UpgradesConfig& upgrades = *setup.Upgrades;
+    const UpgradesConfig& upgrades = setup.Upgrades;
     UpgradesManager& manager = *PlayerUpgradesManager;
 
     HeroUpgrades = std::make_unique<HeroUpgradeCanvas>(
         Scheduler, Time, Random, Log, upgrades, manager, Cash, Save,
-        HeroUpgradeCanvasEventSources{&Board->OnCompleteApplyStartWaveEfffects, &Timer->OnUpdateTimer,
-                                      &Timer->OnPassTimer});
-    manager.SetSources({&HeroUpgrades->OnUpgrade, &LevelOnStartWave});
+        HeroUpgradeCanvasEventSources{Board->OnCompleteApplyStartWaveEfffects, Timer->OnUpdateTimer,
+                                      Timer->OnPassTimer});
+    manager.SetSources({HeroUpgrades->OnUpgrade, LevelOnStartWave});
 
     ShopCanvas.SetWorldCamera(Camera());
     UI::ShopUIDependencies shop{Time,
@@ -189,24 +168,23 @@ void Battle::BuildScreens(const BattleSetup& setup) {
 
     ShopStock = std::make_unique<Inventory>(
         Context, setup.Config, Save, [&manager] { return manager.HasRareTower(); },
-        InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
-                              &LevelOnFinishWave, &manager.OnNextAddTowersNeedToAddEpic,
-                              &HeroUpgrades->OnHide});
+        InventoryEventSources{Shop->OnClearInventorySlot, Shop->OnPlaceInInventory, Shop->OnReroll,
+                              LevelOnFinishWave, manager.OnNextAddTowersNeedToAddEpic, HeroUpgrades->OnHide});
     _subscriptions.Add(
         ShopStock->OnAddItem.Subscribe([this](const Item& item) { _inventoryOnAddItem.Raise(item); }));
 
     Bot.CreateComponents(BotComponentsLinks{Context,
                                             setup.Config,
-                                            *setup.BotSettings,
+                                            setup.BotSettings,
                                             Save,
                                             *Board,
                                             [this] { return Cash.GetAmountInGame(Core::Currencies::Tokens); },
-                                            {&LevelOnFinishWave, &HeroUpgrades->OnHide}});
+                                            {LevelOnFinishWave, HeroUpgrades->OnHide}});
 
     manager.SetActive(true);
     HeroUpgrades->SetActive(true);
     ShopStock->SetActive(true);
-    Bot.SetActive(true);
+    Bot.SetActive(setup.BotEnabled);
 
     // The screens' events reach the timer, the level and the board through the battle's relays;
     // subscribed last, so the shop and the stock have cleared before the wave starts.
@@ -225,14 +203,12 @@ void Battle::BuildScreens(const BattleSetup& setup) {
 }
 
 Battle::~Battle() {
-    _lifetime.End();
     _subscriptions.Clear();
     Shop.reset();
     ShopStock.reset();
     HeroUpgrades.reset();
     Bot.SetActive(false);
-    if (PlayerUpgradesManager)
-        PlayerUpgradesManager->SetActive(false);
+    PlayerUpgradesManager->SetActive(false);
     Skills.reset();
     Timer.reset();
     Level.reset();
@@ -245,30 +221,14 @@ Battle::~Battle() {
 void Battle::Start() {
     Level->Start();
     _phase = BattlePhase::Shop;
-    if (_screens == BattleScreens::Models) {
-        ShopStock->Start();
-        Bot.Start();
-        Shop->Start();
-        return;
-    }
-    ShopOnOpen.Raise();
-}
-
-bool Battle::PressFight() {
-    if (_phase != BattlePhase::Shop)
-        return false;
-    if (_screens == BattleScreens::Models) {
-        Shop->GetFightButton().Click();
-        return _phase != BattlePhase::Shop;
-    }
-    _phase = BattlePhase::StartWaveEffects;
-    Events.FightButtonOnFightClick.Raise();
-    return true;
+    ShopStock->Start();
+    Bot.Start();
+    Shop->Start();
 }
 
 bool Battle::FollowsBattleSpeed() const {
     // The frozen upgrade window and its opening keep real pace: its timer counts real seconds.
-    if (Time.TimeScale() <= 0.0f || (HeroUpgrades && HeroUpgrades->IsOpened()))
+    if (Time.TimeScale() <= 0.0f || HeroUpgrades->IsOpened())
         return false;
     if (_phase == BattlePhase::StartWaveEffects)
         return true;

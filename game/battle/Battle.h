@@ -1,28 +1,24 @@
 #pragma once
 // Battle: the battle scene as one object. It owns the world's clocks, scheduler, frame driver and
-// random generator, the battle's events and both sides' upgrade states, and builds the board, the
-// fight system, the level manager and the phase timer from the content and the saved state; it runs
-// them on the frame driver and tears them down in reverse order. The application's long-lived
-// services (saved state, currency owner, global events, logger) are handed in and outlive it.
+// random generator, the battle's events, and builds the board, the fight system, the level manager,
+// the phase timer, the skills, the screens and the whole opponent from the content and the saved
+// state; it runs them on the frame driver and tears them down in reverse order. The application's
+// long-lived services (saved state, currency owner, global events, logger) are handed in and outlive
+// it.
 //
-// Until the shop and hero-upgrade screens exist, the battle carries their events as stand-ins: the
-// shop's open event, and the hero-upgrade screen's show and hide, which it raises back to back when
-// the start-wave effects are done, so the round runs: shop -> fight button -> start-wave effects ->
-// hero upgrade shown and hidden -> wave -> (0.1 s after the wave return) shop again. The shop's paid
-// reroll is RosterEvents.RerollButtonOnRerollClick until the shop screen raises it.
-//
-// With BattleScreens::Models the battle builds the real screens and the whole opponent instead: the
-// player's hero upgrades (UpgradesManager, in place of PlayerUpgrades), the hero upgrade window
-// (HeroUpgradeCanvas; its show and hide are relayed through HeroUpgradeOnShow and HeroUpgradeOnHide,
-// which the phase timer and the level listen to), the shop stock (Inventory), the shop screen
-// (ShopUI on its own interface root seen through the battle's camera; its open and hide-highlight events
-// are relayed through ShopOnOpen and ShopOnHideHighlight) and the bot's deck, hand and upgrades
-// (BotSystem's components, its upgrades manager in place of BotUpgrades). A match is then played only
-// through those models.
+// The screens are the real models: the player's hero upgrades (UpgradesManager), the hero upgrade
+// window (HeroUpgradeCanvas; its show and hide are relayed through HeroUpgradeOnShow and
+// HeroUpgradeOnHide, which the phase timer and the level listen to), the shop stock (Inventory), the
+// shop screen (ShopUI on its own interface root seen through the battle's camera; its open and
+// hide-highlight events are relayed through ShopOnOpen and ShopOnHideHighlight) and the bot's deck,
+// hand and upgrades (BotSystem's components). The relays exist because those listeners are built
+// before the screens. A round: shop -> fight (a player action) -> start-wave effects -> hero upgrade
+// window -> wave -> shop again, or the end of the match; a match is played only through the models.
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "engine/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/tween/Tween.h"
@@ -70,32 +66,35 @@ class GlobalEventsManager;
 struct CameraSettings;
 } // namespace Core
 
-// StandIn: the screens' events are stand-ins (the designers' sandbox and the rules' tests).
-// Models: the shop, the hero upgrade window and the bot are the real models.
-enum class BattleScreens { StandIn, Models };
+struct MatchContent;
 
 struct BattleSetup {
     const GameConfig& Config;
     const BoardLayout& Layout;
+    // The hero upgrade and shop screen content, the bot's settings and the camera rig that sees the
+    // board (the shop screen's drops go through its camera).
+    const UpgradesConfig& Upgrades;
+    const BotConfig& BotSettings;
+    const Core::CameraSettings& Camera;
     SaveData& Save;
     Core::CashManager& Cash;
     Core::GlobalEventsManager& GlobalEvents;
     const Engine::Logger& Log;
     std::uint64_t Seed = 1;
     float FrameRate = Engine::FrameDriver::DefaultFrameRate;
+    // False: the opponent sits the battle out: no enemies walk its path and its shop, hand and
+    // upgrades stay idle.
     bool BotEnabled = true;
     // Null: every tower type gets its own class from the roster.
     TowerFactory CreateTower = nullptr;
-    BattleScreens Screens = BattleScreens::StandIn;
-    // Models only (both required there): the hero upgrade and shop screen content, the bot's settings.
-    const UpgradesConfig* Upgrades = nullptr;
-    const BotConfig* BotSettings = nullptr;
-    // The camera rig that sees the board; required with the models (the shop screen's drops go
-    // through its camera), optional otherwise.
-    const Core::CameraSettings* Camera = nullptr;
+
+    // The battle of a match on `content`, every other member at its default.
+    static BattleSetup Of(const MatchContent& content, SaveData& save, Core::CashManager& cash,
+                          Core::GlobalEventsManager& globalEvents, const Engine::Logger& log,
+                          std::uint64_t seed);
 };
 
-// Where the round stands, as the stand-in screens see it.
+// Where the round stands.
 enum class BattlePhase { Shop, StartWaveEffects, Fight, GameOver };
 
 class Battle {
@@ -107,9 +106,6 @@ public:
 
     // The scene starts: the level is set up and the shop opens.
     void Start();
-    // What the fight button does; only in the shop phase (with the models: a click of the shop's
-    // fight button).
-    bool PressFight();
     void StepFrame() { Driver.Step(Driver.FrameDelta()); }
     // Steps frames until the predicate holds; false when maxFrames ran out first.
     bool RunUntil(const std::function<bool()>& done, long maxFrames) {
@@ -121,7 +117,6 @@ public:
     // to the wave's end, except while the hero upgrade window is open. The shop and the upgrade
     // window run one battle frame per frame at any speed, so their timers keep real seconds.
     bool FollowsBattleSpeed() const;
-    BattleScreens Screens() const { return _screens; }
     bool IsGameOver() const { return _phase == BattlePhase::GameOver; }
     GameOverType Result() const { return _result; }
 
@@ -136,24 +131,22 @@ public:
     Engine::FrameDriver Driver;
     Engine::Random Random;
     BattleEvents Events;
-    UpgradeState PlayerUpgrades;
-    UpgradeState BotUpgrades;
     CashTokenSink Tokens;
-    // Models only; built before the context, which refers to them.
+    // Built before the context, which refers to it.
     std::unique_ptr<UpgradesManager> PlayerUpgradesManager;
     BotSystem Bot;
     BattleContext Context;
     TowerRosterEvents RosterEvents;
     RosterContext Roster{Context, RosterEvents};
 
-    // Stand-ins for the screens' events.
+    // Relays of the screens' events.
     Engine::Event<> ShopOnOpen;
-    Engine::Event<> HeroUpgradeOnShow;
-    Engine::Event<> HeroUpgradeOnHide;
+    Engine::Signal<Battle> HeroUpgradeOnShow;
+    Engine::Signal<Battle> HeroUpgradeOnHide;
     Engine::Event<> ShopOnHideHighlight;
     // Raised at a meeting of an enemy and a tower just before the exchange of blows (observers mark
     // where an exchange begins; the fight system then resolves it).
-    Engine::Event<Enemy&, Tower&> OnBeforeExchange;
+    Engine::Signal<Battle, Enemy&, Tower&> OnBeforeExchange;
     // Relays of the level manager's wave events, so the board can be built before the level manager.
     Engine::Event<> LevelOnStartWave;
     Engine::Event<bool> LevelOnFinishWave;
@@ -167,13 +160,12 @@ public:
     std::unique_ptr<GameModeTimerSystem> Timer;
     std::unique_ptr<SkillsSystem> Skills;
 
-    // The one camera rig of the battle, null when the setup gave no camera settings. It follows its
-    // target and runs its point-of-view, field-of-view and shake changes in the driver's late pass;
-    // the shop screen, the auto-player and the window all project through its camera.
+    // The one camera rig of the battle. It follows its target and runs its point-of-view, field-of-view and
+    // shake changes in the driver's late pass; the shop screen, the auto-player and the window all project
+    // through its camera.
     Engine::CameraFollower* CameraRig() const { return _cameraRig.get(); }
     const Engine::Camera* Camera() const;
 
-    // Models only (null otherwise).
     Engine::UIRoot ShopCanvas;
     std::unique_ptr<HeroUpgradeCanvas> HeroUpgrades;
     std::unique_ptr<UI::ShopUI> Shop;
@@ -185,7 +177,6 @@ private:
     void BuildCamera(const Core::CameraSettings& settings);
     void BuildScreens(const BattleSetup& setup);
 
-    BattleScreens _screens = BattleScreens::StandIn;
     // The rig's tweens and its own shake noise, so the camera never shifts the battle's draws; every
     // battle starts the noise afresh, so a replay sees the camera the recording saw.
     Engine::TweenRunner _cameraTweens{Scheduler};
@@ -194,7 +185,6 @@ private:
     // Inventory.OnAddItem relayed to the shop screen (each is built with the other's events).
     Engine::Event<const Item&> _inventoryOnAddItem;
     Engine::SubscriptionSet _subscriptions;
-    Engine::Lifetime _lifetime;
     BattlePhase _phase = BattlePhase::Shop;
     GameOverType _result = GameOverType::Win;
 };

@@ -237,14 +237,12 @@ void BotInventory::SetActive(bool active) {
     _subscriptions.Clear();
     if (!active)
         return;
-    if (_links.Sources.LevelManagerOnFinishWave)
-        _subscriptions.Add(_links.Sources.LevelManagerOnFinishWave->Subscribe(
-            [this](bool success) { OnFinishWave(success); }));
+    _subscriptions.Add(
+        _links.Sources.LevelManagerOnFinishWave.Subscribe([this](bool success) { OnFinishWave(success); }));
     _subscriptions.Add(
         _links.Upgrades.OnNextAddTowersNeedToAddEpic.Subscribe([this] { SetGuaranteedEpicTower(); }));
-    if (_links.Sources.HeroUpgradeCanvasOnHide)
-        _subscriptions.Add(
-            _links.Sources.HeroUpgradeCanvasOnHide->Subscribe([this] { OnHideHeroUpgradeCanvas(); }));
+    _subscriptions.Add(
+        _links.Sources.HeroUpgradeCanvasOnHide.Subscribe([this] { OnHideHeroUpgradeCanvas(); }));
 }
 
 } // namespace Game

@@ -8,6 +8,7 @@
 // while active.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/Item.h"
 
@@ -21,11 +22,12 @@ struct BotInventorySettings;
 struct SaveData;
 struct TowerSettingsSO;
 
+// What the bot's shop listens to; both are wired.
 struct BotInventoryEventSources {
     // LevelManager.OnFinishWave: a wave ended and the level goes on.
-    Engine::Event<bool>* LevelManagerOnFinishWave = nullptr;
+    Engine::Listenable<bool> LevelManagerOnFinishWave;
     // HeroUpgradeCanvas.OnHide: the player's choice closed, the wave is about to start.
-    Engine::Event<>* HeroUpgradeCanvasOnHide = nullptr;
+    Engine::Listenable<> HeroUpgradeCanvasOnHide;
 };
 
 struct BotInventoryLinks {
@@ -36,7 +38,7 @@ struct BotInventoryLinks {
     SaveData& Save;
     const BotInventorySettings& Settings;
     BotUpgradesManager& Upgrades;
-    BotInventoryEventSources Sources{};
+    BotInventoryEventSources Sources;
 };
 
 class BotInventory {
@@ -76,7 +78,7 @@ public:
     bool IsNeedToSpawnEpicTower() const { return _isNeedToSpawnEpicTower; }
     bool CanSpawnRareTower() const { return _canSpawnRareTower; }
 
-    Engine::Event<const Item&> OnAddItem;
+    Engine::Signal<BotInventory, const Item&> OnAddItem;
     Engine::Event<> OnFinishFillShop;
     // After every change of a place: true when every place is occupied.
     Engine::Event<bool> OnUpdateInventoryOverloadedStatus;

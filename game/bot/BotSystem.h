@@ -29,7 +29,7 @@ struct BotComponentsLinks {
     LevelTowersHolder& Board;
     // The player's in-game Tokens right now (the bot's purse starts from them).
     std::function<float()> PlayerTokens;
-    BotInventoryEventSources InventorySources{};
+    BotInventoryEventSources InventorySources;
 };
 
 class BotSystem {

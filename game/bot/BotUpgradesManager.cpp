@@ -29,10 +29,8 @@ void BotUpgradesManager::SetActive(bool active) {
     _subscriptions.Clear();
     if (!active)
         return;
-    if (_links.Sources.HeroUpgradeCanvasOnShow)
-        _subscriptions.Add(_links.Sources.HeroUpgradeCanvasOnShow->Subscribe([this] { AbilityProccess(); }));
-    if (_links.Sources.LevelManagerOnStartWave)
-        _subscriptions.Add(_links.Sources.LevelManagerOnStartWave->Subscribe([this] { OnStartWave(); }));
+    _subscriptions.Add(_links.Sources.HeroUpgradeCanvasOnShow.Subscribe([this] { AbilityProccess(); }));
+    _subscriptions.Add(_links.Sources.LevelManagerOnStartWave.Subscribe([this] { OnStartWave(); }));
 }
 
 void BotUpgradesManager::AbilityProccess() {

@@ -12,6 +12,7 @@
 #include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Signal.h"
 #include "engine/Time.h"
 #include "game/shop/upgrades/SideUpgrades.h"
 #include "game/shop/upgrades/UpgradeCardSO.h"
@@ -24,11 +25,12 @@ namespace Game {
 
 class LevelTowersHolder;
 
+// What the bot's upgrades listen to; both are wired.
 struct BotUpgradesManagerEventSources {
     // HeroUpgradeCanvas.OnShow: the player's choice window has opened.
-    Engine::Event<>* HeroUpgradeCanvasOnShow = nullptr;
+    Engine::Listenable<> HeroUpgradeCanvasOnShow;
     // LevelManager.OnStartWave.
-    Engine::Event<>* LevelManagerOnStartWave = nullptr;
+    Engine::Listenable<> LevelManagerOnStartWave;
 };
 
 struct BotUpgradesManagerLinks {
@@ -38,7 +40,7 @@ struct BotUpgradesManagerLinks {
     // The bot's pool, in pool order, and its preferred cards.
     const GlobalUpgradeCardsSO& GlobalUpgradesSettings;
     const GlobalUpgradeCardsSO& RequiredForChooseCards;
-    BotUpgradesManagerEventSources Sources{};
+    BotUpgradesManagerEventSources Sources;
 };
 
 class BotUpgradesManager final : public SideUpgrades {
@@ -66,7 +68,7 @@ public:
 
     const std::vector<const UpgradeCardSO*>& RandomCards() const { return _randomCards; }
 
-    Engine::Event<int> OnAddExtraTokens;
+    Engine::Signal<BotUpgradesManager, int> OnAddExtraTokens;
 
 private:
     template <class Build> void Line(Build&& build) const;

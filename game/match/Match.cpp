@@ -35,12 +35,7 @@ Match::Match(const MatchContent& content, MatchOptions options, const Engine::Lo
     _save.TutorialCompleted = true;
     _save.LastPlayedLevelIndex = options.Level;
     _cash = std::make_unique<Core::CashManager>(_save, content.Config->CurrenciesSettings, log);
-    BattleSetup setup{*content.Config, *content.Layout, _save, *_cash, _global, log, options.Seed};
-    setup.Screens = BattleScreens::Models;
-    setup.Upgrades = content.Upgrades.get();
-    setup.BotSettings = content.Bot.get();
-    setup.Camera = &*content.Camera;
-    _battle = std::make_unique<Battle>(setup);
+    _battle = std::make_unique<Battle>(BattleSetup::Of(content, _save, *_cash, _global, log, options.Seed));
     // The player's choices draw from their own stream, so the battle's draws do not follow them.
     _player =
         std::make_unique<AutoPlayer>(*_battle, options.Player, options.Seed * 0x9E3779B97F4A7C15ull + 1);

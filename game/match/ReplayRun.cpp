@@ -14,12 +14,8 @@ namespace Game {
 
 std::unique_ptr<Battle> MakeMatchBattle(const MatchContent& content, Core::App& app, SaveData& save,
                                         std::uint64_t seed) {
-    BattleSetup b{*content.Config, *content.Layout, save, app.Cash(), app.Events, app.Logger(), seed};
-    b.Screens = BattleScreens::Models;
-    b.Upgrades = content.Upgrades.get();
-    b.BotSettings = content.Bot.get();
-    b.Camera = &*content.Camera;
-    return std::make_unique<Battle>(b);
+    return std::make_unique<Battle>(
+        BattleSetup::Of(content, save, app.Cash(), app.Events, app.Logger(), seed));
 }
 
 void PrepareReplaySave(const Replay& replay, SaveData& save) {

@@ -33,20 +33,16 @@ void Inventory::SetActive(bool active) {
         _subscriptions.Clear();
         return;
     }
-    if (auto* e = _sources.ShopUIOnClearInventorySlot)
-        _subscriptions.Add(
-            e->Subscribe([this](const Item& item, int index) { OnClearInventorySlot(item, index); }));
-    if (auto* e = _sources.ShopUIOnPlaceInInventory)
-        _subscriptions.Add(
-            e->Subscribe([this](const Item& item, int index) { OnPlaceInInventory(item, index); }));
-    if (auto* e = _sources.ShopUIOnReroll)
-        _subscriptions.Add(e->Subscribe([this] { Reroll(); }));
-    if (auto* e = _sources.LevelManagerOnFinishWave)
-        _subscriptions.Add(e->Subscribe([this](bool success) { OnFinishWave(success); }));
-    if (auto* e = _sources.UpgradesManagerOnNextAddTowersNeedToAddEpic)
-        _subscriptions.Add(e->Subscribe([this] { SetGuaranteedEpicTower(); }));
-    if (auto* e = _sources.HeroUpgradeCanvasOnHide)
-        _subscriptions.Add(e->Subscribe([this] { OnHideHeroUpgradeCanvas(); }));
+    const InventoryEventSources& s = _sources;
+    _subscriptions.Add(s.ShopUIOnClearInventorySlot.Subscribe(
+        [this](const Item& item, int index) { OnClearInventorySlot(item, index); }));
+    _subscriptions.Add(s.ShopUIOnPlaceInInventory.Subscribe(
+        [this](const Item& item, int index) { OnPlaceInInventory(item, index); }));
+    _subscriptions.Add(s.ShopUIOnReroll.Subscribe([this] { Reroll(); }));
+    _subscriptions.Add(s.LevelManagerOnFinishWave.Subscribe([this](bool success) { OnFinishWave(success); }));
+    _subscriptions.Add(
+        s.UpgradesManagerOnNextAddTowersNeedToAddEpic.Subscribe([this] { SetGuaranteedEpicTower(); }));
+    _subscriptions.Add(s.HeroUpgradeCanvasOnHide.Subscribe([this] { OnHideHeroUpgradeCanvas(); }));
 }
 
 void Inventory::Initialize() {

@@ -11,6 +11,7 @@
 // listens to its event sources only while active.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/Item.h"
 #include "game/config/BattleEnums.h"
@@ -25,32 +26,33 @@ struct SaveData;
 struct TowerSettingsSO;
 struct TutorialTowersConfig;
 
+// What the stock listens to; every one is wired.
 struct InventoryEventSources {
     // ShopUI.OnClearInventorySlot: a card left shop place `index`.
-    Engine::Event<const Item&, int>* ShopUIOnClearInventorySlot = nullptr;
+    Engine::Listenable<const Item&, int> ShopUIOnClearInventorySlot;
     // ShopUI.OnPlaceInInventory: a card (the item its view shows) was put back into place `index`.
-    Engine::Event<const Item&, int>* ShopUIOnPlaceInInventory = nullptr;
+    Engine::Listenable<const Item&, int> ShopUIOnPlaceInInventory;
     // ShopUI.OnReroll: the row has been emptied for a paid reroll.
-    Engine::Event<>* ShopUIOnReroll = nullptr;
+    Engine::Listenable<> ShopUIOnReroll;
     // LevelManager.OnFinishWave: a wave ended and the level goes on.
-    Engine::Event<bool>* LevelManagerOnFinishWave = nullptr;
+    Engine::Listenable<bool> LevelManagerOnFinishWave;
     // UpgradesManager.OnNextAddTowersNeedToAddEpic.
-    Engine::Event<>* UpgradesManagerOnNextAddTowersNeedToAddEpic = nullptr;
+    Engine::Listenable<> UpgradesManagerOnNextAddTowersNeedToAddEpic;
     // HeroUpgradeCanvas.OnHide: the upgrade choice closed, the wave is about to start.
-    Engine::Event<>* HeroUpgradeCanvasOnHide = nullptr;
+    Engine::Listenable<> HeroUpgradeCanvasOnHide;
 };
 
 class Inventory {
 public:
     // hasRareTower answers UpgradesManager.HasRareTower; a null one answers false.
     Inventory(const BattleContext& battle, const GameConfig& config, SaveData& save,
-              std::function<bool()> hasRareTower, InventoryEventSources sources = {});
+              std::function<bool()> hasRareTower, InventoryEventSources sources);
     ~Inventory();
     Inventory(const Inventory&) = delete;
     Inventory& operator=(const Inventory&) = delete;
 
     // Raised once for every card added, stored or not.
-    Engine::Event<const Item&> OnAddItem;
+    Engine::Signal<Inventory, const Item&> OnAddItem;
 
     // The battle starts: start cards ensured in the collection, the first fill 0.1 s later.
     void Start();

@@ -31,7 +31,7 @@ class LogView : public ::testing::Test {
 protected:
     void SetUp() override {
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 5};
+        BattleSetup setup = TestSupport::ShippedBattleSetup(*Config, Save, *Cash, Global, 5);
         setup.BotEnabled = false;
         BattlePtr = std::make_unique<Battle>(setup);
         Log = std::make_unique<UI::BattleLog>(*BattlePtr);
@@ -46,7 +46,7 @@ protected:
         item.AttackOverride = 2;
         ASSERT_TRUE(BattlePtr->Board->GetActualTowers(false)[0]->TryToSetupItem(item, false));
         Battle& b = *BattlePtr;
-        ASSERT_TRUE(b.PressFight());
+        ASSERT_TRUE(TestSupport::PressFight(b));
         ASSERT_TRUE(b.RunUntil([&] { return b.Phase() == BattlePhase::Shop; }, 120L * 300));
         ASSERT_GT(Log->Lines().size(), static_cast<std::size_t>(App::BattleLogView::VisibleLines));
     }

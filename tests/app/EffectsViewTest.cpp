@@ -35,10 +35,7 @@ class EffectsViewTest : public ::testing::Test {
 public:
     void SetUp() override {
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3};
-        if (WithCamera)
-            setup.Camera = &TestSupport::ShippedCamera();
-        B = std::make_unique<Battle>(setup);
+        B = std::make_unique<Battle>(TestSupport::ShippedBattleSetup(*Config, Save, *Cash, Global, 3));
         View = std::make_unique<EffectsView>(*B);
         B->Start();
     }
@@ -58,7 +55,7 @@ public:
         B->Skills->UseSkill(*config);
     }
 
-    void Fight() { ASSERT_TRUE(B->PressFight()); }
+    void Fight() { ASSERT_TRUE(TestSupport::PressFight(*B)); }
 
     // Steps the battle for the given game seconds, looking at the view every frame as the window does.
     void Run(float seconds) {
@@ -91,7 +88,6 @@ public:
     }
 
     // The battle's own camera, for a test that draws.
-    bool WithCamera = false;
     const GameConfig* Config = &TestSupport::ShippedConfig();
     const BoardLayout* Layout = &TestSupport::ShippedLayout();
     SaveData Save;
@@ -280,7 +276,6 @@ public:
         Painter = std::make_unique<App::Renderer>(Sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
         ASSERT_TRUE(Painter->IsReady()) << Painter->Error();
         Painter->DrawIntoSurface(Surface);
-        WithCamera = true;
         EffectsViewTest::SetUp();
         ASSERT_NE(B->Camera(), nullptr);
     }

@@ -10,6 +10,7 @@
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "tests/support/ShippedContent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,9 +36,11 @@ protected:
         Layout.reset();
     }
     void SetUp() override {
+        // Past the tutorial, so an empty board fights when the shop's time runs out.
+        Save.TutorialCompleted = true;
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        TheBattle = std::make_unique<Battle>(
-            BattleSetup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        TheBattle =
+            std::make_unique<Battle>(TestSupport::ShippedBattleSetup(*Config, Save, *Cash, Global, 3));
         View = std::make_unique<App::WorldView>(*TheBattle);
         TheBattle->Start();
     }
@@ -57,7 +60,7 @@ protected:
     // Fights one wave; false when it stalls.
     bool FightWave() {
         Battle& b = *TheBattle;
-        return b.PressFight() &&
+        return TestSupport::StartFight(b) &&
                b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 600);
     }
 
@@ -82,12 +85,14 @@ TEST_F(WorldViewFalls, ATowerBeatenInAWaveLiesUntilTheWaveIsOverAndStandsAtAWonM
     ASSERT_NE(weak, nullptr);
     ASSERT_NE(strong, nullptr);
     Battle& b = *TheBattle;
-    ASSERT_TRUE(b.PressFight());
+    ASSERT_TRUE(TestSupport::PressFight(b));
     ASSERT_TRUE(b.RunUntil([&] { return !weak->IsAlive(); }, 120L * 600));
     EXPECT_TRUE(View->IsShownFallen(*weak)) << "beaten in the fight";
     EXPECT_FALSE(View->IsShownFallen(*strong));
     ASSERT_TRUE(b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 600));
     ASSERT_FALSE(b.IsGameOver());
+    // The shop opens as the wave ends; the towers come back during the wave's return.
+    ASSERT_TRUE(b.RunUntil([&] { return weak->IsAlive(); }, 120L * 10));
     EXPECT_FALSE(View->IsShownFallen(*weak)) << "the won wave brought it back";
 
     for (int round = 0; round < 20 && !b.IsGameOver(); ++round)
@@ -108,7 +113,7 @@ TEST_F(WorldViewFalls, ATowerBroughtBackAtTheWavesEndRisesForAMomentAndOneThatNe
     ASSERT_NE(weak, nullptr);
     ASSERT_NE(strong, nullptr);
     Battle& b = *TheBattle;
-    ASSERT_TRUE(b.PressFight());
+    ASSERT_TRUE(TestSupport::PressFight(b));
     ASSERT_TRUE(b.RunUntil([&] { return !weak->IsAlive(); }, 120L * 600));
     EXPECT_FALSE(View->IsRising(*weak)) << "lying in the fight";
     ASSERT_TRUE(b.RunUntil([&] { return weak->IsAlive() && weak->IsActive(); }, 120L * 600));

@@ -24,10 +24,11 @@ const std::filesystem::path ContentDir = std::filesystem::path(CROWNLINE_SOURCE_
 struct ShippedBattle : ::testing::Test {
 
     void Build() { Build(*Config); }
-    void Build(const GameConfig& config) {
+    void Build(const GameConfig& config, bool botEnabled = true) {
         Cash = std::make_unique<Core::CashManager>(Save, config.CurrenciesSettings, Engine::NullLogger());
-        BattlePtr = std::make_unique<Battle>(
-            BattleSetup{config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 3});
+        BattleSetup setup = TestSupport::ShippedBattleSetup(config, Save, *Cash, Global, 3);
+        setup.BotEnabled = botEnabled;
+        BattlePtr = std::make_unique<Battle>(setup);
         subs.Add(Global.OnGameOver.Subscribe(
             [this](const Core::GameOverEvent& e) { GameOvers.push_back(e.GameOverType); }));
         subs.Add(BattlePtr->Level->OnFinishWave.Subscribe([this](bool ok) { WaveEnds.push_back(ok); }));
@@ -52,7 +53,7 @@ struct ShippedBattle : ::testing::Test {
     bool PlayToTheEnd() {
         Battle& b = *BattlePtr;
         for (int round = 0; round < 50 && !b.IsGameOver(); ++round) {
-            if (!b.PressFight())
+            if (!TestSupport::StartFight(b))
                 return false;
             const bool ended =
                 b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 600);
@@ -109,6 +110,8 @@ TEST_F(ShippedBattle, AnEmptyBoardLosesEveryLifeOnTheFirstWave) {
     auto weak = LoadGameConfig(ContentDir, {{"towers.json", towers}});
     ASSERT_TRUE(weak.Config) << weak.Errors.front();
     Save.WinStreak = 4;
+    // Past the tutorial, so the shop's time runs out and the empty board fights.
+    Save.TutorialCompleted = true;
     Build(*weak.Config);
     BattlePtr->Start();
     Tower* royal = BattlePtr->Board->RoyalTower();
@@ -125,4 +128,27 @@ TEST_F(ShippedBattle, AnEmptyBoardLosesEveryLifeOnTheFirstWave) {
     EXPECT_EQ(Save.LoseStreak, 1);
     EXPECT_TRUE(Save.CompletedLevels.empty());
     EXPECT_EQ(BattlePtr->Level->GetLifes(), std::vector<bool>(3, false));
+}
+
+// The opponent plays its own deck in the shop and sends its enemies; switched off, it does neither.
+TEST_F(ShippedBattle, AnOpponentSittingOutNeitherBuysNorSendsEnemies) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "bot on" : "bot off");
+        Save = SaveData{};
+        Save.TutorialCompleted = true;
+        Build(*Config, enabled);
+        Battle& b = *BattlePtr;
+        b.Start();
+        Place(false, 0, TowerTypes::Paladin, 500, 40);
+        b.RunUntil([] { return false; }, 120 * 5);
+        int botTowers = 0;
+        for (const LevelSlot* slot : b.Board->GetActualTowers(true))
+            botTowers += slot->GetTower() ? 1 : 0;
+        EXPECT_EQ(botTowers > 0, enabled);
+        ASSERT_TRUE(TestSupport::PressFight(b));
+        ASSERT_TRUE(b.RunUntil([&] { return b.Phase() == BattlePhase::Fight; }, 120 * 30));
+        EXPECT_EQ(!b.Fight->BotEnemies().empty(), enabled);
+        subs.Clear();
+        BattlePtr.reset();
+    }
 }

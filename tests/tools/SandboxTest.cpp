@@ -141,6 +141,29 @@ TEST(Sandbox, RecordOverridesAndExchangeOrder) {
     EXPECT_EQ(run.Result["snapshots"][0]["afterFight"]["player"]["row"][0]["alive"], false);
 }
 
+// The sandbox acts through the player actions: what their checks refuse is told in the events and
+// skipped, and the rest of the scenario plays on.
+TEST(Sandbox, ActsTheRulesRefuseAreRecordedAndSkipped) {
+    const Json scenario = Json::parse(R"({
+        "botEnabled": false,
+        "player": { "row": [ { "slot": 0, "type": "Ladder", "health": 50, "attack": 9 } ], "tokens": 0 },
+        "rerolls": [ { "wave": 0 } ],
+        "actions": [ { "wave": 0, "at": 0.5, "skill": "Prayer" } ],
+        "waves": [ [ { "health": 9, "attack": 1 } ] ]
+    })");
+    const auto run = Play(scenario);
+    ASSERT_TRUE(run.Errors.empty()) << run.Errors[0];
+    Json refused = Json::array();
+    for (const auto& e : run.Result["events"])
+        if (e["kind"] == "refused")
+            refused.push_back({{"action", e["action"]}, {"reason", e["reason"]}});
+    EXPECT_EQ(refused, Json::parse(R"([
+        {"action": "reroll", "reason": "not enough tokens"},
+        {"action": "fire skill", "reason": "the skill is not open"}
+    ])"));
+    EXPECT_EQ(run.Result["result"], "Win");
+}
+
 TEST(Sandbox, BadScenariosGetOneClearErrorNamingThePath) {
     struct Case {
         const char* Json;
@@ -173,6 +196,10 @@ TEST(Sandbox, BadScenariosGetOneClearErrorNamingThePath) {
          "scenario.json: /records/Wizard: unknown TowerTypes or SkillTypes name \"Wizard\""},
         {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"upgrades": {"Luck": 2}}})",
          "scenario.json: /player/upgrades/Luck: unknown field"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "player": {"upgrades": {"ExtraMaxLevel": 3}}})",
+         "scenario.json: /player/upgrades/ExtraMaxLevel: must be between 0 and 1, got 3"},
+        {R"({"waves": [[{"health": 1, "attack": 1}]], "bot": {"tokens": 4}})",
+         "scenario.json: /bot/tokens: the bot's purse starts from the player's tokens; set /player/tokens"},
     };
     for (const auto& c : cases) {
         const auto run = Play(Json::parse(c.Json));

@@ -5,11 +5,17 @@
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
 #include "game/battle/board/RoyalTowerSlot.h"
+#include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
 #include "game/config/JsonReader.h"
 #include "game/core/GlobalEventsManager.h"
+#include "game/match/MatchContent.h"
+#include "game/match/PlayerAction.h"
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
+#include "game/shop/upgrades/UpgradesConfig.h"
+#include "game/shop/upgrades/UpgradesManager.h"
+#include "game/ui/shop/ShopUI.h"
 #include "tools/ContentCommands.h"
 
 #include <cmath>
@@ -143,7 +149,7 @@ std::string MapError(const std::string& error, const PreparedContent& content,
 
 class Recorder {
 public:
-    Recorder(Battle& battle, float botTokens) : _battle(battle), _botTokens(botTokens) {
+    explicit Recorder(Battle& battle) : _battle(battle) {
         auto& ev = battle.Events;
         _subs.Add(battle.LevelOnStartWave.Subscribe([this] { IndexEnemies(); }));
         _subs.Add(
@@ -167,13 +173,18 @@ public:
             Add({{"kind", "levelUp"}, {"side", Side(tower)}, {"slot", SlotOf(tower)}, {"level", level}});
         }));
         _subs.Add(ev.TowerOnAddBotTokens.Subscribe([this](int amount) {
-            _botTokens += static_cast<float>(amount);
             Add({{"kind", "tokens"}, {"side", "bot"}, {"amount", amount}});
         }));
     }
 
     Json Events() const { return Json(_events); }
-    float BotTokens() const { return _botTokens; }
+
+    // A player action the rules refused.
+    void Refused(const PlayerAction& action, ActionRefusal why) {
+        Add({{"kind", "refused"},
+             {"action", PlayerActionName(action.Kind)},
+             {"reason", ActionRefusalText(why)}});
+    }
 
     Json SideSnapshot(bool bot) const {
         Json row = Json::array();
@@ -181,8 +192,11 @@ public:
         for (std::size_t i = 0; i < slots.size(); ++i)
             if (const Tower* t = slots[i]->GetTower())
                 row.push_back(TowerJson(*t, Json(i)));
-        Json side = {{"tokens", bot ? _botTokens : _battle.Cash.GetAmountInGame(Core::Currencies::Tokens)},
-                     {"row", row}};
+        // The bot's purse is its hand's.
+        const BotTowerSetter* hand = _battle.Bot.TowerSetter();
+        const float tokens = bot ? static_cast<float>(hand ? hand->Tokens() : 0)
+                                 : _battle.Cash.GetAmountInGame(Core::Currencies::Tokens);
+        Json side = {{"tokens", tokens}, {"row", row}};
         // Both rows end at the one Royal tower.
         side["royal"] = TowerJson(*_battle.Board->RoyalTower(), "royal");
         return side;
@@ -280,29 +294,34 @@ private:
     };
 
     Battle& _battle;
-    float _botTokens;
     std::vector<Json> _events;
     std::vector<EnemyRef> _enemies;
     std::size_t _exchangeStart = 0;
     Engine::SubscriptionSet _subs;
 };
 
-void ApplyUpgrades(const ScenarioSide& side, UpgradeState& state) {
+// The scenario's upgrade values, given to the side as the upgrades that lead to them would be.
+void ApplyUpgrades(const ScenarioSide& side, SideUpgrades& state) {
+    const auto take = [&state](UpgradeKind kind, float value, const std::string& name) {
+        const Upgrade upgrade{kind, value};
+        state.Upgrade(&upgrade, "sandbox " + name);
+    };
     for (const auto& [name, value] : side.Upgrades) {
+        // Every coefficient starts at 1; Fatigue takes its value off, the others add theirs.
         if (name == "TemporaryBonus")
-            state.SetTemporaryBonus(value);
+            take(UpgradeKind::InteractionEnhancement, value - 1.0f, name);
         else if (name == "DecreaseEnemyStatsCoefficient")
-            state.SetDecreaseEnemyStatsCoefficient(value);
+            take(UpgradeKind::Fatigue, 1.0f - value, name);
         else if (name == "PoisonCoefficient")
-            state.SetPoisonCoefficient(value);
+            take(UpgradeKind::IncreasedConcentration, value - 1.0f, name);
         else if (name == "ExplosionCoefficient")
-            state.SetExplosionCoefficient(value);
+            take(UpgradeKind::MoreGunpowder, value - 1.0f, name);
         else if (name == "DeathCoefficient")
-            state.SetDeathCoefficient(value);
+            take(UpgradeKind::DeathRattle, value - 1.0f, name);
         else if (name == "ExpCoefficient")
-            state.SetExpCoefficient(value);
-        else if (name == "ExtraMaxLevel")
-            state.SetExtraMaxLevel(static_cast<int>(value));
+            take(UpgradeKind::AcceleratedTraining, value - 1.0f, name);
+        else if (name == "ExtraMaxLevel" && value == 0.0f)
+            take(UpgradeKind::SolidFoundation, 0.0f, name);
     }
 }
 
@@ -388,24 +407,33 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
             contentDir = scenarioFile.parent_path() / contentDir;
     }
     const PreparedContent prepared = PrepareContent(s, contentDir);
-    auto loaded = LoadGameConfig(contentDir, prepared.Replaced);
+    auto loaded = LoadMatchContent(contentDir, prepared.Replaced);
     for (const auto& e : loaded.Errors)
         out.Errors.push_back(MapError(e, prepared, name));
-    auto layout = LoadBoardLayout(contentDir);
-    for (const auto& e : layout.Errors)
-        out.Errors.push_back(e);
+    if (s.Bot.Tokens)
+        out.Errors.push_back(name + ": /bot/tokens: the bot's purse starts from the player's tokens; set "
+                                    "/player/tokens");
     if (!out.Errors.empty())
         return out;
-    const GameConfig& config = *loaded.Config;
+    const MatchContent& content = *loaded.Content;
 
+    // No hero upgrade card is offered to either side: a side's upgrades are the scenario's. The
+    // window opens on the empty offer and closes at once, as in a match whose cards are all taken.
+    const auto noOffer = WithoutOffer(*content.Upgrades);
+    BotConfig bot = *content.Bot;
+    bot.Upgrades = {};
+
+    // Past the tutorial, as every match: the shop and the window are timed, the shop fills at random.
     SaveData save;
-    Core::CashManager cash(save, config.CurrenciesSettings, log);
+    save.TutorialCompleted = true;
+    Core::CashManager cash(save, content.Config->CurrenciesSettings, log);
     Core::GlobalEventsManager global;
-    Battle battle(
-        BattleSetup{config, *layout.Layout, save, cash, global, log, s.Seed, s.FrameRate, s.BotEnabled});
-    ApplyUpgrades(s.Player, battle.PlayerUpgrades);
-    ApplyUpgrades(s.Bot, battle.BotUpgrades);
-    Recorder recorder(battle, s.Bot.Tokens.value_or(0.0f));
+    Battle battle(BattleSetup{*content.Config, *content.Layout, *noOffer, bot, *content.Camera, save, cash,
+                              global, log, s.Seed, s.FrameRate, s.BotEnabled});
+    ApplyUpgrades(s.Player, *battle.PlayerUpgradesManager);
+    ApplyUpgrades(s.Bot, *battle.Bot.UpgradesManager());
+    Recorder recorder(battle);
+    const PlayerActionTargets targets = PlayerActionTargets::Of(battle);
 
     Json waves = Json::array();
     Json snapshots = Json::array();
@@ -413,8 +441,10 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
     bool waveEnded = false;
     double waveStart = 0.0;
     Engine::SubscriptionSet subs;
-    subs.Add(battle.HeroUpgradeOnShow.Subscribe([&] { current["afterEffects"] = recorder.Snapshot(); }));
-    subs.Add(battle.LevelOnStartWave.Subscribe([&] { waveStart = battle.Time.GameTime(); }));
+    subs.Add(battle.LevelOnStartWave.Subscribe([&] {
+        current["afterEffects"] = recorder.Snapshot();
+        waveStart = battle.Time.GameTime();
+    }));
     subs.Add(battle.Fight->OnFinishWave.Subscribe([&](bool success, bool byPlayer) {
         current["afterFight"] = recorder.Snapshot();
         waves.push_back({{"index", static_cast<int>(waves.size())},
@@ -425,6 +455,9 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
                          {"seconds", Stamp(battle.Time.GameTime() - waveStart)}});
         waveEnded = true;
     }));
+    // The bot's hand buys after each fill of its shop; the player waits for it, as across a table.
+    bool botFilled = !s.BotEnabled;
+    subs.Add(battle.Bot.Inventory()->OnFinishFillShop.Subscribe([&] { botFilled = true; }));
 
     // Skills fired at a game time within a wave, each time that wave is fought.
     Engine::Lifetime actionsLifetime;
@@ -433,9 +466,11 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
         for (const auto& action : s.Actions) {
             if (action.Wave != wave)
                 continue;
-            const SkillTypes type = action.Skill;
-            battle.Scheduler.Delay(actionsLifetime, action.At, Engine::Clock::Game,
-                                   [&battle, type] { battle.Skills->OnSkillButtonClick(type); });
+            const PlayerAction fire = PlayerAction::FireSkill(action.Skill);
+            battle.Scheduler.Delay(actionsLifetime, action.At, Engine::Clock::Game, [&, fire] {
+                if (const ActionRefusal r = ExecuteAction(fire, targets); r != ActionRefusal::None)
+                    recorder.Refused(fire, r);
+            });
         }
     }));
     subs.Add(battle.Fight->OnFinishWave.Subscribe([&](bool, bool) { actionsLifetime.End(); }));
@@ -455,14 +490,41 @@ SandboxResult RunSandbox(const Scenario& s, const std::filesystem::path& scenari
     }
 
     const long maxFrames = static_cast<long>(MaxWaveSeconds * s.FrameRate);
+    // The shop's acts, done as the player does them: an act that must wait (a button still locked,
+    // the shop not open yet) waits; one the rules refuse is recorded and skipped.
+    const auto act = [&](const PlayerAction& action) {
+        ActionRefusal r = ActionRefusal::None;
+        battle.RunUntil(
+            [&] {
+                r = CheckAction(action, targets);
+                return r != ActionRefusal::ButtonLocked && r != ActionRefusal::ShopClosed;
+            },
+            maxFrames);
+        r = ExecuteAction(action, targets);
+        if (r != ActionRefusal::None)
+            recorder.Refused(action, r);
+        return r == ActionRefusal::None;
+    };
+    const int rowSize = content.Config->GlobalSettings.InventorySize;
+    const auto rowFull = [&] {
+        for (int i = 0; i < rowSize; ++i)
+            if (!battle.Shop->CardAt(i))
+                return false;
+        return true;
+    };
     bool unfinished = false;
     while (!battle.IsGameOver()) {
         current = Json::object();
         waveEnded = false;
         for (const auto& reroll : s.Rerolls)
             if (reroll.Wave == battle.Level->CurrentWave())
-                battle.RosterEvents.RerollButtonOnRerollClick.Raise();
-        battle.PressFight();
+                act(PlayerAction::Reroll());
+        // The player looks at a full shop row and, with the bot on, waits for the bot's hand.
+        const BotTowerSetter& hand = *battle.Bot.TowerSetter();
+        battle.RunUntil([&] { return rowFull() && botFilled && !hand.IsPassRunning(); }, maxFrames);
+        // Refused (no tower on the board): the shop's time runs out and fights anyway.
+        act(PlayerAction::Fight());
+        botFilled = !s.BotEnabled;
         if (!battle.RunUntil([&] { return waveEnded; }, maxFrames)) {
             current["afterFight"] = recorder.Snapshot();
             snapshots.push_back(current);

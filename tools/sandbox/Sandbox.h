@@ -1,7 +1,9 @@
 #pragma once
-// Sandbox: plays a scenario headless on a real battle and records what happened: per wave the
-// outcome, snapshots of both rows after the start-wave effects and after the fight, and the events
-// in order (exchanges, deaths, token payments). Deterministic from the scenario's seed.
+// Sandbox: plays a scenario headless on a whole battle (the shop, the hero upgrade window and the bot
+// are the game's own) through the player actions, as a player would, and records what happened: per
+// wave the outcome, snapshots of both rows as the wave starts (after the start-wave effects) and
+// after the fight, and the events in order (exchanges, deaths, token payments, refused acts).
+// Deterministic from the scenario's seed.
 #include "engine/Log.h"
 #include "tools/sandbox/Scenario.h"
 

@@ -64,7 +64,8 @@ void ReadSide(ContentFile& file, const Json& j, const std::string& path, Scenari
             const bool isInt = std::string_view(name) == "ExtraMaxLevel";
             if (isInt) {
                 int iv = 0;
-                if (ur.Int(name, iv, Need::Optional, 0, Limit::LevelSteps))
+                // 1 as the side starts, 0 once the cap-lifting upgrade is taken: nothing else is reachable.
+                if (ur.Int(name, iv, Need::Optional, 0, 1))
                     out.Upgrades[name] = static_cast<float>(iv);
             } else if (ur.Float(name, v, Need::Optional, 0.0f, static_cast<float>(Limit::Coefficient))) {
                 out.Upgrades[name] = v;

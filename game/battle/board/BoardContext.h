@@ -8,6 +8,7 @@
 // The fight button and Tower.OnDeath come from the BattleEvents of the context.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/Item.h"
 #include "game/shop/Currencies.h"
@@ -30,21 +31,22 @@ std::unique_ptr<Tower> CreateBaseTower(const BattleContext& context, const Tower
 // Whether the player can pay a cost from the in-battle currencies.
 using PurseCheck = std::function<bool(const Core::Cost&)>;
 
+// What the board's slots and rows listen to; every one is wired.
 struct BoardEventSources {
-    Engine::Event<>* LevelManagerOnStartWave = nullptr;
-    Engine::Event<bool>* LevelManagerOnFinishWave = nullptr;
+    Engine::Listenable<> LevelManagerOnStartWave;
+    Engine::Listenable<bool> LevelManagerOnFinishWave;
     // The shop screen's hide-highlight event, raised at every drop.
-    Engine::Event<>* ShopOnHideHighlight = nullptr;
-    Engine::Event<Tower&>* SlugTowerOnAbsorptTower = nullptr;
-    Engine::Event<>* UpgradesManagerOnAddExtraLevelSlot = nullptr;
-    Engine::Event<>* BotUpgradesManagerOnAddExtraLevelSlot = nullptr;
+    Engine::Listenable<> ShopOnHideHighlight;
+    Engine::Listenable<Tower&> SlugTowerOnAbsorptTower;
+    Engine::Listenable<> UpgradesManagerOnAddExtraLevelSlot;
+    Engine::Listenable<> BotUpgradesManagerOnAddExtraLevelSlot;
 };
 
 struct BoardDependencies {
     const GlobalGameSettingsSO& GameSettings;
     PurseCheck CanPay;
     TowerFactory CreateTower = CreateBaseTower;
-    BoardEventSources Sources{};
+    BoardEventSources Sources;
 };
 
 // The class-level events of LevelSlot, shared by every slot of the board.

@@ -263,20 +263,16 @@ void LevelSlot::OnEnable() {
         SetColliderEnabled(false);
         Hide();
     }));
-    if (sources.LevelManagerOnStartWave)
-        _subscriptions.Add(sources.LevelManagerOnStartWave->Subscribe([this] { OnStartWave(); }));
-    if (sources.LevelManagerOnFinishWave)
-        _subscriptions.Add(sources.LevelManagerOnFinishWave->Subscribe([this](bool status) {
-            _board.Battle.Scheduler.Delay(_lifetime, 0.1f, Engine::Clock::Game,
-                                          [this, status] { OnFinishWave(status); });
-        }));
-    if (sources.ShopOnHideHighlight)
-        _subscriptions.Add(sources.ShopOnHideHighlight->Subscribe([this] { HideClosestHighlight(); }));
+    _subscriptions.Add(sources.LevelManagerOnStartWave.Subscribe([this] { OnStartWave(); }));
+    _subscriptions.Add(sources.LevelManagerOnFinishWave.Subscribe([this](bool status) {
+        _board.Battle.Scheduler.Delay(_lifetime, 0.1f, Engine::Clock::Game,
+                                      [this, status] { OnFinishWave(status); });
+    }));
+    _subscriptions.Add(sources.ShopOnHideHighlight.Subscribe([this] { HideClosestHighlight(); }));
     _subscriptions.Add(battle.Events.TowerOnDeath.Subscribe(
         [this](Tower& tower, CombatCharacter* enemy) { OnTowerDeath(tower, enemy); }));
-    if (sources.SlugTowerOnAbsorptTower)
-        _subscriptions.Add(
-            sources.SlugTowerOnAbsorptTower->Subscribe([this](Tower& tower) { OnAbsorptTower(tower); }));
+    _subscriptions.Add(
+        sources.SlugTowerOnAbsorptTower.Subscribe([this](Tower& tower) { OnAbsorptTower(tower); }));
 }
 
 void LevelSlot::OnDisable() {

@@ -50,12 +50,10 @@ void LevelTowersHolder::SetActive(bool active) {
     }
     _subscriptions.Add(_battle.Events.FightButtonOnFightClick.Subscribe([this] { OnFightButtonClick(); }));
     const BoardEventSources& sources = _board->Sources;
-    if (sources.UpgradesManagerOnAddExtraLevelSlot)
-        _subscriptions.Add(
-            sources.UpgradesManagerOnAddExtraLevelSlot->Subscribe([this] { OnOpenExtraTowerSlot(); }));
-    if (sources.BotUpgradesManagerOnAddExtraLevelSlot)
-        _subscriptions.Add(
-            sources.BotUpgradesManagerOnAddExtraLevelSlot->Subscribe([this] { OnOpenExtraBotTowerSlot(); }));
+    _subscriptions.Add(
+        sources.UpgradesManagerOnAddExtraLevelSlot.Subscribe([this] { OnOpenExtraTowerSlot(); }));
+    _subscriptions.Add(
+        sources.BotUpgradesManagerOnAddExtraLevelSlot.Subscribe([this] { OnOpenExtraBotTowerSlot(); }));
 }
 
 int LevelTowersHolder::IndexOf(const Tower& tower, bool isBotTower) const {

@@ -8,6 +8,7 @@
 // events must outlive it. It listens to its events only while active.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "engine/Time.h"
 #include "game/config/BattleEnums.h"
 
@@ -18,11 +19,11 @@ struct SaveData;
 
 struct GameModeTimerEvents {
     // The shop screen opened.
-    Engine::Event<>& ShopOnOpen;
+    Engine::Listenable<> ShopOnOpen;
     // The hero-upgrade screen was shown.
-    Engine::Event<>& HeroCanvasOnShow;
+    Engine::Listenable<> HeroCanvasOnShow;
     // LevelManager.OnStartWave.
-    Engine::Event<>& LevelManagerOnStartWave;
+    Engine::Listenable<> LevelManagerOnStartWave;
 };
 
 class GameModeTimerSystem {

@@ -9,6 +9,7 @@
 // Start() sets the level up, after the listeners of its events have subscribed.
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/Signal.h"
 #include "game/config/BattleEnums.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ class GlobalEventsManager;
 // The screen events the level manager reacts to.
 struct LevelManagerScreenEvents {
     // The hero-upgrade screen was hidden: the wave starts.
-    Engine::Event<>& HeroUpgradeOnHide;
+    Engine::Listenable<> HeroUpgradeOnHide;
 };
 
 struct LevelManagerLinks {

@@ -66,12 +66,11 @@ void SkillsSystem::SetActive(bool active) {
     _subscriptions.Add(_links.LevelManagerOnStartWave.Subscribe([this] { OnStartWave(); }));
     _subscriptions.Add(
         _links.LevelManagerOnFinishWave.Subscribe([this](bool status) { OnFinishWave(status); }));
-    if (_links.LevelManagerOnLevelFinished != nullptr)
-        _subscriptions.Add(_links.LevelManagerOnLevelFinished->Subscribe([this](GameOverType) {
-            StopReload();
-            ResetCooldowns();
-            OnUpdateSkillsState.Raise(_skillsDictionary);
-        }));
+    _subscriptions.Add(_links.LevelManagerOnLevelFinished.Subscribe([this](GameOverType) {
+        StopReload();
+        ResetCooldowns();
+        OnUpdateSkillsState.Raise(_skillsDictionary);
+    }));
     for (const SkillTowerEvents& tower : _links.SkillTowers) {
         _subscriptions.Add(tower.OnOpenSkill.Subscribe([this](SkillTypes type) { OpenSkill(type); }));
         _subscriptions.Add(tower.OnLostSkill.Subscribe([this](SkillTypes type) { LostSkill(type); }));

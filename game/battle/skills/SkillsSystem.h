@@ -10,6 +10,7 @@
 // it; it listens only while active, and the reload loop belongs to it.
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "game/battle/BattleContext.h"
 #include "game/battle/skills/SkillData.h"
 #include "game/config/BattleEnums.h"
@@ -35,10 +36,10 @@ struct SkillsSystemLinks {
     std::vector<const SkillSettingsSO*> Skills;
     const LevelTowersHolder& Board;
     const FightSystem& Fight;
-    Engine::Event<>& LevelManagerOnStartWave;
-    Engine::Event<bool>& LevelManagerOnFinishWave;
-    // The level's end; after it no wave is fought, so the reload stops. Null: not wired.
-    Engine::Event<GameOverType>* LevelManagerOnLevelFinished = nullptr;
+    Engine::Listenable<> LevelManagerOnStartWave;
+    Engine::Listenable<bool> LevelManagerOnFinishWave;
+    // The level's end; after it no wave is fought, so the reload stops.
+    Engine::Listenable<GameOverType> LevelManagerOnLevelFinished;
     // One entry per class of skill tower.
     std::vector<SkillTowerEvents> SkillTowers;
 };

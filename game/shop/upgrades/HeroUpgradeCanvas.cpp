@@ -41,13 +41,12 @@ void HeroUpgradeCanvas::SetActive(bool active) {
     }
     _subscriptions.Add(
         HeroUpgradeCardOnGet.Subscribe([this](HeroUpgradeCard& card) { GetCardUpgrade(card); }));
-    if (auto* e = _sources.TimerOnUpdateTimer)
-        _subscriptions.Add(
-            e->Subscribe([this](GameModeTypes type, float fraction) { OnUpdateTimer(type, fraction); }));
-    if (auto* e = _sources.TimerOnPassTimer)
-        _subscriptions.Add(e->Subscribe([this](GameModeTypes type) { OnPassTimer(type); }));
-    if (auto* e = _sources.LevelTowersHolderOnCompleteApplyStartWaveEfffects)
-        _subscriptions.Add(e->Subscribe([this] { Show(); }));
+    _subscriptions.Add(_sources.TimerOnUpdateTimer.Subscribe(
+        [this](GameModeTypes type, float fraction) { OnUpdateTimer(type, fraction); }));
+    _subscriptions.Add(
+        _sources.TimerOnPassTimer.Subscribe([this](GameModeTypes type) { OnPassTimer(type); }));
+    _subscriptions.Add(
+        _sources.LevelTowersHolderOnCompleteApplyStartWaveEfffects.Subscribe([this] { Show(); }));
 }
 
 int HeroUpgradeCanvas::ShownCardsCount() const {

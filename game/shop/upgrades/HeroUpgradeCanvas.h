@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scheduler.h"
+#include "engine/Signal.h"
 #include "engine/Time.h"
 #include "game/config/BattleEnums.h"
 #include "game/shop/upgrades/HeroUpgradeCard.h"
@@ -32,12 +33,13 @@ namespace Core {
 class CashManager;
 }
 
+// What the window listens to; every one is wired.
 struct HeroUpgradeCanvasEventSources {
     // LevelTowersHolder.OnCompleteApplyStartWaveEfffects.
-    Engine::Event<>* LevelTowersHolderOnCompleteApplyStartWaveEfffects = nullptr;
+    Engine::Listenable<> LevelTowersHolderOnCompleteApplyStartWaveEfffects;
     // The phase timer's OnUpdateTimer and OnPassTimer.
-    Engine::Event<GameModeTypes, float>* TimerOnUpdateTimer = nullptr;
-    Engine::Event<GameModeTypes>* TimerOnPassTimer = nullptr;
+    Engine::Listenable<GameModeTypes, float> TimerOnUpdateTimer;
+    Engine::Listenable<GameModeTypes> TimerOnPassTimer;
 };
 
 // One view of the owned-upgrades strip.
@@ -53,16 +55,15 @@ class HeroUpgradeCanvas {
 public:
     HeroUpgradeCanvas(Engine::Scheduler& scheduler, Engine::Time& time, Engine::Random& random,
                       const Engine::Logger& log, const UpgradesConfig& config, UpgradesManager& upgrades,
-                      Core::CashManager& cash, const SaveData& save,
-                      HeroUpgradeCanvasEventSources sources = {});
+                      Core::CashManager& cash, const SaveData& save, HeroUpgradeCanvasEventSources sources);
     ~HeroUpgradeCanvas();
     HeroUpgradeCanvas(const HeroUpgradeCanvas&) = delete;
     HeroUpgradeCanvas& operator=(const HeroUpgradeCanvas&) = delete;
 
     // A card was taken: (its level entry, its card key). The upgrades manager applies it.
-    Engine::Event<const Upgrade*, const std::string&> OnUpgrade;
+    Engine::Signal<HeroUpgradeCanvas, const Upgrade*, const std::string&> OnUpgrade;
     // The window has opened.
-    Engine::Event<> OnShow;
+    Engine::Signal<HeroUpgradeCanvas> OnShow;
     // The window starts closing.
     Engine::Event<> OnHide;
     // HeroUpgradeCard.OnGet, shared by the card views.

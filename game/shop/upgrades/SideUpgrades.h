@@ -5,6 +5,7 @@
 // BotUpgradesManager build on it; they differ only in how a card is chosen and where the treasury's
 // tokens go.
 #include "engine/Event.h"
+#include "engine/Signal.h"
 #include "game/battle/IUpgradeState.h"
 #include "game/shop/upgrades/Upgrade.h"
 
@@ -44,8 +45,8 @@ public:
     int ExtraTokensOnStartWave() const { return _extraTokensOnStartWave; }
     const std::map<std::string, int>& Upgrades() const { return _upgrades; }
 
-    Engine::Event<> OnNextAddTowersNeedToAddEpic;
-    Engine::Event<> OnAddExtraLevelSlot;
+    Engine::Signal<SideUpgrades> OnNextAddTowersNeedToAddEpic;
+    Engine::Signal<SideUpgrades> OnAddExtraLevelSlot;
 
 protected:
     // False for a kind this side does not know.

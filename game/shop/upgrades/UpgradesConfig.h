@@ -57,6 +57,11 @@ public:
     std::vector<std::unique_ptr<UpgradeCardSO>> CardStorage;
 };
 
+// The same window, animations and shop reroll with no card to offer, neither in the pool nor in the
+// tutorial: the window opens on the empty offer and closes at once, as when every card is taken. For
+// battles whose sides' upgrades are set by hand (the designers' sandbox, tests of the rules).
+std::unique_ptr<const UpgradesConfig> WithoutOffer(const UpgradesConfig& config);
+
 struct UpgradesConfigLoadResult {
     std::unique_ptr<const UpgradesConfig> Config;
     std::vector<std::string> Errors; // each "file: /json/path: problem"

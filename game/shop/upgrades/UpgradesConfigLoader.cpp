@@ -17,6 +17,14 @@ const UpgradeCardSO* UpgradesConfig::GetCard(std::string_view key) const {
     return nullptr;
 }
 
+std::unique_ptr<const UpgradesConfig> WithoutOffer(const UpgradesConfig& config) {
+    auto out = std::make_unique<UpgradesConfig>();
+    out->Animations = config.Animations;
+    out->Canvas = config.Canvas;
+    out->ShopReroll = config.ShopReroll;
+    return out;
+}
+
 namespace {
 
 using namespace ContentLoading;

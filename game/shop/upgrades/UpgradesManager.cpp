@@ -8,6 +8,10 @@
 namespace Game {
 
 UpgradesManager::UpgradesManager(const GlobalUpgradeCardsSO& globalUpgradesSettings, Core::CashManager& cash,
+                                 const Engine::Logger& log)
+    : SideUpgrades(false), _globalUpgradesSettings(globalUpgradesSettings), _cash(cash), _log(log) {}
+
+UpgradesManager::UpgradesManager(const GlobalUpgradeCardsSO& globalUpgradesSettings, Core::CashManager& cash,
                                  const Engine::Logger& log, UpgradesManagerEventSources sources)
     : SideUpgrades(false), _globalUpgradesSettings(globalUpgradesSettings), _cash(cash), _log(log),
       _sources(sources) {}
@@ -22,11 +26,11 @@ void UpgradesManager::SetActive(bool active) {
         _subscriptions.Clear();
         return;
     }
-    if (auto* e = _sources.HeroUpgradeCanvasOnUpgrade)
-        _subscriptions.Add(e->Subscribe(
-            [this](const Game::Upgrade* upgrade, const std::string& key) { Upgrade(upgrade, key); }));
-    if (auto* e = _sources.LevelManagerOnStartWave)
-        _subscriptions.Add(e->Subscribe([this] { OnStartWave(); }));
+    if (!_sources)
+        return;
+    _subscriptions.Add(_sources->HeroUpgradeCanvasOnUpgrade.Subscribe(
+        [this](const Game::Upgrade* upgrade, const std::string& key) { Upgrade(upgrade, key); }));
+    _subscriptions.Add(_sources->LevelManagerOnStartWave.Subscribe([this] { OnStartWave(); }));
 }
 
 bool UpgradesManager::HasPlayerTowerOfType(const TowerSettingsSO& tower) const {

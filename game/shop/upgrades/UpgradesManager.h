@@ -9,10 +9,12 @@
 // choice window's OnUpgrade and the level's OnStartWave only while active. Nothing of it is saved.
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/Signal.h"
 #include "game/shop/upgrades/SideUpgrades.h"
 #include "game/shop/upgrades/UpgradeCardSO.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,21 @@ namespace Core {
 class CashManager;
 }
 
+// What the manager listens to; both are wired.
 struct UpgradesManagerEventSources {
     // HeroUpgradeCanvas.OnUpgrade.
-    Engine::Event<const Upgrade*, const std::string&>* HeroUpgradeCanvasOnUpgrade = nullptr;
+    Engine::Listenable<const Upgrade*, const std::string&> HeroUpgradeCanvasOnUpgrade;
     // LevelManager.OnStartWave.
-    Engine::Event<>* LevelManagerOnStartWave = nullptr;
+    Engine::Listenable<> LevelManagerOnStartWave;
 };
 
 class UpgradesManager final : public SideUpgrades {
 public:
+    // Without sources it listens to nothing until SetSources wires it.
     UpgradesManager(const GlobalUpgradeCardsSO& globalUpgradesSettings, Core::CashManager& cash,
-                    const Engine::Logger& log, UpgradesManagerEventSources sources = {});
+                    const Engine::Logger& log);
+    UpgradesManager(const GlobalUpgradeCardsSO& globalUpgradesSettings, Core::CashManager& cash,
+                    const Engine::Logger& log, UpgradesManagerEventSources sources);
     ~UpgradesManager() override;
     UpgradesManager(const UpgradesManager&) = delete;
     UpgradesManager& operator=(const UpgradesManager&) = delete;
@@ -53,7 +59,7 @@ public:
 
     const GlobalUpgradeCardsSO& GlobalUpgradesSettings() const { return _globalUpgradesSettings; }
 
-    Engine::Event<> OnUseFreeCard;
+    Engine::Signal<UpgradesManager> OnUseFreeCard;
 
 private:
     bool HasPlayerTowerOfType(const TowerSettingsSO& tower) const;
@@ -61,7 +67,7 @@ private:
     const GlobalUpgradeCardsSO& _globalUpgradesSettings;
     Core::CashManager& _cash;
     const Engine::Logger& _log;
-    UpgradesManagerEventSources _sources;
+    std::optional<UpgradesManagerEventSources> _sources;
 
     bool _isActive = false;
     Engine::SubscriptionSet _subscriptions;

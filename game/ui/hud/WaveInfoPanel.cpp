@@ -7,8 +7,9 @@
 
 namespace Game::UI {
 
-WaveInfoPanel::WaveInfoPanel(Engine::UIElement& parent, Engine::TweenRunner& tweens, Engine::Event<>& onShow,
-                             std::function<WaveBanner()> read, float showDuration)
+WaveInfoPanel::WaveInfoPanel(Engine::UIElement& parent, Engine::TweenRunner& tweens,
+                             Engine::Listenable<> onShow, std::function<WaveBanner()> read,
+                             float showDuration)
     : _tweens(tweens), _canvasGroup(&parent.Add<Engine::UIImage>("WaveInfoPanel")),
       _showDuration(showDuration), _read(std::move(read)) {
     auto& back = static_cast<Engine::UIImage&>(*_canvasGroup);

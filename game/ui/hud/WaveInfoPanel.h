@@ -3,6 +3,7 @@
 // and "Wave {0}/{1}": it fades in, stays _showDuration seconds and fades out, on real time. The
 // battle HUD owns it; the trigger event and the tween runner must outlive it.
 #include "engine/Event.h"
+#include "engine/Signal.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIText.h"
 
@@ -23,7 +24,7 @@ public:
 
     // `onShow` is the hero-upgrade screen's hide (the start of a wave); `read` tells the level's state
     // at that moment.
-    WaveInfoPanel(Engine::UIElement& parent, Engine::TweenRunner& tweens, Engine::Event<>& onShow,
+    WaveInfoPanel(Engine::UIElement& parent, Engine::TweenRunner& tweens, Engine::Listenable<> onShow,
                   std::function<WaveBanner()> read, float showDuration = 1.0f);
 
     void Show(const WaveBanner& banner);

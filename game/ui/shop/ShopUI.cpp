@@ -91,6 +91,9 @@ void ShopUI::SetActive(bool active) {
     _subscriptions.Add(_deps.FightButtonOnFightClick.Subscribe([this] { HideShop(); }));
     _subscriptions.Add(
         _deps.Board.Events().LevelSlotOnSellItem.Subscribe([this](const Item& item) { OnSellItem(item); }));
+    // Whatever set the tower up (a drop, a merge, a scripted board), the fight button follows the row.
+    _subscriptions.Add(_deps.Board.Events().LevelSlotOnSetupComplete.Subscribe(
+        [this](const Item&) { RaiseReadyToFight(); }));
     if (s.LevelManagerOnStartWave)
         _subscriptions.Add(s.LevelManagerOnStartWave->Subscribe([this] { HideShop(); }));
     if (s.LevelManagerOnFinishWave)

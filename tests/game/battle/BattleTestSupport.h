@@ -36,6 +36,44 @@ struct TokenCounter final : ITokenSink {
     }
 };
 
+// One side's upgrade state set directly, for combatant tests that run without a battle's upgrade
+// managers.
+class UpgradeState final : public IUpgradeState {
+public:
+    float TemporaryBonus() const override { return _extraTemporaryBonus; }
+    float DecreaseEnemyStatsCoefficient() const override { return _decreaseEnemyStatsCoefficient; }
+    float PoisonCoefficient() const override { return _poisonCoefficient; }
+    float ExplosionCoefficient() const override { return _explosionCoefficient; }
+    float DeathCoefficient() const override { return _extraDeathCoefficient; }
+    float ExpCoefficient() const override { return _extraExperience; }
+    int ExtraMaxLevel() const override { return _extraMaxLevel; }
+    Engine::Event<>& OnAddExtraTowerLevel() override { return _onAddExtraTowerLevel; }
+
+    void SetTemporaryBonus(float v) { _extraTemporaryBonus = v; }
+    void SetDecreaseEnemyStatsCoefficient(float v) { _decreaseEnemyStatsCoefficient = v; }
+    void SetPoisonCoefficient(float v) { _poisonCoefficient = v; }
+    void SetExplosionCoefficient(float v) { _explosionCoefficient = v; }
+    void SetDeathCoefficient(float v) { _extraDeathCoefficient = v; }
+    void SetExpCoefficient(float v) { _extraExperience = v; }
+    void SetExtraMaxLevel(int v) { _extraMaxLevel = v; }
+
+    // Lifts the level cap by one step and tells the towers.
+    void AddExtraTowerLevel() {
+        _extraMaxLevel -= 1;
+        _onAddExtraTowerLevel.Raise();
+    }
+
+private:
+    float _extraTemporaryBonus = 1.0f;
+    float _decreaseEnemyStatsCoefficient = 1.0f;
+    float _poisonCoefficient = 1.0f;
+    float _explosionCoefficient = 1.0f;
+    float _extraDeathCoefficient = 1.0f;
+    float _extraExperience = 1.0f;
+    int _extraMaxLevel = 1;
+    Engine::Event<> _onAddExtraTowerLevel;
+};
+
 // One battle's worth of context; not copyable, keep it in place (a fixture member or a local).
 struct TestBattle {
     Engine::Time Time;

@@ -11,6 +11,7 @@ namespace {
 
 using Testing::TestBattle;
 using Testing::TestCharacter;
+using Testing::UpgradeState;
 
 // A tower type that records the skill uses it hears.
 class ListeningTower final : public Tower {

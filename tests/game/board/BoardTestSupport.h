@@ -80,8 +80,7 @@ struct ForeignEvents {
     Engine::Event<> BotAddExtraLevelSlot;
 
     BoardEventSources Sources() {
-        return {&StartWave,    &FinishWave,        &HideHighlight,
-                &AbsorptTower, &AddExtraLevelSlot, &BotAddExtraLevelSlot};
+        return {StartWave, FinishWave, HideHighlight, AbsorptTower, AddExtraLevelSlot, BotAddExtraLevelSlot};
     }
 };
 

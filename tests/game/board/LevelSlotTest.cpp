@@ -202,10 +202,12 @@ TEST_F(LevelSlotFixture, AFailedTowerCreationLeavesTheSlotFree) {
     GlobalGameSettingsSO settings;
     LevelTowersHolder holder(
         empty.battle.Context, empty.layout, empty.royal->Config,
-        BoardDependencies{settings, nullptr, [](const BattleContext& context, const TowerSettingsSO& config) {
+        BoardDependencies{settings, nullptr,
+                          [](const BattleContext& context, const TowerSettingsSO& config) {
                               return config.Type == TowerTypes::RoyalTower ? CreateBaseTower(context, config)
                                                                            : nullptr;
-                          }});
+                          },
+                          empty.events.Sources()});
     LevelSlot& slot = *holder.GetSlotByIndex(0);
     EXPECT_FALSE(slot.TryToSetupItem(Item(empty.battle.Context, chest->Config, false), false));
     EXPECT_TRUE(slot.IsFree());

@@ -35,7 +35,7 @@ struct BotWorld {
             Lines.push_back(std::regex_search(text, m, prefix) ? "Бот: " + m.suffix().str() : text);
         });
         BoardEventSources sources = foreign.Sources();
-        sources.BotUpgradesManagerOnAddExtraLevelSlot = &upgrades.OnAddExtraLevelSlot;
+        sources.BotUpgradesManagerOnAddExtraLevelSlot = upgrades.OnAddExtraLevelSlot;
         board = std::make_unique<LevelTowersHolder>(context, MakeBoardLayout(6, 6), royal->Config,
                                                     BoardDependencies{config.GlobalSettings,
                                                                       [](const Core::Cost&) { return true; },
@@ -78,7 +78,7 @@ struct BotWorld {
                                                 battle.Save,
                                                 *board,
                                                 [this] { return playerTokens; },
-                                                {&levelOnFinishWave, &heroUpgradeOnHide}});
+                                                {levelOnFinishWave, heroUpgradeOnHide}});
         bot.SetActive(true);
     }
     BotInventory& Inventory() { return *bot.Inventory(); }
@@ -108,7 +108,7 @@ struct BotWorld {
     Engine::Event<bool> levelOnFinishWave;
     BotSystem bot;
     BotUpgradesManager& upgrades = bot.CreateUpgradesManager(BotUpgradesManagerLinks{
-        battle.Time, battle.Random, battle.Log, pool, preferred, {&heroUpgradeOnShow, &levelOnStartWave}});
+        battle.Time, battle.Random, battle.Log, pool, preferred, {heroUpgradeOnShow, levelOnStartWave}});
     BattleContext context{battle.Time,
                           battle.Scheduler,
                           battle.Log,

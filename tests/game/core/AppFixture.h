@@ -52,14 +52,9 @@ protected:
         s.Leagues = Content().Leagues;
         // The battle scene's battle on the screen models, as the window builds it.
         s.MakeBattle = [](Game::Core::App& context) {
-            Game::BattleSetup b{*Content().Config,        *Content().Layout, context.Save().Data(),
-                                context.Cash(),           context.Events,    context.Logger(),
-                                context.Random.NextUInt()};
-            b.Screens = Game::BattleScreens::Models;
-            b.Upgrades = Content().Upgrades.get();
-            b.BotSettings = Content().Bot.get();
-            b.Camera = &*Content().Camera;
-            return std::make_unique<Game::Battle>(b);
+            return std::make_unique<Game::Battle>(
+                Game::BattleSetup::Of(Content(), context.Save().Data(), context.Cash(), context.Events,
+                                      context.Logger(), context.Random.NextUInt()));
         };
         s.SplashSeconds = splash;
         s.Version = "1.2.0";

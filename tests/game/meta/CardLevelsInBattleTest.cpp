@@ -66,12 +66,7 @@ TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) 
     SaveData save = Reloaded(menu);
     Core::CashManager cash(save, config.CurrenciesSettings, Engine::NullLogger());
     Core::GlobalEventsManager global;
-    BattleSetup setup{config, *content.Layout, save, cash, global, Engine::NullLogger(), 5};
-    setup.Screens = BattleScreens::Models;
-    setup.Upgrades = content.Upgrades.get();
-    setup.BotSettings = content.Bot.get();
-    setup.Camera = &*content.Camera;
-    Battle battle(setup);
+    Battle battle(BattleSetup::Of(content, save, cash, global, Engine::NullLogger(), 5));
     battle.Start();
     // The bot copies the player's deck shortly after the start.
     ASSERT_TRUE(battle.RunUntil([&] { return save.BotTowerCards.contains("ladder"); }, 120 * 5));

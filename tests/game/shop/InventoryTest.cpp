@@ -61,7 +61,7 @@ protected:
     Inventory& Build() {
         inventory = std::make_unique<Inventory>(
             battle.Context, config, battle.Save, [this] { return rareLuck; },
-            InventoryEventSources{&clearSlot, &placeSlot, &reroll, &finishWave, &nextEpic, &hideCanvas});
+            InventoryEventSources{clearSlot, placeSlot, reroll, finishWave, nextEpic, hideCanvas});
         inventory->SetActive(true);
         subscription = inventory->OnAddItem.Subscribe([this](const Item& item) {
             added.push_back({item.Config->TowerKey(), item.Config->Rarity, item.Level, item.Exp,

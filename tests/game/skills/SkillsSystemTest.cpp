@@ -229,7 +229,7 @@ TEST_F(SkillsSystemTest, FiringATypeTheBattleLacksDoesNothing) {
                                                                *bench.Fight,
                                                                bench.Foreign.StartWave,
                                                                bench.Foreign.FinishWave,
-                                                               nullptr,
+                                                               bench.LevelFinished,
                                                                {}});
     int uses = 0;
     auto watch = empty.OnUseSkill.Subscribe([&](SkillTypes) { ++uses; });

@@ -77,7 +77,7 @@ struct SkillsBench {
             records.push_back(skill);
         Skills = std::make_unique<SkillsSystem>(
             Battle.Context, SkillsSystemLinks{records, *Board, *Fight, Foreign.StartWave, Foreign.FinishWave,
-                                              &LevelFinished, SkillTowerEventsOf(Roster)});
+                                              LevelFinished, SkillTowerEventsOf(Roster)});
         return *Skills;
     }
 
@@ -119,7 +119,7 @@ struct SkillsBench {
     // The board listens to the level's wave events and to the roster's absorption.
     BoardEventSources Sources() {
         BoardEventSources sources = Foreign.Sources();
-        sources.SlugTowerOnAbsorptTower = &Roster.SlugTowerOnAbsorptTower;
+        sources.SlugTowerOnAbsorptTower = Roster.SlugTowerOnAbsorptTower;
         return sources;
     }
 

@@ -54,7 +54,7 @@ struct RosterBoard {
     explicit RosterBoard(BoardLayout boardLayout = MakeBoardLayout(5, 5)) : layout(std::move(boardLayout)) {
         royal->Config.Name = "Royal";
         BoardEventSources sources = events.Sources();
-        sources.SlugTowerOnAbsorptTower = &rosterEvents.SlugTowerOnAbsorptTower;
+        sources.SlugTowerOnAbsorptTower = rosterEvents.SlugTowerOnAbsorptTower;
         holder = std::make_unique<LevelTowersHolder>(battle.Context, layout, royal->Config,
                                                      BoardDependencies{gameSettings,
                                                                        [](const Core::Cost&) { return true; },

@@ -30,7 +30,7 @@ protected:
         canvas = std::make_unique<HeroUpgradeCanvas>(
             world.board.battle.Scheduler, world.board.battle.Time, world.board.battle.Random,
             world.board.battle.Log, world.config, world.upgrades, world.cash, world.board.battle.Save,
-            HeroUpgradeCanvasEventSources{&effectsDone, &updateTimer, &passTimer});
+            HeroUpgradeCanvasEventSources{effectsDone, updateTimer, passTimer});
         canvas->SetActive(true);
         subs.Add(canvas->OnUpgrade.Subscribe(
             [this](const Upgrade*, const std::string& key) { taken.push_back(key); }));

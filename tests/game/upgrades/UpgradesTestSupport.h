@@ -58,7 +58,7 @@ struct UpgradesWorld {
     Engine::Event<> startWave;
     // A choice window's OnUpgrade relayed into onUpgrade.
     Engine::Subscription onUpgradeRelay;
-    UpgradesManager upgrades{config.HeroUpgradeCards, cash, board.battle.Log, {&onUpgrade, &startWave}};
+    UpgradesManager upgrades{config.HeroUpgradeCards, cash, board.battle.Log, {onUpgrade, startWave}};
 };
 
 } // namespace Game::Testing

@@ -11,6 +11,7 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/ui/shop/ItemInfoPanel.h"
 #include "game/ui/shop/ShopUI.h"
+#include "tests/support/ShippedContent.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST_F(FirstRoundHints, DragThenFightThenTakeAnUpgradeThenNothing) {
     B.Shop->InfoPanel().Hide();
     EXPECT_EQ(Hint.Kind(), HintKind::PressFight);
 
-    ASSERT_TRUE(B.PressFight());
+    ASSERT_TRUE(TestSupport::PressFight(B));
     EXPECT_EQ(Hint.Kind(), HintKind::None) << "the start-wave effects run";
     ASSERT_TRUE(RunUntil([&] { return B.HeroUpgrades->IsPopupShown(); }));
     EXPECT_EQ(Hint.Text(), "Tap a card to take it");

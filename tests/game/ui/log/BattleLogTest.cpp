@@ -9,6 +9,7 @@
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "game/ui/shop/ShopUI.h"
+#include "tests/support/ShippedContent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -65,17 +66,23 @@ protected:
         ASSERT_TRUE(loaded.Content) << loaded.Errors.front();
         Match = std::move(loaded.Content);
         Config = Match->Config.get();
-        // The window's battles are past the tutorial.
-        Save.TutorialCompleted = models;
+        // Past the tutorial, as the window's battles are: an empty board fights when the shop's time
+        // runs out.
+        Save.TutorialCompleted = true;
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattleSetup setup{*Config, *Match->Layout, Save, *Cash, Global, Engine::NullLogger(), 3};
+        // Without the models' opponent and upgrade offer, no upgrade changes the numbers the lines tell.
+        BattleSetup setup = models ? BattleSetup::Of(*Match, Save, *Cash, Global, Engine::NullLogger(), 3)
+                                   : BattleSetup{*Config,
+                                                 *Match->Layout,
+                                                 TestSupport::ShippedUpgradesWithoutOffer(),
+                                                 TestSupport::ShippedBotWithoutOffer(),
+                                                 *Match->Camera,
+                                                 Save,
+                                                 *Cash,
+                                                 Global,
+                                                 Engine::NullLogger(),
+                                                 3};
         setup.BotEnabled = models;
-        if (models) {
-            setup.Screens = BattleScreens::Models;
-            setup.Upgrades = Match->Upgrades.get();
-            setup.BotSettings = Match->Bot.get();
-            setup.Camera = &*Match->Camera;
-        }
         BattlePtr = std::make_unique<Battle>(setup);
         Log = std::make_unique<UI::BattleLog>(*BattlePtr);
         BattlePtr->Start();
@@ -96,7 +103,7 @@ protected:
     // Presses Fight and runs until the shop is back or the level ended.
     void PlayRound() {
         Battle& b = *BattlePtr;
-        ASSERT_TRUE(b.PressFight());
+        ASSERT_TRUE(TestSupport::StartFight(b));
         ASSERT_TRUE(b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 300));
     }
 
@@ -326,7 +333,7 @@ TEST_P(SkillLines, ASkillAndWhatItDidFollowEachOther) {
     for (const TowerSpec& t : c.Towers)
         Place(t);
     Battle& b = *BattlePtr;
-    ASSERT_TRUE(b.PressFight());
+    ASSERT_TRUE(TestSupport::PressFight(b));
     ASSERT_TRUE(b.RunUntil([&] { return b.Phase() == BattlePhase::Fight; }, 120L * 30));
     b.RunUntil([] { return false; }, 120);
     ASSERT_TRUE(b.Skills->OnSkillButtonClick(c.Skill));
@@ -355,7 +362,7 @@ TEST_F(LogBattle, TheNextFightClearsTheLastWave) {
     ASSERT_TRUE(InOrder(Texts(), {"Wave 1 starts: 1 enemy", "Wave 1 won: 3 lives left"})) << Joined(Texts());
 
     // Still there in the shop, gone once the next round starts.
-    ASSERT_TRUE(BattlePtr->PressFight());
+    ASSERT_TRUE(TestSupport::PressFight(*BattlePtr));
     EXPECT_TRUE(Log->Lines().empty());
     EXPECT_FALSE(Log->Summary().Finished);
     Battle& b = *BattlePtr;
@@ -424,7 +431,7 @@ TEST(BattleLogWatching, ChangesNothingInTheBattle) {
         SaveData save;
         Core::GlobalEventsManager global;
         Core::CashManager cash(save, loaded.Config->CurrenciesSettings, Engine::NullLogger());
-        Battle b(BattleSetup{*loaded.Config, *layout.Layout, save, cash, global, Engine::NullLogger(), 11});
+        Battle b(TestSupport::ShippedBattleSetup(*loaded.Config, save, cash, global, 11));
         std::unique_ptr<UI::BattleLog> log = withLog ? std::make_unique<UI::BattleLog>(b) : nullptr;
         b.Start();
         for (bool bot : {false, true}) {
@@ -436,7 +443,7 @@ TEST(BattleLogWatching, ChangesNothingInTheBattle) {
             b.Board->GetActualTowers(bot)[0]->TryToSetupItem(chest, bot);
         }
         for (int round = 0; round < 3 && !b.IsGameOver(); ++round) {
-            b.PressFight();
+            TestSupport::PressFight(b);
             b.RunUntil([&] { return b.IsGameOver() || b.Phase() == BattlePhase::Shop; }, 120L * 300);
         }
         Outcome o{save.WaveIndex, cash.GetAmountInGame(Core::Currencies::Tokens), {}};

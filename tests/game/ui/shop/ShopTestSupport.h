@@ -28,8 +28,8 @@ struct ShopScreenTest : ::testing::Test {
     void Build(float tokens = 20.0f, UI::ShopScreenLayout screen = {}) {
         Save.TutorialCompleted = true;
         Cash = std::make_unique<Core::CashManager>(Save, Config->CurrenciesSettings, Engine::NullLogger());
-        BattleSetup setup{*Config, *Layout, Save, *Cash, Global, Engine::NullLogger(), 7, 120.0f, false};
-        setup.Camera = &TestSupport::ShippedCamera();
+        BattleSetup setup = TestSupport::ShippedBattleSetup(*Config, Save, *Cash, Global, 7);
+        setup.BotEnabled = false;
         B = std::make_unique<Battle>(setup);
         Upgrades = std::make_unique<UpgradesManager>(Pool, *Cash, Engine::NullLogger());
         Upgrades->SetBoard(B->Board.get());
@@ -66,6 +66,9 @@ struct ShopScreenTest : ::testing::Test {
             PlacedBack.push_back({item.Config->Type, index});
         }));
         subs.Add(B->Events.FightButtonOnFightClick.Subscribe([this] { ++FightClicks; }));
+        // The battle's own shop screen steps aside (never started, its fight button hidden from the
+        // shop timer): only the screen under test takes part.
+        B->Shop->GetFightButton().Hide();
         B->Level->Start();
         Shop->Start();
         SetTokens(tokens);

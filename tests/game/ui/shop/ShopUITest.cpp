@@ -324,6 +324,17 @@ TEST_F(ShopScreenTest, TheFightButtonIsReadyOnlyWithATowerAndItsClickHidesTheSho
     EXPECT_FALSE(Shop->IsShown());
 }
 
+// A tower set up on the row without a drag (a scripted board, the designers' sandbox) readies the
+// button too, so the fight action takes it.
+TEST_F(ShopScreenTest, TheFightButtonFollowsTheRowWhateverSetTheTowerUp) {
+    Build(20.0f);
+    ASSERT_FALSE(Shop->GetFightButton().TakesInput());
+    Item item(B->Context, *Config->GetTowerOfType(TowerTypes::Ladder), false);
+    ASSERT_TRUE(BoardSlot(2).TryToSetupItem(item, false));
+    EXPECT_TRUE(Shop->GetFightButton().TakesInput());
+    EXPECT_EQ(CheckAction(PlayerAction::Fight(), {.Shop = Shop.get()}), ActionRefusal::None);
+}
+
 TEST_F(ShopScreenTest, TheShopTimeRunningOutClicksFightFirstThenDropsTheDraggedCard) {
     Build(20.0f);
     Offer(TowerTypes::Chest);
@@ -409,8 +420,9 @@ struct ShopWithStock : ShopScreenTest {
         Build(tokens);
         Stock = std::make_unique<Inventory>(
             B->Context, *Config, Save, [] { return false; },
-            InventoryEventSources{&Shop->OnClearInventorySlot, &Shop->OnPlaceInInventory, &Shop->OnReroll,
-                                  nullptr, nullptr, nullptr});
+            InventoryEventSources{Shop->OnClearInventorySlot, Shop->OnPlaceInInventory, Shop->OnReroll,
+                                  B->LevelOnFinishWave, Upgrades->OnNextAddTowersNeedToAddEpic,
+                                  B->HeroUpgradeOnHide});
         Stock->SetActive(true);
         subs.Add(Stock->OnAddItem.Subscribe([this](const Item& item) { InventoryOnAddItem.Raise(item); }));
     }

@@ -9,6 +9,7 @@
 #include "game/meta/SaveData.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/UpgradesManager.h"
+#include "tests/support/ShippedContent.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,12 +37,7 @@ protected:
         ASSERT_TRUE(content);
         save.TutorialCompleted = true;
         cash = std::make_unique<Core::CashManager>(save, content->Config->CurrenciesSettings, log);
-        BattleSetup setup{*content->Config, *content->Layout, save, *cash, global, log, 5};
-        setup.Screens = BattleScreens::Models;
-        setup.Upgrades = content->Upgrades.get();
-        setup.BotSettings = content->Bot.get();
-        setup.Camera = &*content->Camera;
-        battle = std::make_unique<Battle>(setup);
+        battle = std::make_unique<Battle>(BattleSetup::Of(*content, save, *cash, global, log, 5));
         window = std::make_unique<HeroUpgradeWindow>(*battle->HeroUpgrades, battle->Driver,
                                                      content->Upgrades->Animations);
         battle->Start();
@@ -54,10 +50,13 @@ protected:
         for (int i = 0; i < Frames(seconds); ++i)
             battle->StepFrame();
     }
-    // The shop, the fight button, the start-wave effects, then the window up and taking taps.
+    // The shop (its first card onto the board, as the fight button wants a tower), the fight button,
+    // the start-wave effects, then the window up and taking taps.
     void OpenWindow() {
         Run(0.5f);
-        ASSERT_TRUE(battle->PressFight());
+        ASSERT_EQ(ExecuteAction(PlayerAction::PlaceCard(0, 0), PlayerActionTargets::Of(*battle)),
+                  ActionRefusal::None);
+        ASSERT_TRUE(TestSupport::PressFight(*battle));
         ASSERT_TRUE(
             battle->RunUntil([&] { return window->IsShown() && !Model().IsInputBlocked(); }, 120 * 30));
         ASSERT_EQ(window->Cards().size(), 3u);
