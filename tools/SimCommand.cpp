@@ -2,8 +2,8 @@
 #include "game/match/Replay.h"
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
-#include "tools/report/SimReport.h"
 #include "tools/SaveCommands.h"
+#include "tools/report/SimReport.h"
 #include "tools/sim/Sim.h"
 
 #include <cstdio>
@@ -79,8 +79,8 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
             return 2;
         const CollectionLevels c = CardLevelsOf(*base.StartSave);
         base.Collection = args.SaveFile + " (" + std::to_string(c.Cards) + " cards, lvl. " +
-                             std::to_string(c.Min) + "-" + std::to_string(c.Max) + ", average " +
-                             FormatOneDecimal(c.Average) + ")";
+                          std::to_string(c.Min) + "-" + std::to_string(c.Max) + ", average " +
+                          FormatOneDecimal(c.Average) + ")";
     } else if (args.CardLevel > 0) {
         base.StartSave = SaveWithEveryCardAt(*loaded.Content, args.CardLevel - 1);
         base.Collection = "every card at lvl. " + std::to_string(args.CardLevel);

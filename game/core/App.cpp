@@ -8,9 +8,9 @@
 #include "game/core/Scenes.h"
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
-#include "game/meta/MatchHistory.h"
 #include "game/core/audio/AudioManager.h"
 #include "game/core/audio/VibrationsManager.h"
+#include "game/meta/MatchHistory.h"
 #include "game/shop/CashManager.h"
 
 #include <cassert>

@@ -41,7 +41,8 @@ class Season {
 public:
     Season(const Game::MatchContent& content, const SeasonOptions& options, const Engine::Logger& log)
         : _content(content), _options(options), _log(log), _random(options.Seed * 0x2545F4914F6CDD1Dull + 7),
-          _users(content.Users ? content.Users : std::make_shared<const Game::Social::UsersContent>()), _now(options.Start), _save(options.Start) {
+          _users(content.Users ? content.Users : std::make_shared<const Game::Social::UsersContent>()),
+          _now(options.Start), _save(options.Start) {
         Bind();
         // The application's start-up: the users, the profile and the first season.
         Game::Social::SetupLeaderboard(_save, _users->Users, _random, _now);

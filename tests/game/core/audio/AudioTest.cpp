@@ -272,8 +272,8 @@ TEST_F(AudioTest, TheBattlesEventsPlayTheirSounds) {
         {"explosion", [](Battle& b) { b.Events.SkillsSystemOnUseSkill.Raise(SkillTypes::Explosion); },
          "skill_explosion"},
         {"wave", [](Battle& b) { b.LevelOnStartWave.Raise(); }, "wave_start"},
-        {"upgrade window", [](Battle& b) { b.HeroUpgradeOnShow.Raise(); }, "upgrade_open"},
-        {"upgrade taken", [](Battle& b) { b.HeroUpgrades->OnUpgrade.Raise(nullptr, ""); }, "upgrade_pick"},
+        // The upgrade window's own signals are raised only by the window: the whole battle below
+        // plays them.
         {"reroll", [](Battle& b) { b.Shop->OnReroll.Raise(); }, "reroll"},
         {"placed", [&](Battle& b) { b.Board->Events().LevelSlotOnSetupComplete.Raise(playerItem); }, "place"},
         {"sold", [&](Battle& b) { b.Board->Events().LevelSlotOnSellItem.Raise(playerItem); }, "sell"},
