@@ -21,24 +21,7 @@ Rgba ToRgba(const Engine::Color& c, float alpha) {
 
 namespace {
 
-// An image whose sprite is "tower:" and a tower type's name shows that tower's figure, standing in
-// the image's box (a card's picture on a screen model, which knows no drawing).
-bool DrawTowerSprite(Renderer& r, const Engine::UIImage& image, const Engine::Rect& rect, float alpha) {
-    constexpr std::string_view prefix = "tower:";
-    if (!image.Sprite.starts_with(prefix))
-        return false;
-    if (const auto type =
-            Game::TowerTypesTable.FromName(std::string_view(image.Sprite).substr(prefix.size()))) {
-        const float unit = rect.Height() / (TowerHeight(*type) * 1.15f);
-        ShapePen pen(r, {rect.Center().X, rect.Min.Y + rect.Height() * 0.05f}, unit, 0.0f, alpha);
-        DrawTower(pen, *type, PlayerSide, false, false);
-    }
-    return true;
-}
-
 void DrawImage(Renderer& r, const Engine::UIImage& image, const Engine::Rect& rect, float alpha) {
-    if (DrawTowerSprite(r, image, rect, alpha))
-        return;
     // The draw list's alpha already holds the tint's own alpha.
     const Rgba tint = ToRgba({image.Tint.R, image.Tint.G, image.Tint.B, 1.0f}, alpha);
     if (image.Fill == Engine::FillMethod::Radial360 && image.FillAmount() < 1.0f) {

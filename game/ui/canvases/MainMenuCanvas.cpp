@@ -7,6 +7,7 @@
 #include "game/core/SceneSystem.h"
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
+#include "game/core/audio/AudioManager.h"
 #include "game/meta/PlayerXpManager.h"
 #include "game/meta/SaveData.h"
 #include "game/ui/menu/PlayerDataPanel.h"
@@ -277,8 +278,11 @@ void MainMenuCanvas::Build(MainMenuSetup setup) {
     _bottomBar->SetMainState(BarButton(MenuButton::Battle));
     _bottomBar->SetItemsCollectionButton(BarButton(MenuButton::Collection));
 
-    if (_setup.PlayerLevels)
+    if (_setup.PlayerLevels) {
         _xp = std::make_unique<PlayerXpManager>(*_setup.PlayerLevels, app.Cash());
+        if (auto* audio = Audio::AudioManager::Instance(app.World))
+            _wires.Add(audio->VoicePlayerLevelUps(*_xp));
+    }
     _playerDataPanel = std::make_unique<PlayerDataPanel>(*_overlay, app, _popups, app.Users(), _xp.get());
 
     auto& profile = AddPopup<PlayerProfilePopup>(object, _popups, app.Users(), app.OnTextInput);

@@ -123,8 +123,8 @@ void CardLootPanel::Initialize(const CardDrop& drop, Parts parts, Color backgrou
     _parts = parts;
     const TowerSettingsSO* tower = drop.Card ? drop.Card->Tower : nullptr;
     _name->SetText(tower ? tower->Name : drop.Card ? drop.Card->CardKey() : "");
-    // The app draws the tower's figure for this sprite.
-    _icon->Sprite = tower ? "tower:" + std::string(TowerTypesTable.Name(tower->Type)) : "";
+    // The tower's icon name: the app draws the tower's figure for it, as on the collection's tiles.
+    _icon->Sprite = tower ? tower->Icon : "";
     _icon->SetActive(tower != nullptr);
     _amount->SetText("+" + std::to_string(drop.Amount) + (drop.Amount == 1 ? " part" : " parts"));
     _new->SetActive(drop.IsNew);

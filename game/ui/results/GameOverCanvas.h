@@ -35,7 +35,7 @@ public:
 
     Engine::UIElement& Root() const { return *_root; }
     Engine::UIText& Name() const { return *_name; }
-    // Its sprite names the tower: "tower:" and the tower type.
+    // Its sprite is the tower's icon name.
     Engine::UIImage& Icon() const { return *_icon; }
     Engine::UIText& Amount() const { return *_amount; }
     Engine::UIText& NewBadge() const { return *_new; }

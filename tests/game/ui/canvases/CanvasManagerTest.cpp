@@ -401,8 +401,7 @@ TEST_F(GameCanvasTest, GameOverShowsWhatTheMatchPaysAndContinuePaysItOnceIntoThe
         EXPECT_TRUE(card.Root().IsActiveInHierarchy());
         EXPECT_EQ(card.Amount().Text(), "+" + std::to_string(reward->Cards[0].Amount) + " parts");
         EXPECT_EQ(card.Name().Text(), reward->Cards[0].Card->Tower->Name);
-        EXPECT_EQ(card.Icon().Sprite,
-                  "tower:" + std::string(TowerTypesTable.Name(reward->Cards[0].Card->Tower->Type)));
+        EXPECT_EQ(card.Icon().Sprite, reward->Cards[0].Card->Tower->Icon);
         EXPECT_EQ(card.NewBadge().IsActiveSelf(), reward->Cards[0].IsNew);
         EXPECT_EQ(card.PartsText().Text(),
                   std::to_string(card.Shown().After) + " / " + std::to_string(card.Shown().Required));
