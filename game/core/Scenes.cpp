@@ -138,11 +138,12 @@ void AddMenuScreens(App& app, UI::MainMenuSetup& menu) {
         menu.Screens.push_back({UI::MenuButton::Rating, [&app](Engine::GameObject& m) -> UICanvasController& {
                                     return UI::BuildRatingCanvas(m, {app.Leagues(), &app.Users()});
                                 }});
-        // One component gives both faces; whichever the menu asks for first builds it on the menu.
+        // One component gives both faces; whichever the menu asks for first builds it in the menu's
+        // scene, at its top level: its popups are canvases of their own, drawn over the menu.
         auto social = std::make_shared<UI::MenuSocial*>(nullptr);
         const auto get = [&app, social](Engine::GameObject& m) {
             if (!*social)
-                *social = &UI::BuildMenuSocial(app, m);
+                *social = &UI::BuildMenuSocial(app, m.GetScene().CreateObject("MenuSocial"));
             return *social;
         };
         menu.League = [get](Engine::GameObject& m) -> UI::MenuLeagueSteps* { return get(m); };

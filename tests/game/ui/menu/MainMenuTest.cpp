@@ -1,10 +1,12 @@
 #include "MenuFixture.h"
 #include "game/core/SceneSystem.h"
+#include "game/core/Scenes.h"
 #include "game/shop/CashManager.h"
 #include "game/ui/menu/BottomBar.h"
 #include "game/ui/menu/PlayerDataPanel.h"
 #include "game/ui/menu/SimpleTipPopup.h"
 #include "game/ui/menu/UnlockedFeaturePopup.h"
+#include "game/ui/social/SearchOpponentWindow.h"
 
 namespace {
 
@@ -244,6 +246,25 @@ TEST_F(LeagueTimerTest, NoCountdownBeforeTheMenuTutorialOrMoreThanAnHourAhead) {
         league = nullptr;
         app.reset();
     }
+}
+
+// The game's own menu, as the window builds it: Play shows the opponent search over the menu (its
+// canvas drawn in the interface tree, not left beside it), then the battle loads.
+TEST_F(MainMenuTest, TheGamesMenuShowsTheOpponentSearchOnScreenBeforeTheBattle) {
+    AppSettings s = MenuSettings(false, false);
+    s.ConfigureMenu = [](Core::App& a, UI::MainMenuSetup& menu) { Core::AddMenuScreens(a, menu); };
+    OpenMenu(std::move(s));
+    TapOn(Menu().Battle->PlayButton());
+    Step(60);
+    auto* window = app->UI().GetCanvas<UI::SearchOpponentWindow>();
+    ASSERT_NE(window, nullptr);
+    const Engine::UIElement* e = &window->CanvasElement();
+    EXPECT_TRUE(e->IsActiveInHierarchy());
+    while (e->Parent())
+        e = e->Parent();
+    EXPECT_EQ(e, &app->Canvas) << "the search window is not in the drawn interface tree";
+    ASSERT_TRUE(RunUntil([&] { return InScene(SceneSystem::GAME_SCENE); }, 20.0f));
+    EXPECT_NE(app->Save().Data().BotUser, nullptr);
 }
 
 } // namespace
