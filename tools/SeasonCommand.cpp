@@ -1,12 +1,16 @@
 // `crownline season sim`: a new player played through days of matches and absence, day by day.
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
+#include "tools/report/SeasonReport.h"
 #include "tools/season/Season.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace Tools {
 
@@ -18,6 +22,7 @@ struct SeasonArgs {
     std::string Player = "smart";
     std::string UnlockSaves;
     bool Json = false;
+    std::string Report;
 };
 
 int RunSeasonCommand(const SeasonArgs& args, const Engine::Logger& log) {
@@ -62,6 +67,22 @@ int RunSeasonCommand(const SeasonArgs& args, const Engine::Logger& log) {
         std::fprintf(stderr, "crownline season sim: %s\n", run.Error.c_str());
         return 1;
     }
+    if (!args.Report.empty()) {
+        // The picture is drawn from the same JSON the run prints, so it shows nothing else.
+        std::vector<std::string> leagues;
+        if (loaded.Content->Leagues)
+            for (const auto& league : loaded.Content->Leagues->LeaguesData)
+                leagues.push_back(league.Name);
+        std::ofstream file(args.Report, std::ios::binary | std::ios::trunc);
+        file << Report::SeasonReportHtml(nlohmann::ordered_json::parse(FormatSeasonJson(run, options)),
+                                         leagues);
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "crownline season sim: --report %s: the report could not be written\n",
+                         args.Report.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -86,6 +107,7 @@ void RegisterSeasonCommand(CliContext& cli) {
                     "folder to write the save file of the moment each level first opens (level_N.kvx), "
                     "for `crownline sim --save`");
     sim->add_flag("--json", args->Json, "print the days as JSON");
+    sim->add_option("--report", args->Report, "also draw the days in one HTML file");
     sim->callback([&cli, args] {
         cli.Action = [&cli, args] {
             const Engine::Logger log = MakeLogger(cli.Options);

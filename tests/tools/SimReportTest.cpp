@@ -3,6 +3,8 @@
 #include "tools/report/SimReport.h"
 
 #include "tools/ContentCommands.h"
+#include "tools/report/SeasonReport.h"
+#include "tools/season/Season.h"
 #include "tools/sim/Sim.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,34 @@ TEST(SimReport, RefusesADocumentThatIsNotARunNamingThePath) {
             EXPECT_EQ(std::string(e.what()), c.Message);
         }
     }
+}
+
+TEST(SeasonReport, ShowsTheSeasonJsonOfEveryDay) {
+    const auto loaded = Game::LoadMatchContent(DefaultContentDirectory());
+    ASSERT_TRUE(loaded.Content) << loaded.Errors.front();
+    SeasonOptions options;
+    options.Days = 2;
+    options.MatchesPerDay = 1;
+    options.Seed = 3;
+    const SeasonRun run = RunSeason(*loaded.Content, options);
+    ASSERT_TRUE(run.Error.empty()) << run.Error;
+    const Json season = Json::parse(FormatSeasonJson(run, options));
+    const std::string html = Report::SeasonReportHtml(season, {"Wood League", "Bronze League"});
+    std::map<std::pair<std::string, std::string>, std::string> cells;
+    const std::regex cell(R"re(<td data-day="([^"]*)" data-field="([^"]*)">([^<]*)</td>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), cell); it != std::sregex_iterator(); ++it)
+        cells[{(*it)[1].str(), (*it)[2].str()}] = (*it)[3].str();
+    ASSERT_EQ(season["perDay"].size(), 2u);
+    for (const Json& day : season["perDay"]) {
+        const std::string d = std::to_string(day["day"].get<int>());
+        EXPECT_EQ(cells.at({d, "playerLevel"}), std::to_string(day["playerLevel"].get<int>()));
+        EXPECT_EQ(cells.at({d, "trophies"}),
+                  std::to_string(static_cast<long>(day["currencies"]["trophies"].get<double>())));
+        EXPECT_EQ(cells.at({d, "league"}), day["league"]["name"].get<std::string>());
+        EXPECT_EQ(cells.at({d, "place"}), std::to_string(day["league"]["place"].get<int>()));
+    }
+    EXPECT_NE(html.find("Bronze League"), std::string::npos) << "the ladder's bands are named";
+    EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
 } // namespace

@@ -57,8 +57,9 @@ Scale ValueScale(const std::vector<Series>& series, const Axis& axis, const std:
         const double y = scale.Y(v);
         out += "<line x1=\"" + Number(Left, 0) + "\" y1=\"" + Number(y, 1) + "\" x2=\"" +
                Number(Width - Right, 0) + "\" y2=\"" + Number(y, 1) + "\" class=\"grid\"/>";
-        out += "<text x=\"" + Number(Left - 6, 0) + "\" y=\"" + Number(y + 4, 1) +
-               "\" text-anchor=\"end\" class=\"tick\">" + Escape(Label(v, axis, step)) + "</text>";
+        if (axis.Ticks)
+            out += "<text x=\"" + Number(Left - 6, 0) + "\" y=\"" + Number(y + 4, 1) +
+                   "\" text-anchor=\"end\" class=\"tick\">" + Escape(Label(v, axis, step)) + "</text>";
     }
     out += "<text x=\"14\" y=\"" + Number((Top + Height - Bottom) / 2, 0) +
            "\" text-anchor=\"middle\" class=\"axis\" transform=\"rotate(-90 14 " +

@@ -34,6 +34,7 @@ struct Axis {
     // Top of the value axis; none: the largest value (or interval end) rounded up.
     std::optional<double> Max;
     bool Percent = false; // values are shares 0..1 written as percentages
+    bool Ticks = true;    // false: grid lines only, the bands name the values
 };
 
 // Bars: one group per label, one bar per series within it.
