@@ -3,7 +3,6 @@
 // trophies and league place, with the league ladder's bands; drawn from the run exactly as
 // `crownline season sim --json` prints it, as one self-contained HTML page.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
