@@ -15,6 +15,8 @@
 #include "game/meta/CardCollection.h"
 #include "game/ui/collection/CardUI.h"
 #include "game/ui/collection/CollectionInfoPopup.h"
+#include "game/ui/menu/BottomBar.h"
+#include "game/ui/menu/PlayerDataPanel.h"
 
 #include <array>
 #include <memory>
@@ -30,8 +32,8 @@ namespace Game::UI {
 class CollectionUI : public Core::UICanvasController {
 public:
     // The room the menu leaves: its top panel and its bottom bar.
-    static constexpr float TopPanelHeight = 200.0f;
-    static constexpr float BottomBarHeight = 220.0f;
+    static constexpr float TopPanelHeight = PlayerDataPanel::Height;
+    static constexpr float BottomBarHeight = BottomBar::Height;
     // Rows in their fixed order, with the tiles each holds (three to a line).
     static constexpr std::array<TowerFractionTypes, 4> RowFractions{
         TowerFractionTypes::RoyalAlliance, TowerFractionTypes::Explorers, TowerFractionTypes::OrderOfLight,

@@ -1,6 +1,8 @@
 #include "game/ui/results/MatchHistoryScreen.h"
 
 #include "engine/ui/UIImage.h"
+#include "game/ui/menu/BottomBar.h"
+#include "game/ui/menu/PlayerDataPanel.h"
 
 #include <algorithm>
 
@@ -75,17 +77,19 @@ MatchHistoryCanvas::MatchHistoryCanvas(const MatchHistory& history)
     auto& background = Content().Add<Engine::UIImage>("Background");
     background.Stretch();
     background.Tint = Color{0.06f, 0.07f, 0.1f, 1.0f};
-    Text(Content(), "Title", {0.5f, 1.0f}, {0.0f, -120.0f}, {700.0f, 120.0f}, 80.0f, Gold)
+    // Between the menu's top panel and its bottom bar, which stay over this screen.
+    const float top = PlayerDataPanel::Height, bottom = BottomBar::Height;
+    Text(Content(), "Title", {0.5f, 1.0f}, {0.0f, -top - 60.0f}, {700.0f, 100.0f}, 64.0f, Gold)
         .SetText("Match history");
-    _back =
-        &Button(Content(), "BackButton", "Back", {0.0f, 1.0f}, {130.0f, -120.0f}, {200.0f, 120.0f}, 46.0f);
+    _back = &Button(Content(), "BackButton", "Back", {0.0f, 1.0f}, {130.0f, -top - 60.0f}, {200.0f, 100.0f},
+                    46.0f);
     _empty = &Text(Content(), "EmptyText", {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 200.0f}, 50.0f, Grey);
     _empty->SetText("No matches yet. Play a battle and it will show here.");
     for (int i = 0; i < RowsPerPage; ++i) {
         MatchHistoryRow row;
         auto& panel = Content().Add<Engine::UIImage>("Row" + std::to_string(i));
         panel.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-        panel.AnchoredPosition = {0.0f, -340.0f - 250.0f * static_cast<float>(i)};
+        panel.AnchoredPosition = {0.0f, -top - 245.0f - 240.0f * static_cast<float>(i)};
         panel.SizeDelta = {1020.0f, 230.0f};
         panel.Tint = Color{0.13f, 0.15f, 0.2f, 1.0f};
         row.Root = &panel;
@@ -109,10 +113,12 @@ MatchHistoryCanvas::MatchHistoryCanvas(const MatchHistory& history)
         }));
         _rows.push_back(row);
     }
-    _previous =
-        &Button(Content(), "PreviousButton", "Previous", {0.5f, 0.0f}, {-330.0f, 110.0f}, {300.0f, 130.0f});
-    _next = &Button(Content(), "NextButton", "Next", {0.5f, 0.0f}, {330.0f, 110.0f}, {300.0f, 130.0f});
-    _pageText = &Text(Content(), "PageText", {0.5f, 0.0f}, {0.0f, 110.0f}, {300.0f, 70.0f}, 44.0f, Grey);
+    _previous = &Button(Content(), "PreviousButton", "Previous", {0.5f, 0.0f}, {-330.0f, bottom + 90.0f},
+                        {300.0f, 120.0f});
+    _next =
+        &Button(Content(), "NextButton", "Next", {0.5f, 0.0f}, {330.0f, bottom + 90.0f}, {300.0f, 120.0f});
+    _pageText =
+        &Text(Content(), "PageText", {0.5f, 0.0f}, {0.0f, bottom + 90.0f}, {300.0f, 70.0f}, 44.0f, Grey);
     _clicks.Add(_previous->OnClick.Subscribe([this] { ShowPage(_page - 1); }));
     _clicks.Add(_next->OnClick.Subscribe([this] { ShowPage(_page + 1); }));
     _clicks.Add(_back->OnClick.Subscribe([this] { OnBack.Raise(); }));

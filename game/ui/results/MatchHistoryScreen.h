@@ -29,7 +29,7 @@ struct MatchHistoryRow {
 
 class MatchHistoryCanvas : public Core::UICanvasController {
 public:
-    static constexpr int RowsPerPage = 6;
+    static constexpr int RowsPerPage = 5;
 
     explicit MatchHistoryCanvas(const MatchHistory& history);
 

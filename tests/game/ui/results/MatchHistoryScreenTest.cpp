@@ -78,10 +78,10 @@ TEST_F(MatchHistoryScreenTest, RowsTellEachMatchAndWatchNamesItsReplay) {
 
     Tap(screen->NextButton());
     EXPECT_EQ(screen->Page(), 1);
-    EXPECT_TRUE(rows[1].Root->IsActiveInHierarchy());
-    EXPECT_FALSE(rows[2].Root->IsActiveInHierarchy()) << "eight matches: two on the second page";
-    EXPECT_EQ(rows[1].Details->Text(), "Waves won 2 / 5") << "no opponent was chosen";
-    Tap(*rows[1].Watch);
+    EXPECT_TRUE(rows[2].Root->IsActiveInHierarchy());
+    EXPECT_FALSE(rows[3].Root->IsActiveInHierarchy()) << "eight matches: three on the second page";
+    EXPECT_EQ(rows[2].Details->Text(), "Waves won 2 / 5") << "no opponent was chosen";
+    Tap(*rows[2].Watch);
     ASSERT_EQ(watched.size(), 2u);
     EXPECT_EQ(watched[1], history->ReplayPath(history->Entries()[7]));
     EXPECT_FALSE(screen->NextButton().IsInteractable());
