@@ -41,8 +41,9 @@ void DrawImage(Renderer& r, const Engine::UIImage& image, const Engine::Rect& re
     const Engine::Rect filled = image.Fill == Engine::FillMethod::None ? rect : image.FilledRect();
     if (filled.Width() <= 0 || filled.Height() <= 0)
         return;
+    // A tower's icon name is drawn as its figure: towers have no picture files.
     if (!image.Sprite.empty() &&
-        (r.Image(image.Sprite, filled, tint) || DrawIconFigure(r, image.Sprite, filled, tint)))
+        (DrawIconFigure(r, image.Sprite, filled, tint) || r.Image(image.Sprite, filled, tint)))
         return;
     r.FillRect(filled, tint);
 }

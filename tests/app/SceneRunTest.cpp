@@ -2,6 +2,8 @@
 #include "ScriptRunFixture.h"
 #include "game/match/Replay.h"
 #include "game/meta/MatchHistory.h"
+#include "game/meta/SaveData.h"
+#include "tools/SaveCommands.h"
 
 #include <cmath>
 #include <fstream>
@@ -93,6 +95,81 @@ TEST_F(SceneRunTest, ConditionsAreTheScenesNotTheBattle) {
               2);
     EXPECT_NE(errors.find("/1: timed out after 1 s waiting for state:MainState"), std::string::npos)
         << errors;
+}
+
+// Texts of a dump, in their order.
+std::vector<std::string> Texts(const nlohmann::json& dump) {
+    std::vector<std::string> out;
+    for (const auto& t : dump["texts"])
+        out.push_back(t.value("text", ""));
+    return out;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A whole evening of a new player, taps at layout positions on a fixed clock: the menu, the search,
+// a match the auto-player plays, its results paid, the league popup, the collection's announcement,
+// a card upgraded in the collection, and a second battle whose shop offers that card at its new level.
+TEST_F(SceneRunTest, MenuSearchBattleResultsUpgradeAndASecondBattle) {
+    const std::string script = R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3}, {"tap": [540, 320]},
+        {"until": "state:MainState", "timeout": 20}, {"dump": "battle1"},
+        {"until": "phase:GameOver", "timeout": 1500}, {"wait": 4}, {"dump": "result"},
+        {"tap": [540, 335]}, {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 4}, {"dump": "league"},
+        {"tap": [540, 376]}, {"wait": 2}, {"dump": "announce"}, {"tap": [540, 630]}, {"wait": 3},
+        {"tap": [290, 90]}, {"wait": 2}, {"dump": "cards"},
+        {"tap": [560, 1330]}, {"wait": 1}, {"dump": "popup"}, {"tap": [540, 464]}, {"wait": 1},
+        {"dump": "upgraded"},
+        {"tap": [930, 1516]}, {"wait": 1}, {"tap": [596, 90]}, {"wait": 1}, {"tap": [540, 320]},
+        {"until": "state:MainState", "timeout": 20}, {"wait": 2}, {"dump": "battle2"}
+    ])";
+    std::string errors;
+    ASSERT_EQ(Run(script, errors), 0) << errors;
+
+    // The search chose a face before the battle loaded.
+    EXPECT_TRUE(Has(Texts(Dump("battle1")), "RustyRook"));
+    const std::string state = Dump("result")["state"];
+    ASSERT_EQ(state, "WinState") << "this clock's match is won by the auto-player";
+    const auto league = Texts(Dump("league"));
+    EXPECT_TRUE(Has(league, "climbed")) << "the after-match league popup comes first";
+    const auto announce = Texts(Dump("announce"));
+    EXPECT_TRUE(Has(announce, "Great!")) << "then the collection's announcement";
+    EXPECT_FALSE(Has(announce, "climbed"));
+    EXPECT_EQ(Dump("cards")["state"], "CollectionUI");
+    // The Guardian's parts from the result make it ready: 4 of 2, then level 2 with 2 of 4 left.
+    auto cards = Texts(Dump("cards"));
+    auto at = std::find(cards.begin(), cards.end(), "Guardian");
+    ASSERT_NE(at, cards.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 6),
+              (std::vector<std::string>{"Guardian", "lvl.", "1", "4", "/", "2"}));
+    EXPECT_TRUE(Has(Texts(Dump("popup")), "Upgrade"));
+    cards = Texts(Dump("upgraded"));
+    at = std::find(cards.begin(), cards.end(), "Guardian");
+    ASSERT_NE(at, cards.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 6),
+              (std::vector<std::string>{"Guardian", "lvl.", "2", "2", "/", "4"}));
+    // The second battle's shop offers the Guardian at its new card level: 15 health, not 14.
+    const auto battle2 = Texts(Dump("battle2"));
+    EXPECT_EQ(Dump("battle2")["scene"], "GameScene");
+    const auto guardian = std::find(battle2.begin(), battle2.end(), "GUARDIAN");
+    ASSERT_NE(guardian, battle2.end());
+    EXPECT_EQ(*(guardian + 1), "15 | 3");
+
+    // The saved file holds the paid result and the upgrade (it was written at each).
+    const auto saved = Tools::ReadSaveFile(Options().Data / "savedata.kvx", stderr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->CollectionUnlocked);
+    ASSERT_TRUE(saved->TowersCards.contains("guardian"));
+    EXPECT_EQ(saved->TowersCards.at("guardian").Level, 1);
+    EXPECT_EQ(saved->TowersCards.at("guardian").PartsAmount, 2);
+    EXPECT_GT(saved->Currencies.at(Game::Core::Currencies::Exp), 0.0f);
+    EXPECT_GT(saved->Currencies.at(Game::Core::Currencies::Trophy), 0.0f);
+    ASSERT_NE(saved->BotUser, nullptr);
+    EXPECT_EQ(saved->BotUser->Nickname, std::optional<std::string>("RustyRook"));
+    // 100 soft from the win, 20 paid for the upgrade.
+    EXPECT_FLOAT_EQ(saved->Currencies.at(Game::Core::Currencies::SoftCurrency), 80.0f);
 }
 
 } // namespace
