@@ -132,8 +132,15 @@ std::string BarChart(const std::string& title, const std::vector<std::string>& l
     const double bar = series.empty() ? 0.0 : group * 0.8 / static_cast<double>(series.size());
     for (std::size_t g = 0; g < labels.size(); ++g) {
         const double x0 = Left + group * static_cast<double>(g) + group * 0.1;
-        out += "<text x=\"" + Number(x0 + group * 0.4, 1) + "\" y=\"" + Number(Height - Bottom + 18, 0) +
-               "\" text-anchor=\"middle\" class=\"tick\">" + Escape(labels[g]) + "</text>";
+        // Many groups: the labels slant so that they do not run into each other.
+        const std::string lx = Number(x0 + group * 0.4, 1), ly = Number(Height - Bottom + 18, 0);
+        if (labels.size() > 8)
+            out += "<text x=\"" + lx + "\" y=\"" + ly +
+                   "\" text-anchor=\"end\" class=\"tick\" transform=\"rotate(-35 " + lx + " " + ly + ")\">" +
+                   Escape(labels[g]) + "</text>";
+        else
+            out += "<text x=\"" + lx + "\" y=\"" + ly + "\" text-anchor=\"middle\" class=\"tick\">" +
+                   Escape(labels[g]) + "</text>";
         for (std::size_t s = 0; s < series.size(); ++s) {
             const Series& se = series[s];
             if (g >= se.Values.size())
