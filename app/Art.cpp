@@ -550,20 +550,7 @@ void DrawEnemy(ShapePen& p, std::string_view key, bool boss, Rgba side, bool fla
 }
 
 std::string_view CurrencyIcon(Game::Core::Currencies currency) {
-    using Game::Core::Currencies;
-    switch (currency) {
-    case Currencies::SoftCurrency:
-        return "currency_soft";
-    case Currencies::HardCurrency:
-        return "currency_hard";
-    case Currencies::Tokens:
-        return "currency_token";
-    case Currencies::Exp:
-        return "currency_exp";
-    case Currencies::Trophy:
-        return "currency_trophy";
-    }
-    return "currency_soft";
+    return Game::Core::CurrencyIconName(currency);
 }
 
 } // namespace App

@@ -32,6 +32,18 @@ const CLI::Validator& LevelNumber() {
     return validator;
 }
 
+void PrintProgress(int done, int total, const std::string& before, const std::string& after) {
+    const int width = 40;
+    const int filled = total ? done * width / total : width;
+    std::fprintf(stderr, "\r%s[%s%s] %d/%d%s", before.c_str(),
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total,
+                 after.c_str());
+    if (done == total)
+        std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+}
+
 int RunCli(int argc, char** argv) {
     CLI::App app{"Crownline: the game's designer and developer tools", "crownline"};
     app.set_version_flag("--version", std::string(Game::Core::BuiltVersion()));

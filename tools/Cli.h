@@ -41,6 +41,9 @@ const CLI::Validator& LevelNumber();
 // A logger for a command: stderr, with the debug channel on for `--log debug`, silent for quiet.
 Engine::Logger MakeLogger(const CliOptions& options);
 
+// A progress bar on stderr, drawn over itself: "BEFORE[####....] done/totalAFTER", a line feed at the end.
+void PrintProgress(int done, int total, const std::string& before, const std::string& after);
+
 int RunCli(int argc, char** argv);
 
 } // namespace Tools

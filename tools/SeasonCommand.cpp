@@ -49,16 +49,8 @@ int RunSeasonCommand(const SeasonArgs& args, const Engine::Logger& log) {
 
     const bool bar = isatty(fileno(stderr));
     const auto progress = [bar](int done, int total) {
-        if (!bar)
-            return;
-        const int width = 40;
-        const int filled = total ? done * width / total : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d matches",
-                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
-        if (done == total)
-            std::fprintf(stderr, "\n");
-        std::fflush(stderr);
+        if (bar)
+            PrintProgress(done, total, "", " matches");
     };
     const SeasonRun run = RunSeason(*loaded.Content, options, progress);
     std::fputs((args.Json ? FormatSeasonJson(run, options) : FormatSeasonTable(run, options)).c_str(),

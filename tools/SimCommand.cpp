@@ -98,19 +98,11 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
             options.Level = level - 1;
             options.Player = *Game::PlayerStrengthFromName(player);
             ++run;
-            const auto progress = [bar, run, runs](int done, int total) {
-                if (!bar)
-                    return;
-                const int width = 40;
-                const int filled = total ? done * width / total : width;
-                std::fprintf(
-                    stderr, "\r%s[%s%s] %d/%d",
-                    runs > 1 ? ("run " + std::to_string(run) + "/" + std::to_string(runs) + " ").c_str() : "",
-                    std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                    std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
-                if (done == total)
-                    std::fprintf(stderr, "\n");
-                std::fflush(stderr);
+            const std::string before =
+                runs > 1 ? "run " + std::to_string(run) + "/" + std::to_string(runs) + " " : "";
+            const auto progress = [bar, before](int done, int total) {
+                if (bar)
+                    PrintProgress(done, total, before, "");
             };
             const SimTotals totals = RunSim(*loaded.Content, options, progress);
             // The run's settings beside its totals, so a report can be reproduced; the totals alone

@@ -13,6 +13,23 @@ ENGINE_ENUM(Currencies, std::int32_t, CROWNLINE_CURRENCIES);
 // Every member in declaration order.
 inline constexpr auto AllCurrencies = CurrenciesTable.Values();
 
+// The picture of a currency ("currency_soft"...): one per currency, drawn wherever an amount shows.
+constexpr const char* CurrencyIconName(Currencies currency) {
+    switch (currency) {
+    case Currencies::SoftCurrency:
+        return "currency_soft";
+    case Currencies::HardCurrency:
+        return "currency_hard";
+    case Currencies::Tokens:
+        return "currency_token";
+    case Currencies::Exp:
+        return "currency_exp";
+    case Currencies::Trophy:
+        return "currency_trophy";
+    }
+    return "currency_soft";
+}
+
 struct Cost {
     Currencies Type = Currencies::SoftCurrency;
     float Value = 0.0f;

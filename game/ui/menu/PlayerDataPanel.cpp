@@ -13,22 +13,6 @@
 
 namespace Game::UI {
 
-std::string CurrencySprite(Core::Currencies currency) {
-    switch (currency) {
-    case Core::Currencies::SoftCurrency:
-        return "currency_soft";
-    case Core::Currencies::HardCurrency:
-        return "currency_hard";
-    case Core::Currencies::Tokens:
-        return "currency_token";
-    case Core::Currencies::Exp:
-        return "currency_exp";
-    case Core::Currencies::Trophy:
-        return "currency_trophy";
-    }
-    return {};
-}
-
 LevelUpPopup::LevelUpPopup() : PopupWindow("LevelUpPopup", {900.0f, 980.0f}) {
     Engine::UIImage& w = Window();
     MenuStyle::Label(w, "Title", "Level up!", 0.0f, 380.0f, 820.0f, 120.0f, 84.0f).Colour =
@@ -48,7 +32,7 @@ LevelUpPopup::LevelUpPopup() : PopupWindow("LevelUpPopup", {900.0f, 980.0f}) {
 void LevelUpPopup::Setup(int level, const LevelReward& reward) {
     _count.End();
     _level->SetText("Level " + std::to_string(level));
-    _rewardIcon->Sprite = CurrencySprite(reward.CashReward.Type);
+    _rewardIcon->Sprite = Core::CurrencyIconName(reward.CashReward.Type);
     _reward->SetText("0");
     _continue->SetActive(false);
     auto& tweens = Context().Tweens;

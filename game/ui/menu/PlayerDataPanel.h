@@ -31,9 +31,6 @@ namespace Game::UI {
 
 class PopupManager;
 
-// The picture of a currency's amounts.
-std::string CurrencySprite(Core::Currencies currency);
-
 class LevelUpPopup : public PopupWindow {
 public:
     float CountUpDuration = 1.0f;

@@ -54,22 +54,6 @@ Engine::UIImage& Box(Engine::UIElement& parent, std::string name, Vec2 position,
     return image;
 }
 
-const char* IconOf(Currencies currency) {
-    switch (currency) {
-    case Currencies::SoftCurrency:
-        return "currency_soft";
-    case Currencies::HardCurrency:
-        return "currency_hard";
-    case Currencies::Tokens:
-        return "currency_token";
-    case Currencies::Exp:
-        return "currency_exp";
-    case Currencies::Trophy:
-        return "currency_trophy";
-    }
-    return "currency_soft";
-}
-
 const char* NameOf(Currencies currency) {
     switch (currency) {
     case Currencies::SoftCurrency:
@@ -236,7 +220,7 @@ void GameOverCanvas::ShowRewards(const MatchReward& reward) {
             return;
         RewardLootPanel& panel = _rewardPanels[next++];
         panel.Root->SetActive(true);
-        panel.Icon->Sprite = IconOf(type);
+        panel.Icon->Sprite = CurrencyIconName(type);
         panel.Label->SetText(NameOf(type));
         panel.Value = value;
         panel.Counter->SetText(MatchRewards::FormatRewardValue(value));

@@ -38,19 +38,7 @@ std::string CurrencyIcon(const Core::CurrenciesSettingsSO* currencies, Core::Cur
         if (!icon.empty())
             return icon;
     }
-    switch (type) {
-    case Core::Currencies::SoftCurrency:
-        return "currency_soft";
-    case Core::Currencies::HardCurrency:
-        return "currency_hard";
-    case Core::Currencies::Tokens:
-        return "currency_token";
-    case Core::Currencies::Exp:
-        return "currency_exp";
-    case Core::Currencies::Trophy:
-        return "currency_trophy";
-    }
-    return "currency_soft";
+    return Core::CurrencyIconName(type);
 }
 
 namespace {
