@@ -46,15 +46,7 @@ int RunCompare(const CompareArgs& args) {
     if (!before || !after)
         return 2;
     const std::string html = Report::CompareReportHtml(*before, *after, args.Before, args.After);
-    std::ofstream file(args.Report, std::ios::binary | std::ios::trunc);
-    file << html;
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "crownline report compare: --report %s: the report could not be written\n",
-                     args.Report.c_str());
-        return 1;
-    }
-    return 0;
+    return Report::WriteReport(args.Report, html, "crownline report compare") ? 0 : 1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
 #include "tools/report/SeasonReport.h"
+#include "tools/report/SimReport.h"
 #include "tools/season/Season.h"
 
 #include <cstdio>
@@ -65,15 +66,10 @@ int RunSeasonCommand(const SeasonArgs& args, const Engine::Logger& log) {
         if (loaded.Content->Leagues)
             for (const auto& league : loaded.Content->Leagues->LeaguesData)
                 leagues.push_back(league.Name);
-        std::ofstream file(args.Report, std::ios::binary | std::ios::trunc);
-        file << Report::SeasonReportHtml(nlohmann::ordered_json::parse(FormatSeasonJson(run, options)),
-                                         leagues);
-        file.close();
-        if (!file) {
-            std::fprintf(stderr, "crownline season sim: --report %s: the report could not be written\n",
-                         args.Report.c_str());
+        const auto season = nlohmann::ordered_json::parse(FormatSeasonJson(run, options));
+        if (!Report::WriteReport(args.Report, Report::SeasonReportHtml(season, leagues),
+                                 "crownline season sim"))
             return 1;
-        }
     }
     return 0;
 }

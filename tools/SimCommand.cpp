@@ -128,14 +128,10 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
         std::fputs(table.c_str(), stdout);
     }
     if (!args.Report.empty()) {
-        std::ofstream file(args.Report, std::ios::binary | std::ios::trunc);
-        file << Report::SimReportHtml(results, Report::RunSettings{Reproduce(args)});
-        file.close();
-        if (!file) {
-            std::fprintf(stderr, "crownline sim: --report %s: the report could not be written\n",
-                         args.Report.c_str());
+        if (!Report::WriteReport(args.Report,
+                                 Report::SimReportHtml(results, Report::RunSettings{Reproduce(args)}),
+                                 "crownline sim"))
             return 1;
-        }
     }
     return 0;
 }

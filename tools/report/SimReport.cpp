@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -353,6 +355,15 @@ std::vector<Json> RunsOf(const Json& document) {
         runs.push_back(document);
     }
     return runs;
+}
+
+bool WriteReport(const std::string& file, const std::string& html, const char* command) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << html;
+    out.close();
+    if (!out)
+        std::fprintf(stderr, "%s: --report %s: the report could not be written\n", command, file.c_str());
+    return static_cast<bool>(out);
 }
 
 std::string Page(const std::string& title, const std::string& body) {

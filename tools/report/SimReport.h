@@ -25,6 +25,10 @@ std::string CompareReportHtml(const std::vector<nlohmann::ordered_json>& before,
 // std::invalid_argument naming the JSON path of what is missing.
 std::vector<nlohmann::ordered_json> RunsOf(const nlohmann::ordered_json& document);
 
+// Writes a report's page to `file`; false, with "COMMAND: --report FILE: ..." on stderr, when it
+// cannot be written.
+bool WriteReport(const std::string& file, const std::string& html, const char* command);
+
 // The page around a body: title, the shared style.
 std::string Page(const std::string& title, const std::string& body);
 
