@@ -8,6 +8,7 @@
 #include "app/SessionHost.h"
 #include "app/audio/SdlAudioDevice.h"
 #include "app/audio/SdlHaptics.h"
+#include "app/platform/SdlUrl.h"
 #include "game/match/Replay.h"
 
 #include <SDL.h>
@@ -427,6 +428,9 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     setup.StartInBattle = !o.Scenes;
     setup.Audio = audio;
     setup.Haptics = haptics;
+    // A scripted run opens no mail app on the desktop it runs on.
+    if (!scripted)
+        setup.OpenURL = [&log](const std::string& url) { return OpenUrlWithSdl(url, log); };
     // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
     // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
     if (scripted)

@@ -13,6 +13,7 @@
 #include "game/meta/DateTime.h"
 #include "game/meta/MatchHistory.h"
 #include "game/meta/SaveJSONSerializer.h"
+#include "game/platform/DesktopDevice.h"
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
@@ -88,6 +89,9 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Seed = _setup.Seed;
     settings.AudioDevice = _setup.Audio;
     settings.Haptics = _setup.Haptics;
+    settings.Device =
+        std::make_shared<Game::Platform::DesktopDevice>(saveFolder, settings.Save.Now, _setup.OpenURL, _log);
+    settings.DeviceSettings = _content->Device;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();

@@ -32,6 +32,7 @@
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,9 @@ struct SceneSessionSetup {
     // The mixer and the haptics the game plays on; null: silent, no vibration.
     std::shared_ptr<Game::Audio::IAudioDevice> Audio;
     std::shared_ptr<Game::Audio::IHapticDevice> Haptics;
+    // Hands a link (the feedback mail) to the system; null: links open nowhere. The reminders are
+    // kept in the data folder either way.
+    std::function<bool(const std::string& url)> OpenURL;
 };
 
 class SessionHost;

@@ -11,6 +11,9 @@
 #include "game/core/audio/AudioManager.h"
 #include "game/core/audio/VibrationsManager.h"
 #include "game/meta/MatchHistory.h"
+#include "game/platform/EmailHelper.h"
+#include "game/platform/InAppReviewManager.h"
+#include "game/platform/NotificationManager.h"
 #include "game/shop/CashManager.h"
 
 #include <cassert>
@@ -28,6 +31,9 @@ App::App(AppSettings settings, Engine::Logger& log)
     _users = _settings.Users ? _settings.Users : std::make_shared<const Social::UsersContent>();
     _audioDevice =
         _settings.AudioDevice ? _settings.AudioDevice : std::make_shared<Audio::SilentAudioDevice>();
+    _device = _settings.Device ? _settings.Device : std::make_shared<Platform::NoDevice>();
+    _deviceSettings = _settings.DeviceSettings ? _settings.DeviceSettings
+                                               : std::make_shared<const Platform::DeviceSettingsSO>();
     _canvasClicks = Audio::ButtonClickRelay(Canvas, VibroBtn);
     _canvasLayer = &Canvas.Add<Engine::UIElement>("Canvases");
     _canvasLayer->Stretch();
@@ -129,6 +135,26 @@ Audio::VibrationsManager& App::Vibrations() {
         _vibrations =
             std::make_unique<Audio::VibrationsManager>(Save().Data(), Time, _settings.Haptics, VibroBtn);
     return *_vibrations;
+}
+
+Platform::NotificationManager& App::Notifications() {
+    if (!_notifications)
+        _notifications = std::make_unique<Platform::NotificationManager>(
+            *_device, *_deviceSettings, _settings.ProductName, Random, [this] { return Now(); });
+    return *_notifications;
+}
+
+Platform::InAppReviewManager& App::InAppReview() {
+    if (!_review)
+        _review = std::make_unique<Platform::InAppReviewManager>(
+            *_device, _log, [this](Engine::Task routine) { Coroutines().Run(std::move(routine)); });
+    return *_review;
+}
+
+Platform::EmailHelper& App::Email() {
+    if (!_email)
+        _email = std::make_unique<Platform::EmailHelper>(*_device, _deviceSettings->FeedbackAddress, _log);
+    return *_email;
 }
 
 LoadScreenManager* App::LoadScreens() {

@@ -27,6 +27,8 @@
 #include "game/core/audio/VibroBtn.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveSystem.h"
+#include "game/platform/Device.h"
+#include "game/platform/DeviceSettingsSO.h"
 #include "game/social/LeaguesSettingsSO.h"
 #include "game/social/UsersConfigSO.h"
 
@@ -47,6 +49,11 @@ namespace Audio {
 class AudioManager;
 class VibrationsManager;
 } // namespace Audio
+namespace Platform {
+class EmailHelper;
+class InAppReviewManager;
+class NotificationManager;
+} // namespace Platform
 } // namespace Game
 
 namespace Game::Core {
@@ -91,6 +98,10 @@ struct AppSettings {
     // The platform's mixer and haptics; null: silent, no vibration.
     std::shared_ptr<Audio::IAudioDevice> AudioDevice;
     std::shared_ptr<Audio::IHapticDevice> Haptics;
+    // The device's notifications, review prompt and links, and their designer data; null: a device
+    // without them, and no reminder texts or feedback address.
+    std::shared_ptr<Platform::IDevice> Device;
+    std::shared_ptr<const Platform::DeviceSettingsSO> DeviceSettings;
 };
 
 class App {
@@ -161,6 +172,12 @@ public:
     // Made by the start sequence, or when first reached.
     Audio::VibrationsManager& Vibrations();
     bool HasVibrations() const { return _vibrations != nullptr; }
+    // The device services, made when first reached; the review routine runs on the coroutine helper.
+    Platform::IDevice& Device() { return *_device; }
+    const Platform::DeviceSettingsSO& DeviceSettings() const { return *_deviceSettings; }
+    Platform::NotificationManager& Notifications();
+    Platform::InAppReviewManager& InAppReview();
+    Platform::EmailHelper& Email();
     // None before the start sequence brought it up.
     LoadScreenManager* LoadScreens();
 
@@ -195,6 +212,11 @@ private:
     std::unique_ptr<MatchHistory> _history;
     std::shared_ptr<Audio::IAudioDevice> _audioDevice;
     std::unique_ptr<Audio::VibrationsManager> _vibrations;
+    std::shared_ptr<Platform::IDevice> _device;
+    std::shared_ptr<const Platform::DeviceSettingsSO> _deviceSettings;
+    std::unique_ptr<Platform::NotificationManager> _notifications;
+    std::unique_ptr<Platform::InAppReviewManager> _review;
+    std::unique_ptr<Platform::EmailHelper> _email;
     Audio::ButtonClickRelay _canvasClicks;
     Engine::UIElement* _canvasLayer = nullptr;
     Engine::UIElement* _loadScreenLayer = nullptr;

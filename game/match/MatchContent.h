@@ -1,7 +1,8 @@
 #pragma once
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
 // config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
-// camera rig, the league ladder, the simulated users and the player-level table. Loading fails as a whole
+// camera rig, the league ladder, the simulated users, the player-level table and the device services'
+// settings (reminder texts, feedback address). Loading fails as a whole
 // with every problem of every file; records are read-only after loading and owned here, so one bundle serves
 // any number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
@@ -9,6 +10,7 @@
 #include "game/config/GameConfig.h"
 #include "game/core/CameraSettingsLoader.h"
 #include "game/meta/PlayerXpConfigSO.h"
+#include "game/platform/DeviceSettingsSO.h"
 #include "game/shop/upgrades/UpgradesConfig.h"
 #include "game/social/LeaguesSettingsSO.h"
 #include "game/social/UsersConfigSO.h"
@@ -32,6 +34,7 @@ struct MatchContent {
     std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
     std::shared_ptr<const Social::UsersContent> Users;
     std::optional<PlayerXpConfigSO> PlayerLevels;
+    std::shared_ptr<const Platform::DeviceSettingsSO> Device;
 };
 
 struct MatchContentLoadResult {

@@ -12,6 +12,8 @@
 #include "game/meta/SaveData.h"
 #include "game/ui/menu/PlayerDataPanel.h"
 #include "game/ui/menu/PlayerProfilePopup.h"
+#include "game/ui/menu/ReminderPopup.h"
+#include "game/ui/menu/ReviewPopup.h"
 #include "game/ui/menu/SettingsPopup.h"
 #include "game/ui/menu/SimpleTipPopup.h"
 #include "game/ui/menu/UnlockedFeaturePopup.h"
@@ -292,6 +294,8 @@ void MainMenuCanvas::Build(MainMenuSetup setup) {
     auto& confirm = AddPopup<ConfirmPopup>(object, _popups, SettingsPopup::ResetQuestion, "Reset", "Cancel");
     settings.SetConfirmPopup(confirm);
     _wires.Add(_playerDataPanel->SettingsButton().OnClick.Subscribe([&settings] { settings.Show(); }));
+    _reminderPopup = &AddPopup<ReminderPopup>(object, _popups);
+    _reviewPopup = &AddPopup<ReviewPopup>(object, _popups);
     _buttomBarFeatureUnlocked = &AddPopup<ButtomBarUnlockedFeaturePopup>(object, _popups, *_topLayer);
     _buttomBarFeatureUnlocked->Object().AddComponent<Core::CanvasGroupAlphaTransition>();
     if (Core::UICanvasController* collection = ScreenOf(MenuButton::Collection)) {
@@ -378,7 +382,22 @@ Engine::Task MainMenuCanvas::WaitLeague(bool seasonEnd) {
         co_await Engine::NextFrame();
 }
 
+Engine::Task MainMenuCanvas::ShowDueReminders() {
+    Platform::IInGamePrompts* prompts = Context().Device().Prompts();
+    if (!prompts)
+        co_return;
+    const std::vector<Platform::Notification> due = prompts->TakeDueNotifications();
+    for (const Platform::Notification& reminder : due) {
+        auto closed = std::make_shared<bool>(false);
+        _reminderPopup->SetResultCallback([closed](Core::PopupResults) { *closed = true; });
+        _reminderPopup->Show(reminder);
+        while (!*closed)
+            co_await Engine::NextFrame();
+    }
+}
+
 Engine::Task MainMenuCanvas::PopupSequence() {
+    co_await ShowDueReminders();
     if (_leagueState)
         co_await WaitLeague(_leagueState->CheckLeagueFinish());
     co_await _playerDataPanel->TryShowLevelUpPopup();
@@ -450,6 +469,7 @@ void MainMenuCanvas::SetupLeagueTimer() {
 }
 
 void MainMenuCanvas::Update() {
+    TryShowReviewPrompt();
     if (_leagueTimerEnd < 0.0)
         return;
     const double now = GetWorld().GetScheduler().GetTime().RealTime();
@@ -463,6 +483,15 @@ void MainMenuCanvas::Update() {
     _leagueTimerRefresh = now;
     _leagueTimer->SetText("Season ends in " + Core::TimeManager::FormatTime00x00(
                                                   static_cast<int>(std::ceil(_leagueTimerEnd - now))));
+}
+
+void MainMenuCanvas::TryShowReviewPrompt() {
+    // The device's review prompt waits for a quiet menu: no popup open, nothing flying.
+    Platform::IInGamePrompts* prompts = Context().Device().Prompts();
+    if (!prompts || !prompts->IsReviewWanted() || _popups.GetActivePopup() || IsInputBlocked())
+        return;
+    _reviewPopup->SetResultCallback([prompts](Core::PopupResults) { prompts->ReviewClosed(); });
+    _reviewPopup->Show();
 }
 
 MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject& parent, MainMenuSetup setup) {

@@ -3,10 +3,12 @@
 // bottom bar: the battle page always, the others (collection, rating...) as the menu's set-up hands
 // them in; a bar button without a screen says it opens later. Over the screens lie the player's panel
 // (with the settings gear) and the bar, and above them the menu's popups, registered with its popup
-// manager. When the canvas starts it resets the time scale, runs its popup sequence (the league's
-// season end or after-match popup, the level-up reward, the collection's unlock announcement, then a
+// manager. When the canvas starts it resets the time scale, runs its popup sequence (the reminders
+// that came due while the game was closed, on a device without a tray; the league's season end or
+// after-match popup, the level-up reward, the collection's unlock announcement, then a
 // watch for the season's end for as long as the menu lives), starts the league countdown and stamps
-// the visit's time. Destroying the menu cancels the sequence.
+// the visit's time. Destroying the menu cancels the sequence. A review prompt the device asks the
+// game to show opens once no other popup is open.
 //
 // BattleState is the battle page: the biome carousel with each biome's name and wave count, the
 // locks of the biomes not yet reached, and the play button, which goes through the opponent search
@@ -112,6 +114,8 @@ struct MainMenuSetup {
 
 class SimpleTipPopup;
 class PlayerDataPanel;
+class ReminderPopup;
+class ReviewPopup;
 class ButtomBarUnlockedFeaturePopup;
 
 class MainMenuCanvas : public Core::UICanvasController {
@@ -138,6 +142,8 @@ public:
     SimpleTipPopup& Tip() const { return *_tip; }
     PlayerDataPanel& Panel() const { return *_playerDataPanel; }
     ButtomBarUnlockedFeaturePopup& FeatureUnlocked() const { return *_buttomBarFeatureUnlocked; }
+    ReminderPopup& Reminder() const { return *_reminderPopup; }
+    ReviewPopup& Review() const { return *_reviewPopup; }
     PlayerXpManager* Xp() const { return _xp.get(); }
     MenuLeagueSteps* League() const { return _leagueState; }
     // The sub-screen of a bar button, or none.
@@ -159,6 +165,8 @@ private:
     friend MainMenuCanvas& BuildMainMenuCanvas(Engine::GameObject&, MainMenuSetup);
     void Build(MainMenuSetup setup);
     Engine::Task PopupSequence();
+    Engine::Task ShowDueReminders();
+    void TryShowReviewPrompt();
     Engine::Task WaitLeague(bool seasonEnd);
 
     MainMenuSetup _setup;
@@ -172,6 +180,8 @@ private:
     std::unique_ptr<PlayerXpManager> _xp;
     std::unique_ptr<PlayerDataPanel> _playerDataPanel;
     ButtomBarUnlockedFeaturePopup* _buttomBarFeatureUnlocked = nullptr;
+    ReminderPopup* _reminderPopup = nullptr;
+    ReviewPopup* _reviewPopup = nullptr;
     MenuLeagueSteps* _leagueState = nullptr;
     MenuOpponentSearch* _searchOpponentWindow = nullptr;
     std::vector<std::pair<MenuButton, BottomBarButton*>> _buttons;

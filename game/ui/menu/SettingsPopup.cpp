@@ -3,6 +3,7 @@
 #include "game/core/App.h"
 #include "game/core/SceneSystem.h"
 #include "game/meta/SaveData.h"
+#include "game/platform/EmailHelper.h"
 #include "game/shop/CashManager.h"
 #include "game/social/UsersConfigSO.h"
 #include "game/ui/menu/MenuStyle.h"
@@ -12,6 +13,7 @@ namespace Game::UI {
 namespace {
 const Engine::Color OnColour = MenuStyle::AcceptColour;
 const Engine::Color OffColour{0.35f, 0.36f, 0.42f, 1.0f};
+const Engine::Color FeedbackColour{0.25f, 0.45f, 0.75f, 1.0f};
 } // namespace
 
 ConfirmPopup::ConfirmPopup(std::string text, std::string accept, std::string deny)
@@ -39,25 +41,52 @@ bool ResetProgress(Core::App& app) {
     return app.Save().SaveData();
 }
 
-SettingsPopup::SettingsPopup(std::string dataFolder) : PopupWindow("SettingsPopup", {960.0f, 1400.0f}) {
+SettingsPopup::SettingsPopup(std::string dataFolder) : PopupWindow("SettingsPopup", {960.0f, 1560.0f}) {
     Engine::UIImage& w = Window();
-    MenuStyle::Label(w, "Title", "Settings", 0.0f, 610.0f, 860.0f, 110.0f, 76.0f);
-    _sound = &Toggle("SoundToggle", "Sound", 440.0f);
-    _music = &Toggle("MusicToggle", "Music", 270.0f);
-    _vibration = &Toggle("VibrationToggle", "Vibration", 100.0f);
-    MenuStyle::Label(w, "DataFolderLabel", "Your data is kept in", 0.0f, -50.0f, 860.0f, 64.0f, 44.0f)
+    MenuStyle::Label(w, "Title", "Settings", 0.0f, 680.0f, 860.0f, 110.0f, 76.0f);
+    _sound = &Toggle("SoundToggle", "Sound", 530.0f);
+    _music = &Toggle("MusicToggle", "Music", 380.0f);
+    _vibration = &Toggle("VibrationToggle", "Vibration", 230.0f);
+    _feedback = &MenuStyle::Button(
+        MenuStyle::Place(w.Add<Engine::UIButton>("FeedbackButton"), 0.0f, 70.0f, 600.0f, 130.0f),
+        "Send feedback", FeedbackColour, 56.0f);
+    _feedbackNote = &MenuStyle::Label(w, "FeedbackNote", "", 0.0f, -55.0f, 860.0f, 80.0f, 36.0f);
+    _feedbackNote->RichText = false;
+    _feedbackNote->SetActive(false);
+    MenuStyle::Label(w, "DataFolderLabel", "Your data is kept in", 0.0f, -150.0f, 860.0f, 64.0f, 44.0f)
         .Colour.A = 0.75f;
-    _folder = &MenuStyle::Label(w, "DataFolder", std::move(dataFolder), 0.0f, -170.0f, 860.0f, 150.0f, 36.0f);
+    _folder = &MenuStyle::Label(w, "DataFolder", std::move(dataFolder), 0.0f, -250.0f, 860.0f, 130.0f, 36.0f);
     _folder->RichText = false;
     _reset = &MenuStyle::Button(
-        MenuStyle::Place(w.Add<Engine::UIButton>("ResetButton"), 0.0f, -360.0f, 600.0f, 140.0f),
+        MenuStyle::Place(w.Add<Engine::UIButton>("ResetButton"), 0.0f, -420.0f, 600.0f, 140.0f),
         "Reset progress", MenuStyle::DangerColour, 56.0f);
     MenuStyle::Button(
-        MenuStyle::Place(AddButton(Core::PopupResults::Closed, "CloseButton"), 0.0f, -560.0f, 480.0f, 140.0f),
+        MenuStyle::Place(AddButton(Core::PopupResults::Closed, "CloseButton"), 0.0f, -620.0f, 480.0f, 140.0f),
         "Close", MenuStyle::DenyColour, 60.0f);
     _wires.Add(_sound->OnClick.Subscribe([this] { Flip(*_sound); }));
     _wires.Add(_music->OnClick.Subscribe([this] { Flip(*_music); }));
     _wires.Add(_vibration->OnClick.Subscribe([this] { Flip(*_vibration); }));
+    _wires.Add(_feedback->OnClick.Subscribe([this] { SendFeedback(); }));
+}
+
+bool SendFeedback(Core::App& app) {
+    const Platform::DeviceSettingsSO& settings = app.DeviceSettings();
+    // The version goes with the mail, so a report can be matched with the build it came from.
+    std::string body = settings.FeedbackBody;
+    body += "\n\n\n--\n" + app.Settings().ProductName + " " + app.Settings().Version;
+    return app.Email().SendMailExternal(settings.FeedbackSubject, body);
+}
+
+void SettingsPopup::SendFeedback() {
+    Core::App& app = Context();
+    if (UI::SendFeedback(app)) {
+        _feedbackNote->SetActive(false);
+        return;
+    }
+    const std::string& address = app.Email().FeedbackAddress();
+    _feedbackNote->SetText(address.empty() ? std::string("No mail app could be opened.")
+                                           : "No mail app could be opened: write to " + address);
+    _feedbackNote->SetActive(true);
 }
 
 Engine::UIButton& SettingsPopup::Toggle(const char* name, const char* label, float y) {
@@ -90,8 +119,10 @@ void SettingsPopup::SetConfirmPopup(ConfirmPopup& confirm) {
 }
 
 void SettingsPopup::EnableCanvas(bool active, float fadeDuration) {
-    if (active)
+    if (active) {
+        _feedbackNote->SetActive(false);
         Refresh();
+    }
     PopupWindow::EnableCanvas(active, fadeDuration);
 }
 

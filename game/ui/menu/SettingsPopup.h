@@ -3,8 +3,9 @@
 // vibration switches (the saved state's fields, written to the file at each change; the sound and
 // haptics read them), the folder the game keeps its data in, and "Reset progress", which asks first
 // (ConfirmPopup) and then starts a new game: a fresh saved state, written at once, and the main menu
-// loaded again. Music has no switch of its own in the saved state: off is a music level of 0, on a
-// level of 1.
+// loaded again. "Send feedback" opens the player's mail app on a mail to the feedback address; when
+// no mail app takes it, the popup says so and gives the address. Music has no switch of its own in the saved
+// state: off is a music level of 0, on a level of 1.
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "game/ui/menu/PopupWindow.h"
@@ -31,6 +32,9 @@ private:
 // users and the profile kept as a new start makes them), resets the currency owner's amounts and
 // writes the file. Answers whether the file was written.
 bool ResetProgress(Core::App& app);
+// Opens the feedback mail (the content's subject and opening text, the running version below them);
+// answers whether a mail app took it.
+bool SendFeedback(Core::App& app);
 
 class SettingsPopup : public PopupWindow {
 public:
@@ -47,6 +51,9 @@ public:
     Engine::UIButton& MusicToggle() const { return *_music; }
     Engine::UIButton& VibrationToggle() const { return *_vibration; }
     Engine::UIButton& ResetButton() const { return *_reset; }
+    Engine::UIButton& FeedbackButton() const { return *_feedback; }
+    // Shown when no mail app took the feedback mail.
+    Engine::UIText& FeedbackNote() const { return *_feedbackNote; }
     Engine::UIText& DataFolder() const { return *_folder; }
     // The toggle's state as it shows ("On" / "Off").
     static bool IsOn(const Engine::UIButton& toggle);
@@ -55,11 +62,14 @@ private:
     Engine::UIButton& Toggle(const char* name, const char* label, float y);
     void Refresh();
     void Flip(Engine::UIButton& toggle);
+    void SendFeedback();
 
     Engine::UIButton* _sound;
     Engine::UIButton* _music;
     Engine::UIButton* _vibration;
     Engine::UIButton* _reset;
+    Engine::UIButton* _feedback;
+    Engine::UIText* _feedbackNote;
     Engine::UIText* _folder;
     ConfirmPopup* _confirm = nullptr;
     Engine::SubscriptionSet _wires;
