@@ -125,7 +125,7 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                     _lastReplay);
                 _lastReplay.clear();
             }));
-    _hudClicks = Game::Audio::ButtonClickRelay(_hudCanvas, _app->VibroBtn);
+    _hudClicks = Game::Audio::ButtonClickRelay(_hudCanvas, _app->VibroBtn, _app->Tweens);
     _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
@@ -196,7 +196,8 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
         _upgradeWindow = std::make_unique<Game::UI::HeroUpgradeWindow>(
             *battle.HeroUpgrades, battle.Driver, _content->Upgrades->Animations, &battle);
     if (_upgradeWindow)
-        _upgradeWindowClicks = Game::Audio::ButtonClickRelay(_upgradeWindow->Root(), _app->VibroBtn);
+        _upgradeWindowClicks =
+            Game::Audio::ButtonClickRelay(_upgradeWindow->Root(), _app->VibroBtn, _app->Tweens);
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});

@@ -96,7 +96,7 @@ std::vector<Word> Words(const std::vector<Engine::TextRun>& runs) {
     return words;
 }
 
-void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect, float alpha) {
+void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect, float alpha, float scale) {
     const std::vector<Word> words = Words(text.Runs());
     if (words.empty())
         return;
@@ -105,7 +105,8 @@ void DrawText(Renderer& r, const Engine::UIText& text, const Engine::Rect& rect,
         float Width = 0;
     };
     // Words wrap onto lines; the size shrinks until the lines fit the rectangle.
-    float size = text.FontSize;
+    // A pressed button's label shrinks with it.
+    float size = text.FontSize * scale;
     std::vector<Line> lines;
     std::vector<float> widths(words.size());
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -182,7 +183,8 @@ void DrawItem(Renderer& r, const Engine::UIDrawItem& item) {
         case Engine::UIKind::Text: {
             // Each run carries its own colour's alpha; the group's share is what the item adds to it.
             const auto& text = static_cast<const Engine::UIText&>(*item.Element);
-            DrawText(r, text, item.WorldRect, text.Colour.A > 0.0f ? item.Alpha / text.Colour.A : 0.0f);
+            DrawText(r, text, item.WorldRect, text.Colour.A > 0.0f ? item.Alpha / text.Colour.A : 0.0f,
+                     item.PressScale);
         } break;
         case Engine::UIKind::Rect:
             break;

@@ -37,6 +37,17 @@ public:
     int VibrationType = 0;
     bool UseClickSound = true;
     std::string ClickSound;
+
+    // Whether a press shrinks the button while the finger is down (ButtonPressAnimation).
+    bool UseAnimation = true;
+    // How much the press has shrunk the button, around its pivot, children included. Only its drawing
+    // shrinks: hit tests and layout queries keep the full size.
+    float PressScale = 1.0f;
+    // Owns the running press tween; ending it stops the tween where it is.
+    Lifetime& PressAnimation() { return _pressAnimation; }
+
+private:
+    Lifetime _pressAnimation;
 };
 
 } // namespace Engine

@@ -130,8 +130,11 @@ void UIRoot::PointerDown(int pointerId, Vec2 position) {
     state.PressPosition = position;
     state.Pressed = Handle(handler);
     Hover(state, handler, data);
-    if (UIButton* pressed = Live(state.Pressed))
+    if (UIButton* pressed = Live(state.Pressed)) {
         pressed->OnPointerDown.Raise(data);
+        if (UIButton* still = Live(state.Pressed))
+            OnButtonPress.Raise(*still);
+    }
     CollectGarbage();
 }
 
@@ -156,6 +159,8 @@ void UIRoot::PointerUp(int pointerId, Vec2 position) {
     UIButton* under = HandlerOf(HitTest(position));
     if (UIButton* pressed = Live(state.Pressed)) {
         pressed->OnPointerUp.Raise(data);
+        if (UIButton* still = Live(state.Pressed))
+            OnButtonRelease.Raise(*still);
         // The press handler may have changed the tree; ask again who is under the finger.
         if (Live(state.Pressed) && under == pressed && pressed->IsInteractable()) {
             pressed->OnClick.Raise();
@@ -177,8 +182,11 @@ void UIRoot::PointerCancel(int pointerId) {
     PointerState state = it->second;
     _pointers.erase(it);
     const PointerEventData data{pointerId, state.PressPosition, state.PressPosition};
-    if (UIButton* pressed = Live(state.Pressed))
+    if (UIButton* pressed = Live(state.Pressed)) {
         pressed->OnPointerUp.Raise(data);
+        if (UIButton* still = Live(state.Pressed))
+            OnButtonRelease.Raise(*still);
+    }
     if (UIButton* hovered = Live(state.Hovered))
         hovered->OnPointerExit.Raise(data);
     CollectGarbage();
@@ -196,22 +204,27 @@ std::size_t UIRoot::PressedPointerCount() const {
 
 std::vector<UIDrawItem> UIRoot::CollectDrawList() const {
     std::vector<UIDrawItem> items;
-    auto visit = [&](auto& self, const UIElement& e, const Frame& frame, float alpha) -> void {
+    auto visit = [&](auto& self, const UIElement& e, Frame frame, float alpha, float press) -> void {
         if (!e._active)
             return;
         if (e.Group && e.Group->Enabled)
             alpha *= e.Group->Alpha;
         if (alpha <= 0.0f)
             return; // nothing below can show
+        if (e.Kind() == UIKind::Button) {
+            const float s = static_cast<const UIButton&>(e).PressScale;
+            frame.Scale = Scale(frame.Scale, Vec2{s, s});
+            press *= s;
+        }
         if (e.Kind() != UIKind::Rect) {
             const float a = alpha * OwnAlpha(e);
             if (a > 0.0f)
-                items.push_back({&e, e.Kind(), ToWorld(frame.Origin, frame.Scale, frame.Local), a});
+                items.push_back({&e, e.Kind(), ToWorld(frame.Origin, frame.Scale, frame.Local), a, press});
         }
         for (const auto& c : e._children)
-            self(self, *c, c->ChildFrame(frame), alpha);
+            self(self, *c, c->ChildFrame(frame), alpha, press);
     };
-    visit(visit, *this, ComputeFrame(), 1.0f);
+    visit(visit, *this, ComputeFrame(), 1.0f, 1.0f);
     return items;
 }
 

@@ -29,6 +29,8 @@ struct UIDrawItem {
     Rect WorldRect;
     // Group alpha times the element's own colour alpha.
     float Alpha = 1.0f;
+    // The press scale of the buttons it lies on (itself included): texts shrink with them.
+    float PressScale = 1.0f;
 };
 
 class UIRoot : public UIElement {
@@ -63,8 +65,13 @@ public:
     std::size_t PressedPointerCount() const;
     // Every click of a button of this tree, raised after the button's own OnClick.
     Event<const UIButton&> OnButtonClick;
+    // A button of this tree taken by a pointer, after its own OnPointerDown; and let go (lifted
+    // anywhere or cancelled), after its own OnPointerUp.
+    Event<UIButton&> OnButtonPress;
+    Event<UIButton&> OnButtonRelease;
 
-    // What to draw, back to front; invisible (alpha 0) and plain rectangles left out.
+    // What to draw, back to front; invisible (alpha 0) and plain rectangles left out. A pressed
+    // button and what lies on it are drawn shrunk by its press scale.
     std::vector<UIDrawItem> CollectDrawList() const;
 
     // The camera whose view the interface lies over; used to place markers over world points.

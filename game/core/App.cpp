@@ -34,7 +34,7 @@ App::App(AppSettings settings, Engine::Logger& log)
     _device = _settings.Device ? _settings.Device : std::make_shared<Platform::NoDevice>();
     _deviceSettings = _settings.DeviceSettings ? _settings.DeviceSettings
                                                : std::make_shared<const Platform::DeviceSettingsSO>();
-    _canvasClicks = Audio::ButtonClickRelay(Canvas, VibroBtn);
+    _canvasClicks = Audio::ButtonClickRelay(Canvas, VibroBtn, Tweens);
     _canvasLayer = &Canvas.Add<Engine::UIElement>("Canvases");
     _canvasLayer->Stretch();
     _loadScreenLayer = &Canvas.Add<Engine::UIElement>("LoadScreens");

@@ -17,7 +17,7 @@ bool IsPlayers(const Tower& tower) {
 } // namespace
 
 BattleSoundCues::BattleSoundCues(AudioManager& audio, Battle& battle)
-    : _shopButtons(battle.ShopCanvas, Core::App::Of(audio).VibroBtn) {
+    : _shopButtons(battle.ShopCanvas, Core::App::Of(audio).VibroBtn, Core::App::Of(audio).Tweens) {
     AudioManager* a = &audio;
     auto play = [a](std::string_view id) { return [a, id](auto&&...) { a->Play(id); }; };
     BattleEvents& e = battle.Events;

@@ -19,8 +19,9 @@ void RaiseClickFeedback(const Engine::UIButton& button, VibroBtnEvents& events) 
     events.OnSoundClick.Raise(clip);
 }
 
-ButtonClickRelay::ButtonClickRelay(Engine::UIRoot& root, VibroBtnEvents& events)
+ButtonClickRelay::ButtonClickRelay(Engine::UIRoot& root, VibroBtnEvents& events, Engine::TweenRunner& tweens)
     : _click(root.OnButtonClick.Subscribe(
-          [&events](const Engine::UIButton& button) { RaiseClickFeedback(button, events); })) {}
+          [&events](const Engine::UIButton& button) { RaiseClickFeedback(button, events); })),
+      _press(root, tweens) {}
 
 } // namespace Game::Audio

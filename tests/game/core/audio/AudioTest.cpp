@@ -415,6 +415,15 @@ TEST_F(AudioTest, AButtonClickGivesItsClickSoundAndHapticWithinTheCooldown) {
     auto& button = app->Canvas.Add<Engine::UIButton>("Button");
     button.SizeDelta = {200.0f, 200.0f};
     const Engine::Vec2 at = Engine::LogicalLayoutSize * 0.5f;
+    // The press shrinks it while the finger is down; its click feedback comes with the release.
+    app->Canvas.PointerDown(0, at);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(button.PressScale, Engine::ButtonPressAnimation::AnimationScale);
+    EXPECT_EQ(device->Count("click"), 0);
+    app->Canvas.PointerUp(0, at);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(button.PressScale, 1.0f);
+    EXPECT_EQ(device->Count("click"), 1);
     // Taps 0.1 s apart vibrate once, 0.25 s apart twice.
     struct Case {
         float gap;
