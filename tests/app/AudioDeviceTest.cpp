@@ -190,4 +190,38 @@ TEST_F(AudioSessionTest, ABattleUnderTheDiskDriverIsHeardAndSilentWithSoundsOff)
     }
 }
 
+// Audio that cannot open (no device, as on a server): a whole match plays to its end, silently, with
+// the failure said once.
+TEST_F(AudioSessionTest, WithAnAudioDeviceThatCannotOpenAWholeMatchPlaysToItsEnd) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto device = std::make_shared<App::SdlAudioDevice>(Sounds, log);
+    ASSERT_FALSE(device->IsOpen());
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("crownline_audio_closed_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    App::SceneSessionSetup setup;
+    setup.Content = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+    setup.DataFolder = dir;
+    setup.Seed = 5;
+    setup.Autoplay = true;
+    setup.StartInBattle = true;
+    setup.FixedClockStart = 1'700'000'000'000'000;
+    setup.Audio = device;
+    Session = std::make_unique<App::SceneSession>(Log, setup);
+    ASSERT_TRUE(Session->IsReady());
+    bool over = false;
+    for (long frame = 0; frame < 400000 && !over; ++frame) {
+        Session->StepFrame();
+        over = Session->Holds("phase:GameOver");
+    }
+    EXPECT_TRUE(over);
+    const auto match = Session->Dump()["match"];
+    EXPECT_TRUE(match["result"] == "Win" || match["result"] == "Lose") << match.dump();
+    EXPECT_GE(match["wave"].get<int>(), 1) << "waves were fought";
+    EXPECT_EQ(Session->Context().Audio().MusicTrack(), "music_battle");
+    EXPECT_EQ(Mentions("plays silently"), 1);
+    Session.reset();
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
