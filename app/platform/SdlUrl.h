@@ -6,7 +6,8 @@
 
 namespace App {
 
-// Answers whether SDL handed the link to a handler; a failure is logged with SDL's reason.
+// Answers whether SDL could hand the link on (the handler then runs on its own, so what it does
+// with the link is not seen here); a failure is logged with SDL's reason.
 bool OpenUrlWithSdl(const std::string& url, const Engine::Logger& log);
 
 } // namespace App

@@ -91,7 +91,7 @@ TEST_F(DevicePromptsTest, TheReviewPromptOpensInAQuietMenuAndEndsTheFlowWhenClos
     TapOn(review.Star(3));
     EXPECT_EQ(review.Stars(), 4);
     EXPECT_TRUE(review.RateButton().Interactable);
-    EXPECT_EQ(review.Hint().Text(), "4 stars: thank you!");
+    EXPECT_EQ(review.Hint().Text(), "4 of 5 stars");
     TapOn(review.RateButton());
     Wait(0.5f);
     EXPECT_FALSE(review.IsActive());
