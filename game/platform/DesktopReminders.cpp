@@ -104,8 +104,9 @@ void DesktopReminders::Load() {
     std::vector<NotificationChannel> channels;
     std::vector<Notification> list;
     if (read.State == FileReadResult::Status::Failed) {
-        // Not a damaged file, only one out of reach: it stays as it is and nothing is written over it.
-        _log.Error("reminders not kept: " + read.Error);
+        // Out of reach rather than damaged: kept aside all the same before anything new is written.
+        _log.Error(read.Error + " (its reminders are left out; the file is kept, and put aside as " +
+                   _file.filename().string() + ".unreadable when new ones are written)");
         _unreadable = true;
         return;
     }

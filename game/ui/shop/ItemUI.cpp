@@ -31,6 +31,8 @@ ItemUI::ItemUI(ShopContext& context, Engine::UIElement& parent, Engine::Vec2 siz
     button.Group = Engine::AlphaGroup{};
     // A card is dragged rather than clicked: its drop and its purchase are voiced by the battle.
     button.UseClickSound = false;
+    // Nor does it shrink when pressed: a touch scales it by the drag settings' own amount.
+    button.UseAnimation = false;
     _element = button.GetHandle();
     _subscriptions.Add(
         button.OnPointerDown.Subscribe([this](const Engine::PointerEventData&) { OnMouseButtonDown(); }));

@@ -132,11 +132,15 @@ TEST_F(RemindersTest, ABadFileIsReportedOnceByFieldAndKeptAside) {
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    std::string many;
+    for (int i = 0; i <= static_cast<int>(MaxReminders); ++i)
+        many += (i ? ", " : "") + replace(good, "\"Id\": 100", "\"Id\": " + std::to_string(1000 + i));
     struct Case {
         std::string Text;
         std::string Where;
     };
     const Case cases[] = {
+        {with(many), ": /Notifications: holds 65 entries, at most 64"},
         {"{\"Channels\": [", ": /: invalid JSON"},
         {"[]", ": /: expected an object"},
         {with(replace(good, "2026-03-01T12:30:00", "next tuesday")), ": /Notifications/0/FireTime: expected"},
@@ -165,6 +169,19 @@ TEST_F(RemindersTest, ABadFileIsReportedOnceByFieldAndKeptAside) {
         EXPECT_EQ(kept[0].Title, "new");
         EXPECT_EQ(lines.size(), 1u);
     }
+}
+
+TEST_F(RemindersTest, AFileOutOfReachIsReportedOnceAndKeptAsideToo) {
+    // A folder where the file should be cannot be read as one.
+    std::filesystem::create_directories(File() / "inside");
+    auto device = Open();
+    EXPECT_TRUE(device->TakeDueNotifications().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(File().string()), std::string::npos) << lines[0];
+    device->SendNotification(Weekly(100, "new", "2026-03-09T12:30:00"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "reminders.json.unreadable" / "inside"));
+    ASSERT_EQ(Open()->Reminders().Notifications().size(), 1u);
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_F(RemindersTest, WhatIsWrittenReadsBackTheSame) {
