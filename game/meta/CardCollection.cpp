@@ -50,7 +50,9 @@ CardTileState CardCollection::Tile(const Card* card) const {
                      : tile.IsAtLastLevel
                          ? MaxLevelText
                          : std::to_string(tile.Parts) + " / " + std::to_string(tile.Required);
-    tile.LevelText = "lvl. " + std::to_string(static_cast<long long>(tile.Level) + 1);
+    // A card without levels tells so on its bar, with no level number above it.
+    tile.LevelText =
+        card->NeverLevels() ? "" : "lvl. " + std::to_string(static_cast<long long>(tile.Level) + 1);
     return tile;
 }
 

@@ -217,6 +217,7 @@ TEST_F(Collection, ACardWhoseTableAsksForNoPartsNeverLevelsUp) {
     EXPECT_FALSE(tile.ShowArrow);
     EXPECT_FALSE(tile.IsReadyToUpgrade);
     EXPECT_EQ(tile.PartsText, "No levels");
+    EXPECT_EQ(tile.LevelText, "");
     EXPECT_EQ(collection->PopupPartsText(c3.card), "No levels");
     EXPECT_FALSE(collection->UpgradeButton(c3.card).PriceShown);
     EXPECT_EQ(collection->Upgrade(c3.card), CardUpgradeResult::AtLastLevel);
