@@ -18,9 +18,13 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/canvases/GameCanvas.h"
+#include "game/ui/canvases/MainMenuCanvas.h"
+#include "game/ui/menu/BottomBar.h"
+#include "game/ui/menu/SimpleTipPopup.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <cmath>
+#include <utility>
 
 namespace App {
 
@@ -55,6 +59,10 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     }
     _content = std::move(loaded.Content);
     _contentFingerprint = Game::ContentFingerprint(_setup.Content);
+    Begin();
+}
+
+void SceneSession::Begin() {
     const auto data = _setup.DataFolder.empty() ? UserDataDirectory() : _setup.DataFolder;
     auto saveFolder = data;
     if (_setup.Playback) {
@@ -83,8 +91,10 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Users = _content->Users;
     settings.Leagues = _content->Leagues;
     settings.PlayerLevels = _content->PlayerLevels ? &*_content->PlayerLevels : nullptr;
-    settings.ConfigureMenu = [](Game::Core::App& app, Game::UI::MainMenuSetup& menu) {
-        Game::Core::AddMenuScreens(app, menu);
+    settings.ConfigureMenu = [this](Game::Core::App& app, Game::UI::MainMenuSetup& menu) {
+        // The history's Watch asks for the replay; the switch waits for the end of the frame.
+        Game::Core::AddMenuScreens(app, menu,
+                                   [this](const std::filesystem::path& replay) { _watchRequest = replay; });
     };
     settings.Seed = _setup.Seed;
     settings.AudioDevice = _setup.Audio;
@@ -126,7 +136,12 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
                 _lastReplay.clear();
             }));
     _hudClicks = Game::Audio::ButtonClickRelay(_hudCanvas, _app->VibroBtn, _app->Tweens);
-    _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) { OnBattleCreated(b); }));
+    _subscriptions.Add(_app->OnBattleCreated.Subscribe([this](Game::Battle& b) {
+        AttachBattle(b);
+        OnBattleCreated.Raise(b);
+    }));
+    _subscriptions.Add(
+        _app->World.OnSceneUnloaded.Subscribe([this](Engine::Scene&) { OnSceneUnloaded.Raise(); }));
     _subscriptions.Add(_app->OnBeforeBattleStep.Subscribe([this](Game::Battle& b) {
         if (&b != _battle)
             return;
@@ -145,6 +160,10 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
 }
 
 SceneSession::~SceneSession() {
+    End();
+}
+
+void SceneSession::End() {
     // The scenes go first: the battle's owner still reaches the session's listeners while torn down.
     _player.reset();
     _upgradeWindow.reset();
@@ -152,8 +171,25 @@ SceneSession::~SceneSession() {
     _logView.reset();
     _battleLog.reset();
     _tweens.reset();
+    _watchClicks.Clear();
+    _watchLayer = nullptr;
+    _watchBack = nullptr;
     _app.reset();
+    _subscriptions.Clear();
+    _battleSubscriptions.Clear();
     _playbackData.reset();
+    _battle = nullptr;
+    _playback.reset();
+    _recording.reset();
+    _storedTutorialCompleted.reset();
+    _onInterface.clear();
+    _onUpgradeWindow.clear();
+    _onHud.clear();
+    _onWatchBack.clear();
+    _hudCanvas.SetWorldCamera(nullptr);
+    _battleFrame = 0;
+    _step = -1;
+    OnSceneUnloaded.Raise();
 }
 
 const Engine::Camera* SceneSession::Camera() const {
@@ -161,7 +197,7 @@ const Engine::Camera* SceneSession::Camera() const {
     return battle ? battle->Camera() : nullptr;
 }
 
-void SceneSession::OnBattleCreated(Game::Battle& battle) {
+void SceneSession::AttachBattle(Game::Battle& battle) {
     _battle = &battle;
     _battleFrame = 0;
     _battleSubscriptions.Clear();
@@ -205,6 +241,127 @@ void SceneSession::OnBattleCreated(Game::Battle& battle) {
     if (_setup.Autoplay && !_setup.Playback)
         _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,
                                                      _setup.Seed * 0x9E3779B97F4A7C15ull + 1);
+    if (_watching && !_watchLayer) {
+        // Over the battle's screens, which its scene made before it: the one thing a tap reaches.
+        _watchLayer = &_app->Canvas.Add<Engine::UIElement>("WatchReplay");
+        _watchLayer->Stretch();
+        _watchLayer->RaycastTarget = false;
+        auto& banner = _watchLayer->Add<Engine::UIImage>("WatchBanner");
+        // At the foot, over the shop's fight and reroll buttons, which nobody presses in a replay.
+        banner.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        banner.Pivot = {0.5f, 0.0f};
+        banner.SizeDelta = {0.0f, 130.0f};
+        banner.AnchoredPosition = {0.0f, 0.0f};
+        banner.Tint = Engine::Color{0.06f, 0.07f, 0.1f, 0.8f};
+        banner.RaycastTarget = false;
+        auto& title = banner.Add<Engine::UIText>("WatchTitle", "Replay of a past match");
+        title.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        title.SizeDelta = {-340.0f, 0.0f};
+        title.AnchoredPosition = {-150.0f, 0.0f};
+        title.FontSize = 48.0f;
+        title.RichText = false;
+        title.RaycastTarget = false;
+        _watchBack = &banner.Add<Engine::UIButton>("WatchBackButton");
+        _watchBack->SetAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
+        _watchBack->Pivot = {1.0f, 0.5f};
+        _watchBack->AnchoredPosition = {-20.0f, 0.0f};
+        _watchBack->SizeDelta = {280.0f, 96.0f};
+        _watchBack->Tint = Engine::Color{0.95f, 0.78f, 0.3f, 1.0f};
+        auto& label = _watchBack->Add<Engine::UIText>("Label", "Back");
+        label.Stretch();
+        label.FontSize = 52.0f;
+        label.RichText = false;
+        label.Colour = Engine::Color{0.1f, 0.1f, 0.14f, 1.0f};
+        _watchClicks.Add(_watchBack->OnClick.Subscribe([this] { _leaveWatch = true; }));
+    }
+}
+
+void SceneSession::RouteToWatchBack(const std::vector<Engine::Touch>& touches) {
+    Engine::UIRoot& ui = _app->Canvas;
+    // Once the watched match is over, a tap anywhere (its results' Continue) leads back.
+    const bool over = Holds("replay:done");
+    for (const Engine::Touch& t : touches) {
+        if (over && t.Phase == Engine::TouchPhase::Ended)
+            _leaveWatch = true;
+        if (t.Phase == Engine::TouchPhase::Began && _watchBack &&
+            Engine::UIRoot::HandlerOf(ui.HitTest(t.Position)) == _watchBack) {
+            _onWatchBack.insert(t.FingerId);
+            ui.PointerDown(t.FingerId, t.Position);
+            continue;
+        }
+        if (!_onWatchBack.count(t.FingerId))
+            continue;
+        switch (t.Phase) {
+        case Engine::TouchPhase::Moved:
+            ui.PointerMove(t.FingerId, t.Position);
+            break;
+        case Engine::TouchPhase::Ended:
+            ui.PointerUp(t.FingerId, t.Position);
+            _onWatchBack.erase(t.FingerId);
+            break;
+        case Engine::TouchPhase::Canceled:
+            ui.PointerCancel(t.FingerId);
+            _onWatchBack.erase(t.FingerId);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SceneSession::SwitchIfAsked() {
+    if (_watching) {
+        if (Holds("replay:done"))
+            ++_watchEndFrames;
+        if (_leaveWatch || static_cast<float>(_watchEndFrames) >= WatchEndSeconds * 120.0f)
+            StopWatching();
+        return;
+    }
+    // The menu's bar selects its first screen when it starts, on the menu's first frame: after that.
+    if (_openHistory && Holds("canvas:MainMenuCanvas") && ++_menuFrames > 2) {
+        _openHistory = false;
+        if (auto* menu = _app->World.FindObjectOfType<Game::UI::MainMenuCanvas>(false);
+            menu && menu->ScreenOf(Game::UI::MenuButton::History))
+            menu->Bar().SetState(menu->BarButton(Game::UI::MenuButton::History));
+    }
+    if (_watchRequest.empty())
+        return;
+    const std::filesystem::path file = std::exchange(_watchRequest, {});
+    StartWatching(file);
+}
+
+void SceneSession::StartWatching(const std::filesystem::path& replayFile) {
+    auto loaded = Game::LoadReplay(replayFile, _contentFingerprint);
+    if (!loaded.Value) {
+        // A replay of an older game or other content would play another match.
+        _log.Warning(loaded.Error);
+        if (auto* menu = _app->World.FindObjectOfType<Game::UI::MainMenuCanvas>(false))
+            menu->Tip().Show("This match cannot be replayed in this version of the game");
+        return;
+    }
+    // The person's state is on file before their game goes.
+    SaveOnFocus(false);
+    End();
+    _home = _setup;
+    _setup.Playback = std::move(loaded.Value);
+    _setup.Autoplay = false;
+    _watching = true;
+    _leaveWatch = false;
+    _watchEndFrames = 0;
+    Begin();
+}
+
+void SceneSession::StopWatching() {
+    End();
+    _setup = _home;
+    _setup.Playback = nullptr;
+    // Back where Watch was pressed: the menu's match history.
+    _setup.StartInBattle = false;
+    _watching = false;
+    _leaveWatch = false;
+    _openHistory = true;
+    _menuFrames = 0;
+    Begin();
 }
 
 void SceneSession::RoutePointers(const std::vector<Engine::Touch>& touches) {
@@ -314,11 +471,14 @@ void SceneSession::PlayActions() {
 
 void SceneSession::StepFrame() {
     _touches.BeginFrame();
-    // A playback does the recorded actions and ignores the live inputs.
-    if (_setup.Playback)
+    // A playback does the recorded actions and ignores the live inputs (but a watch's Back button).
+    if (_setup.Playback) {
         PlayActions();
-    else
+        if (_watching)
+            RouteToWatchBack(_touches.Touches());
+    } else {
         RoutePointers(_touches.Touches());
+    }
     if (!CurrentBattle()) {
         // The battle went with its scene: so do the things that followed it.
         _player.reset();
@@ -356,10 +516,13 @@ void SceneSession::StepFrame() {
         FinishRecording();
     if (_logView)
         _logView->Update(1.0f / 120.0f);
+    SwitchIfAsked();
 }
 
 void SceneSession::PressKey(const std::string& key) {
-    // A playback plays the recorded keys only.
+    // A playback plays the recorded keys only; Escape leaves a watched one.
+    if (_watching && key == "Escape")
+        _leaveWatch = true;
     if (_setup.Playback)
         return;
     if (key == "Backspace" || key == "Return")
@@ -519,6 +682,7 @@ nlohmann::json SceneSession::Dump() const {
     if (auto* game = dynamic_cast<Game::UI::GameCanvas*>(ui ? ui->ActiveCanvas() : nullptr))
         j["speed"] = game->Speed();
     j["battleFrame"] = _battleFrame;
+    j["watching"] = _watching;
     j["match"] = MatchSummary();
     return j;
 }

@@ -15,6 +15,12 @@
 // scene with the recorded seed and state, does the recorded actions at their frames and ignores the
 // live inputs, as the headless playback (ReplayRun) does; it then saves nothing to the person's data
 // folder.
+//
+// Watch in the match history plays a kept replay inside the running game: the person's state is
+// written, the session starts again as a playback of that replay (its own scratch state, the recorded
+// actions, live taps only on its Back button or Escape), and once the match has ended (a few seconds
+// on its result, or a tap there) or Back is pressed it starts again as the person's game, in the
+// match history.
 // Owned by the application loop.
 #include "app/BattleLogView.h"
 #include "app/Script.h"
@@ -101,6 +107,15 @@ public:
     void OnQuit();
     // The host stops: a match in progress keeps its replay.
     void Finish();
+    // Whether the session plays a replay that Watch started; it goes back to the person's game after.
+    bool IsWatching() const { return _watching; }
+    // The watched match's result stays on screen this long (real seconds) before the way back.
+    static constexpr float WatchEndSeconds = 5.0f;
+
+    // Told whichever application context runs (a watched replay runs in one of its own): a battle was
+    // created (after the session's own views of it), a scene went.
+    Engine::Event<Game::Battle&> OnBattleCreated;
+    Engine::Event<> OnSceneUnloaded;
     // "scene:NAME", "canvas:NAME", "state:NAME" (and "phase:NAME" in a battle); "replay:done" once a
     // playback reached the recording's last frame or the match's end.
     bool Holds(const std::string& condition) const;
@@ -132,7 +147,16 @@ public:
     BattleLogView* LogView() const { return _logView.get(); }
 
 private:
-    void OnBattleCreated(Game::Battle& battle);
+    // Builds the application context from _setup and starts it; End takes it down.
+    void Begin();
+    void End();
+    void AttachBattle(Game::Battle& battle);
+    // Between frames: a Watch asked for, or the watched match over.
+    void SwitchIfAsked();
+    void StartWatching(const std::filesystem::path& replayFile);
+    void StopWatching();
+    // While watching: live touches reach the Back button only.
+    void RouteToWatchBack(const std::vector<Engine::Touch>& touches);
     void RoutePointers(const std::vector<Engine::Touch>& touches);
     // A touch that began on the HUD (and on no app screen) stays with it; false for other touches.
     bool RouteToHud(const Engine::Touch& touch);
@@ -188,6 +212,20 @@ private:
     Game::Audio::ButtonClickRelay _upgradeWindowClicks;
     // While a battle plays with the tutorial taken as done: the flag as the saved state had it.
     std::optional<bool> _storedTutorialCompleted;
+
+    // Watching: the person's set-up to come back to, the replay asked for, the Back button and the
+    // frames shown since the watched match ended.
+    bool _watching = false;
+    SceneSessionSetup _home;
+    std::filesystem::path _watchRequest;
+    bool _leaveWatch = false;
+    bool _openHistory = false;
+    int _menuFrames = 0;
+    Engine::UIElement* _watchLayer = nullptr;
+    Engine::UIButton* _watchBack = nullptr;
+    std::set<int> _onWatchBack;
+    long _watchEndFrames = 0;
+    Engine::SubscriptionSet _watchClicks;
 };
 
 } // namespace App

@@ -114,11 +114,11 @@ SidePanels SidePanelsFor(const Renderer& renderer) {
 SceneView::SceneView(SceneSession& session) : _session(session) {
     if (!session.IsReady())
         return;
-    Game::Core::App& app = session.Context();
-    // The session listens first, so its HUD exists when the views are made.
-    _subscriptions.Add(app.OnBattleCreated.Subscribe([this](Game::Battle& battle) { Show(&battle); }));
+    // The session tells after its own views (its HUD exists when these are made), and goes on telling
+    // when a watched replay runs in a context of its own.
+    _subscriptions.Add(session.OnBattleCreated.Subscribe([this](Game::Battle& battle) { Show(&battle); }));
     // The battle scene's teardown clears the current battle before its scene is reported gone.
-    _subscriptions.Add(app.World.OnSceneUnloaded.Subscribe([this](Engine::Scene&) { DropGoneBattle(); }));
+    _subscriptions.Add(session.OnSceneUnloaded.Subscribe([this] { DropGoneBattle(); }));
     Show(session.CurrentBattle());
 }
 

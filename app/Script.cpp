@@ -112,8 +112,8 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
     } else if (action == "until") {
         s.Kind = StepKind::Until;
         if (!v.is_string() || !IsScriptCondition(v.get<std::string>()))
-            throw Failure{at +
-                          ": expected \"scene:NAME\", \"canvas:NAME\", \"state:NAME\" or \"phase:NAME\""};
+            throw Failure{at + ": expected \"scene:NAME\", \"canvas:NAME\", \"state:NAME\", \"phase:NAME\" "
+                               "or \"replay:done\""};
         s.Text = v.get<std::string>();
         if (!step.contains("timeout"))
             throw Failure{where + "/timeout: missing (seconds to wait at most)"};
@@ -157,6 +157,8 @@ bool IsScriptKey(std::string_view name) {
 }
 
 bool IsScriptCondition(std::string_view c) {
+    if (c == "replay:done")
+        return true;
     for (const std::string_view prefix : {"scene:", "canvas:", "state:", "phase:"})
         if (c.size() > prefix.size() && c.substr(0, prefix.size()) == prefix)
             return true;

@@ -40,7 +40,8 @@ struct ScriptLoadResult {
 
 // The keys a script may press.
 bool IsScriptKey(std::string_view name);
-// "scene:", "canvas:", "state:" or "phase:" followed by a name.
+// "scene:", "canvas:", "state:" or "phase:" followed by a name, or "replay:done" (a playback reached
+// its recording's end).
 bool IsScriptCondition(std::string_view condition);
 
 ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName);

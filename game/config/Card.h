@@ -47,6 +47,9 @@ struct Card {
     std::vector<CardLevelData> MetaLevelsData;
 
     const std::string& CardKey() const { return _cardKey; }
+    // A card whose first level asks for no parts never levels up (the Sell card has no stats to grow):
+    // it offers no upgrade and match rewards drop no parts of it.
+    bool NeverLevels() const { return !MetaLevelsData.empty() && MetaLevelsData.front().Amount <= 0; }
     void SetCardKey(std::string key) { _cardKey = std::move(key); }
 
     void Fields(FieldVisitor& v) {

@@ -38,7 +38,8 @@ struct LevelSettingsSO {
 struct GlobalLevelsSettingsSO {
     std::vector<LevelSettingsSO> Levels;
     std::vector<LevelSettingsSO> LoopedLevels;
-    // Carried; no battle rule applies them.
+    // BiomeCycleDamageCoefficient: how much each cycle through the looped levels adds to their enemies'
+    // attack (LevelManager). BiomeCycleHPCoefficient is carried; their health grows by the cycle alone.
     float BiomeCycleHPCoefficient = 1.0f;
     float BiomeCycleDamageCoefficient = 1.0f;
 

@@ -128,7 +128,8 @@ void BuildGameScene(Engine::Scene& scene) {
 
 } // namespace
 
-void AddMenuScreens(App& app, UI::MainMenuSetup& menu) {
+void AddMenuScreens(App& app, UI::MainMenuSetup& menu,
+                    std::function<void(const std::filesystem::path&)> watchReplay) {
     if (const GameConfig* config = app.Settings().Config)
         menu.Screens.push_back(
             {UI::MenuButton::Collection, [config](Engine::GameObject& m) -> UICanvasController& {
@@ -149,14 +150,20 @@ void AddMenuScreens(App& app, UI::MainMenuSetup& menu) {
         menu.League = [get](Engine::GameObject& m) -> UI::MenuLeagueSteps* { return get(m); };
         menu.Search = [get](Engine::GameObject& m) -> UI::MenuOpponentSearch* { return get(m); };
     }
-    menu.Screens.push_back({UI::MenuButton::History, [&app](Engine::GameObject& m) -> UICanvasController& {
-                                auto& history = UI::BuildMatchHistoryCanvas(m, app.History());
-                                history.Listeners.Add(history.OnBack.Subscribe([&m] {
-                                    if (auto* canvas = m.GetComponent<UI::MainMenuCanvas>())
-                                        canvas->Bar().SetState(canvas->BarButton(UI::MenuButton::Battle));
-                                }));
-                                return history;
-                            }});
+    menu.Screens.push_back(
+        {UI::MenuButton::History, [&app, watchReplay](Engine::GameObject& m) -> UICanvasController& {
+             auto& history = UI::BuildMatchHistoryCanvas(m, app.History());
+             history.Listeners.Add(history.OnBack.Subscribe([&m] {
+                 if (auto* canvas = m.GetComponent<UI::MainMenuCanvas>())
+                     canvas->Bar().SetState(canvas->BarButton(UI::MenuButton::Battle));
+             }));
+             if (watchReplay) {
+                 history.CanWatch = true;
+                 history.Listeners.Add(history.OnWatch.Subscribe(
+                     [watchReplay](const std::filesystem::path& replay) { watchReplay(replay); }));
+             }
+             return history;
+         }});
 }
 
 void RegisterScenes(App& app) {

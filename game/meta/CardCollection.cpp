@@ -27,7 +27,7 @@ const CardSaveData* CardCollection::Owned(const Card& card) const {
 }
 
 bool CardCollection::CanLeaveLevel(const Card& card, int level) const {
-    return LevelEntry(card, level) && LevelEntry(card, level + 1);
+    return !card.NeverLevels() && LevelEntry(card, level) && LevelEntry(card, level + 1);
 }
 
 CardTileState CardCollection::Tile(const Card* card) const {
@@ -46,9 +46,13 @@ CardTileState CardCollection::Tile(const Card* card) const {
     tile.IsAtLastLevel = !CanLeaveLevel(*card, owned->Level);
     tile.ShowArrow = !tile.IsAtLastLevel && tile.Parts >= tile.Required;
     tile.IsReadyToUpgrade = tile.ShowArrow && _cash.IsEnoughOverall(entry->Cost);
-    tile.PartsText = tile.IsAtLastLevel ? MaxLevelText
-                                        : std::to_string(tile.Parts) + " / " + std::to_string(tile.Required);
-    tile.LevelText = "lvl. " + std::to_string(static_cast<long long>(tile.Level) + 1);
+    tile.PartsText = card->NeverLevels() ? NoLevelsText
+                     : tile.IsAtLastLevel
+                         ? MaxLevelText
+                         : std::to_string(tile.Parts) + " / " + std::to_string(tile.Required);
+    // A card without levels tells so on its bar, with no level number above it.
+    tile.LevelText =
+        card->NeverLevels() ? "" : "lvl. " + std::to_string(static_cast<long long>(tile.Level) + 1);
     return tile;
 }
 
@@ -73,7 +77,7 @@ CardUpgradeButtonState CardCollection::UpgradeButton(const Card& card) const {
 std::string CardCollection::PopupPartsText(const Card& card) const {
     const CardTileState tile = Tile(&card);
     if (tile.IsAtLastLevel)
-        return MaxLevelText;
+        return card.NeverLevels() ? NoLevelsText : MaxLevelText;
     return std::to_string(tile.Parts) + "/" + std::to_string(tile.Required);
 }
 

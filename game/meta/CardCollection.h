@@ -51,6 +51,8 @@ class CardCollection {
 public:
     // The text a card at the end of its level table shows instead of its parts.
     static constexpr const char* MaxLevelText = "Max level";
+    // ...and the text of a card that never levels up.
+    static constexpr const char* NoLevelsText = "No levels";
 
     // onUpgradeCard is the state's upgrade event (kept by the save system). writeProgress, when
     // given, writes the saved state to its file; it runs right after each upgrade, so a killed app

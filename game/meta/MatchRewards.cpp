@@ -23,12 +23,13 @@ const Card* FindCard(const CardsList& cards, const std::string& key) {
 }
 
 // The owned cards still to be drawn, in the collection's order. A saved key the content no longer
-// knows cannot be dropped, so it never enters.
+// knows cannot be dropped, so it never enters; nor does a card that never levels up, whose parts
+// would be worth nothing.
 class CardPool {
 public:
     CardPool(const CardMap& owned, const CardsList& all) {
         for (const auto& [key, entry] : owned)
-            if (const Card* card = FindCard(all, key))
+            if (const Card* card = FindCard(all, key); card && !card->NeverLevels())
                 _cards.push_back(card);
     }
     bool Empty() const { return _cards.empty(); }

@@ -30,6 +30,23 @@ constexpr const char* CurrencyIconName(Currencies currency) {
     return "currency_soft";
 }
 
+// The currency's name as a player reads it ("Coins", "Gems"...).
+constexpr const char* CurrencyDisplayName(Currencies currency) {
+    switch (currency) {
+    case Currencies::SoftCurrency:
+        return "Coins";
+    case Currencies::HardCurrency:
+        return "Gems";
+    case Currencies::Tokens:
+        return "Tokens";
+    case Currencies::Exp:
+        return "Experience";
+    case Currencies::Trophy:
+        return "Trophies";
+    }
+    return "";
+}
+
 struct Cost {
     Currencies Type = Currencies::SoftCurrency;
     float Value = 0.0f;

@@ -3,6 +3,7 @@
 #include "game/match/Replay.h"
 #include "game/meta/MatchHistory.h"
 #include "game/meta/SaveData.h"
+#include "game/meta/SaveSystem.h"
 #include "tools/SaveCommands.h"
 
 #include <cmath>
@@ -107,6 +108,71 @@ std::vector<std::string> Texts(const nlohmann::json& dump) {
 
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Watch in the match history plays the kept replay in the running game, on a state of its own: the
+// match ends as recorded, the game comes back to the history (by itself after the result, or at once
+// with Back), and the person's saved progress is what the played match left, not the replay's.
+TEST_F(SceneRunTest, WatchPlaysTheKeptReplayAndComesBackToTheHistory) {
+    // A played match, paid, in the history; then the league popup and the collection's announcement.
+    const std::string play = std::string(R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3}, {"tap": )") +
+                             PlayTap + R"(},
+        {"until": "phase:GameOver", "timeout": 1500}, {"wait": 3}, {"tap": [540, 335]},
+        {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 4},
+        {"tap": [540, 376]}, {"wait": 2}, {"tap": [540, 630]}, {"wait": 3}
+    ])";
+    std::string errors;
+    ASSERT_EQ(Run(play, errors), 0) << errors;
+    const auto saved = [&] {
+        return Tools::ReadSaveFile(Options().Data / Game::SaveSystem::FileName, stderr);
+    };
+    const auto before = saved();
+    ASSERT_TRUE(before);
+
+    // History at the bar's right end; the first row's Watch; the watch's Back at the foot.
+    const std::string watch = R"([
+        {"until": "canvas:MainMenuCanvas", "timeout": 10}, {"wait": 3},
+        {"tap": [980, 90]}, {"wait": 1}, {"dump": "history"},
+        {"tap": [920, 1445]}, {"until": "scene:GameScene", "timeout": 20}, {"wait": 2}, {"dump": "watching"},
+        {"key": "Space"}, {"tap": [540, 500]}, {"wait": 1}, {"dump": "untouched"},
+        {"until": "replay:done", "timeout": 1500}, {"dump": "watched"},
+        {"until": "state:MatchHistoryCanvas", "timeout": 30}, {"dump": "back"}, {"wait": 1},
+        {"tap": [920, 1445]}, {"until": "scene:GameScene", "timeout": 20}, {"wait": 2},
+        {"tap": [900, 65]}, {"until": "state:MatchHistoryCanvas", "timeout": 30}, {"dump": "left"}
+    ])";
+    App::GameOptions o = Options();
+    o.Autoplay = 0;
+    ASSERT_EQ(ScriptRunFixture::Run(watch, errors, o), 0) << errors;
+
+    const auto history = Texts(Dump("history"));
+    EXPECT_TRUE(Has(history, "Watch")) << "no Watch button on the kept match";
+    const auto watching = Dump("watching");
+    EXPECT_EQ(watching["scene"], "GameScene");
+    EXPECT_TRUE(watching["watching"].get<bool>());
+    // Live keys and taps do nothing to the replayed match.
+    const auto untouched = Dump("untouched");
+    EXPECT_EQ(untouched["phase"], watching["phase"]);
+    EXPECT_TRUE(Has(Texts(untouched), "Back"));
+
+    Engine::Logger quiet;
+    const Game::MatchHistory kept(Options().Data, quiet);
+    ASSERT_EQ(kept.Entries().size(), 1u) << "a watched match is not a new match";
+    std::ifstream replay(kept.ReplayPath(kept.Entries()[0]));
+    EXPECT_EQ(Dump("watched")["match"], nlohmann::json::parse(replay)["end"]);
+    for (const char* name : {"back", "left"}) {
+        const auto back = Dump(name);
+        EXPECT_EQ(back["scene"], "MainMenu") << name;
+        EXPECT_FALSE(back["watching"].get<bool>()) << name;
+    }
+
+    const auto after = saved();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Currencies, before->Currencies);
+    EXPECT_EQ(after->AnalyticsData->GamesPlayedCount, before->AnalyticsData->GamesPlayedCount);
+    EXPECT_EQ(after->CompletedLevels, before->CompletedLevels);
+    EXPECT_EQ(after->WinStreak + after->LoseStreak, before->WinStreak + before->LoseStreak);
+    EXPECT_EQ(after->TowersCards.size(), before->TowersCards.size());
 }
 
 // A whole evening of a new player, taps at layout positions on a fixed clock: the menu, the search,

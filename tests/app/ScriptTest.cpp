@@ -54,6 +54,7 @@ TEST(ScriptTest, MalformedScriptsNameTheFieldAndFailWhole) {
         {R"([{"until": "phase:Fight"}])", "s.json: /0/timeout: missing"},
         {R"([{"until": "phase:Fight", "timeout": 0}])", "s.json: /0/timeout: expected seconds above 0"},
         {R"([{"until": "Fight", "timeout": 1}])", "s.json: /0/until: expected \"scene:NAME\""},
+        {R"([{"until": "replay:over", "timeout": 1}])", "s.json: /0/until: expected \"scene:NAME\""},
         // Names become file names: never a path out of the shots folder.
         {R"({"steps": [{"shot": "../../etc/x"}]})", "s.json: /steps/0/shot: expected a plain name"},
         {R"([{"dump": "a/b"}])", "s.json: /0/dump: expected a plain name"},

@@ -1,5 +1,6 @@
 #include "game/battle/level/LevelManager.h"
 
+#include "engine/Numbers.h"
 #include "game/battle/fight/FightSystem.h"
 #include "game/config/BattleSettings.h"
 #include "game/config/LevelSettingsSO.h"
@@ -123,7 +124,19 @@ void LevelManager::StartWave() {
                          std::to_string(WavesCount()) + " waves)");
         return;
     }
-    _links.Fight.StartWave(_currentLevel->Waves[static_cast<std::size_t>(wave)]);
+    const WaveData& data = _currentLevel->Waves[static_cast<std::size_t>(wave)];
+    if (!IsLoopedLevel()) {
+        _links.Fight.StartWave(data);
+    } else {
+        // Every cycle through the looped levels sends stronger enemies; the records stay as authored.
+        const float hp = GetEnemyHPCoefficient(), damage = GetEnemyDamageCoefficient();
+        _scaledWave = data;
+        for (EnemyData& enemy : _scaledWave.Enemies) {
+            enemy.Health = Engine::MulTrunc(hp, enemy.Health);
+            enemy.Attack = Engine::MulTrunc(damage, enemy.Attack);
+        }
+        _links.Fight.StartWave(_scaledWave);
+    }
     OnUpdateWaveNumber.Raise(_links.Save.WaveIndex, WavesCount());
     OnStartWave.Raise();
 }

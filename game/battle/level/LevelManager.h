@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Signal.h"
 #include "game/config/BattleEnums.h"
+#include "game/config/EnemySettingsSO.h"
 
 #include <vector>
 
@@ -76,7 +77,8 @@ public:
     void Win();
     void Lose();
     void IncrementLevel();
-    // Not applied to enemies; kept for the looped levels' balance.
+    // The looped levels' enemies have their health and attack multiplied by these (truncated); 1 on a
+    // main level.
     float GetEnemyHPCoefficient() const;
     float GetEnemyDamageCoefficient() const;
 
@@ -107,6 +109,8 @@ private:
     bool _isGameOver = false;
     bool _isActive = false;
     int _shownBackground = -1;
+    // The wave being fought on a looped level, its enemies scaled.
+    WaveData _scaledWave;
     Engine::SubscriptionSet _subscriptions;
 };
 

@@ -186,7 +186,9 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
     _priceText->SetText(card.Tower ? std::to_string(static_cast<long long>(card.Tower->Cost.Value)) : "0");
 
     const CardUpgradeButtonState button = collection.UpgradeButton(card);
-    _upgradeLabel->SetText(button.IsAtLastLevel ? MaxLevelText : UpgradeText);
+    _upgradeLabel->SetText(card.NeverLevels()     ? CardCollection::NoLevelsText
+                           : button.IsAtLastLevel ? MaxLevelText
+                                                  : UpgradeText);
     _upgradeLabel->AnchoredPosition =
         button.PriceShown ? CostButtonUpgradeTextOpenPosition : CostButtonUpgradeTextClosePosition;
     _costText->SetActive(button.PriceShown);

@@ -23,6 +23,7 @@ LevelUpPopup::LevelUpPopup() : PopupWindow("LevelUpPopup", {900.0f, 980.0f}) {
     _rewardIcon->RaycastTarget = false;
     _reward = &MenuStyle::Label(w, "Reward", "0", 90.0f, -70.0f, 300.0f, 130.0f, 88.0f);
     _reward->Align = Engine::TextAlign::Left;
+    _rewardName = &MenuStyle::Label(w, "RewardName", "", 0.0f, -175.0f, 820.0f, 70.0f, 50.0f);
     _continue = &MenuStyle::Button(MenuStyle::Place(AddButton(Core::PopupResults::Accepted, "ContinueButton"),
                                                     0.0f, -340.0f, 480.0f, 150.0f),
                                    "Continue", MenuStyle::AcceptColour, 64.0f);
@@ -34,6 +35,7 @@ void LevelUpPopup::Setup(int level, const LevelReward& reward) {
     _level->SetText("Level " + std::to_string(level));
     _rewardIcon->Sprite = Core::CurrencyIconName(reward.CashReward.Type);
     _reward->SetText("0");
+    _rewardName->SetText(Core::CurrencyDisplayName(reward.CashReward.Type));
     _continue->SetActive(false);
     auto& tweens = Context().Tweens;
     const float value = reward.CashReward.Value;

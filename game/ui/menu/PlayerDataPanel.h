@@ -43,6 +43,7 @@ public:
 
     Engine::UIText& LevelText() const { return *_level; }
     Engine::UIText& RewardText() const { return *_reward; }
+    Engine::UIText& RewardNameText() const { return *_rewardName; }
     Engine::UIButton& ContinueButton() const { return *_continue; }
     bool IsContinueShown() const { return _continue->IsActiveSelf(); }
 
@@ -50,6 +51,7 @@ private:
     Engine::UIText* _level;
     Engine::UIImage* _rewardIcon;
     Engine::UIText* _reward;
+    Engine::UIText* _rewardName; // what the amount is: "Coins"
     Engine::UIButton* _continue;
     Engine::Lifetime _count;
 };

@@ -54,22 +54,6 @@ Engine::UIImage& Box(Engine::UIElement& parent, std::string name, Vec2 position,
     return image;
 }
 
-const char* NameOf(Currencies currency) {
-    switch (currency) {
-    case Currencies::SoftCurrency:
-        return "Coins";
-    case Currencies::HardCurrency:
-        return "Gems";
-    case Currencies::Tokens:
-        return "Tokens";
-    case Currencies::Exp:
-        return "Experience";
-    case Currencies::Trophy:
-        return "Trophies";
-    }
-    return "";
-}
-
 std::string PartsLine(int parts, int required) {
     return required > 0 ? std::to_string(parts) + " / " + std::to_string(required) : "Max level";
 }
@@ -221,7 +205,7 @@ void GameOverCanvas::ShowRewards(const MatchReward& reward) {
         RewardLootPanel& panel = _rewardPanels[next++];
         panel.Root->SetActive(true);
         panel.Icon->Sprite = CurrencyIconName(type);
-        panel.Label->SetText(NameOf(type));
+        panel.Label->SetText(CurrencyDisplayName(type));
         panel.Value = value;
         panel.Counter->SetText(MatchRewards::FormatRewardValue(value));
     };

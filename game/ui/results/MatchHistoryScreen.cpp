@@ -45,22 +45,6 @@ Engine::UIButton& Button(Engine::UIElement& parent, std::string name, std::strin
     return button;
 }
 
-const char* NameOf(Core::Currencies currency) {
-    switch (currency) {
-    case Core::Currencies::SoftCurrency:
-        return "Coins";
-    case Core::Currencies::HardCurrency:
-        return "Gems";
-    case Core::Currencies::Tokens:
-        return "Tokens";
-    case Core::Currencies::Exp:
-        return "Experience";
-    case Core::Currencies::Trophy:
-        return "Trophies";
-    }
-    return "";
-}
-
 std::string DateLine(const DateTime& date) {
     std::string iso = date.ToIso8601(); // 2026-01-01T12:17:13...
     if (iso.size() >= 16) {
@@ -147,7 +131,8 @@ std::string MatchHistoryCanvas::RewardsLine(const MatchHistoryEntry& entry) {
             continue;
         if (!line.empty())
             line += "  ";
-        line += "+" + std::to_string(static_cast<long long>(cost.Value)) + " " + NameOf(cost.Type);
+        line += "+" + std::to_string(static_cast<long long>(cost.Value)) + " " +
+                Core::CurrencyDisplayName(cost.Type);
     }
     int parts = 0;
     for (const MatchHistoryCard& card : entry.Cards)

@@ -277,16 +277,43 @@ TEST_F(LevelTest, LosingTheLastLifeLosesTheLevelWithItsBookkeeping) {
     EXPECT_EQ(Battle.Save.LoseStreak, 2);
 }
 
-TEST_F(LevelTest, LoopedLevelCoefficientsGrowWithEachCycle) {
+// Level index → the coefficients and the front enemy of wave 2 (12 health, 3 attack as authored) that the
+// fight meets, with 5 main and 3 looped levels and a cycle damage coefficient of 0.5.
+struct LoopCase {
+    int LevelIndex;
+    float Hp, Damage;
+    int Health, Attack;
+};
+
+class LoopedLevelTest : public LevelTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopedLevelTest, EnemiesOfTheLoopedLevelsGrowWithEachCycle) {
+    const LoopCase& c = GetParam();
     Levels.BiomeCycleDamageCoefficient = 0.5f;
-    Battle.Save.LastPlayedLevelIndex = 3;
-    EXPECT_FLOAT_EQ(Make().GetEnemyHPCoefficient(), 1.0f);
-    EXPECT_FLOAT_EQ(Level->GetEnemyDamageCoefficient(), 1.0f);
-    Battle.Save.LastPlayedLevelIndex = 11; // second cycle of the looped levels
-    Make();
-    EXPECT_FLOAT_EQ(Level->GetEnemyHPCoefficient(), 3.0f);
-    EXPECT_FLOAT_EQ(Level->GetEnemyDamageCoefficient(), 0.5f * 3.0f + 1.0f);
+    Levels.LoopedLevels[0].Waves[2] = Wave(Plain, {{12, 3}, {25, 1}});
+    Levels.LoopedLevels[2].Waves[2] = Wave(Plain, {{12, 3}, {25, 1}});
+    Levels.Levels[3].Waves[2] = Wave(Plain, {{12, 3}, {25, 1}});
+    Battle.Save.LastPlayedLevelIndex = c.LevelIndex;
+    LevelManager& level = Make();
+    EXPECT_FLOAT_EQ(level.GetEnemyHPCoefficient(), c.Hp);
+    EXPECT_FLOAT_EQ(level.GetEnemyDamageCoefficient(), c.Damage);
+    Battle.Save.WaveIndex = 2;
+    HeroHide.Raise();
+    ASSERT_EQ(Fight.PlayerEnemies().size(), 2u);
+    EXPECT_EQ(Fight.PlayerEnemies()[0]->Health(), c.Health);
+    EXPECT_EQ(Fight.PlayerEnemies()[0]->Attack(), c.Attack);
+    EXPECT_EQ(Fight.PlayerEnemies()[1]->Health(), static_cast<int>(c.Hp * 25.0f));
+    // The authored wave keeps its values for the next cycle.
+    const auto& authored = c.LevelIndex < 5 ? Levels.Levels[3] : Levels.LoopedLevels[(c.LevelIndex - 5) % 3];
+    EXPECT_EQ(authored.Waves[2].Enemies[0].Health, 12);
+    EXPECT_EQ(authored.Waves[2].Enemies[0].Attack, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cycles, LoopedLevelTest,
+                         ::testing::Values(LoopCase{3, 1.0f, 1.0f, 12, 3},    // a main level: as authored
+                                           LoopCase{5, 2.0f, 1.5f, 24, 4},    // the first looped level
+                                           LoopCase{7, 2.0f, 1.5f, 24, 4},    // the last of the first cycle
+                                           LoopCase{11, 3.0f, 2.5f, 36, 7})); // the third cycle
 
 } // namespace
 } // namespace Game

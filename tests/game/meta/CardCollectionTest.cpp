@@ -205,6 +205,26 @@ TEST_F(Collection, TheLastLevelOffersNoUpgradeAndNothingReadsPastTheTable) {
     }
 }
 
+TEST_F(Collection, ACardWhoseTableAsksForNoPartsNeverLevelsUp) {
+    // The Sell card: every level asks for nothing, which would otherwise read as ready at once.
+    for (CardLevelData& level : c3.card.MetaLevelsData)
+        level = CardLevelData{};
+    save.TowersCards["c"] = CardSaveData(0, 50);
+    save.Currencies[Currencies::SoftCurrency] = 100000;
+    Make();
+    const CardTileState tile = collection->Tile(&c3.card);
+    EXPECT_TRUE(tile.IsAtLastLevel);
+    EXPECT_FALSE(tile.ShowArrow);
+    EXPECT_FALSE(tile.IsReadyToUpgrade);
+    EXPECT_EQ(tile.PartsText, "No levels");
+    EXPECT_EQ(tile.LevelText, "");
+    EXPECT_EQ(collection->PopupPartsText(c3.card), "No levels");
+    EXPECT_FALSE(collection->UpgradeButton(c3.card).PriceShown);
+    EXPECT_EQ(collection->Upgrade(c3.card), CardUpgradeResult::AtLastLevel);
+    EXPECT_EQ(save.TowersCards.at("c"), CardSaveData(0, 50));
+    EXPECT_FALSE(collection->HasSomethingToUpgrade());
+}
+
 TEST_F(Collection, UpgradingStepByStepStopsAtTheLastLevel) {
     save.TowersCards["a"] = CardSaveData(0, 1000);
     save.Currencies[Currencies::SoftCurrency] = 100000;

@@ -98,7 +98,8 @@ TEST(CardLevelsInBattleTest, AnUpgradedCardGivesItsTowersTheNewStatsOnBothRows) 
 }
 
 // Every card's level table has one entry per card level, its stats never falling from a level to the
-// next, and its parts and prices rising until the last level, which asks for nothing.
+// next, and its parts and prices rising until the last level, which asks for nothing; only the Sell
+// card, which has no stats, never levels up.
 TEST(CardLevelsInBattleTest, EveryShippedCardHasTenLevelsThatGrow) {
     const GameConfig& config = *Shipped().Config;
     ASSERT_FALSE(config.AllCards.Cards.empty());
@@ -114,6 +115,10 @@ TEST(CardLevelsInBattleTest, EveryShippedCardHasTenLevelsThatGrow) {
                       StatAt(*card, 0, CardUpgradeParameterTypes::HP))
                 << "the top level is worth reaching";
         }
+        ASSERT_TRUE(card->Tower);
+        EXPECT_EQ(card->NeverLevels(), card->Tower->Type == TowerTypes::Selling);
+        if (card->NeverLevels())
+            continue;
         for (int l = 0; l + 1 < Card::MaxMetaLevel; ++l) {
             const CardLevelData& at = card->MetaLevelsData[static_cast<std::size_t>(l)];
             EXPECT_GT(at.Amount, 0) << "level " << l;

@@ -244,15 +244,27 @@ TEST_F(Rewards, TheTypesRangeExcludesItsEndAndEqualEndsGiveExactlyOne) {
     }
 }
 
-TEST_F(Rewards, DrawsStopWhenThePoolIsEmptyAndUnknownSavedCardsAreNeverDrawn) {
+TEST_F(Rewards, DrawsStopWhenThePoolIsEmptyAndUnknownOrNeverLevellingCardsAreNeverDrawn) {
     drop.CardTypesOnLose = {8, 8};
-    save.LastOpenTowerCardNumber = 2;
+    save.LastOpenTowerCardNumber = 4; // every card below open
     save.TowersCards["gone"] = CardSaveData(3, 3); // a card the content no longer has
+    // A card whose table asks for no parts (the Sell card): its parts would be worth nothing.
+    CardFixture sell{"sell"};
+    sell.card.MetaLevelsData.resize(2);
+    CardFixture levels{"levels"};
+    levels.card.MetaLevelsData.resize(2);
+    levels.card.MetaLevelsData[0].Amount = 2;
+    all.Cards.push_back(&sell.card);
+    all.Cards.push_back(&levels.card);
+    save.TowersCards["sell"] = CardSaveData(0, 0);
+    save.TowersCards["levels"] = CardSaveData(0, 0);
     const LevelSettingsSO level = Level(3, {}, 0);
     const MatchReward reward = Compute(level, false, 1);
-    EXPECT_EQ(reward.Cards.size(), 3u);
-    for (const CardDrop& d : reward.Cards)
+    EXPECT_EQ(reward.Cards.size(), 4u);
+    for (const CardDrop& d : reward.Cards) {
         EXPECT_NE(d.Card->CardKey(), "gone");
+        EXPECT_NE(d.Card->CardKey(), "sell");
+    }
 
     save.TowersCards.clear();
     EXPECT_TRUE(Compute(level, false, 1).Cards.empty());

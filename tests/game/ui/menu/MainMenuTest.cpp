@@ -44,6 +44,7 @@ TEST_F(MainMenuTest, FirstVisitShowsLeagueThenLevelUpThenTheAnnouncementAndOpens
     EXPECT_EQ(events.size(), 2u);
     ASSERT_TRUE(levelUp->IsContinueShown());
     EXPECT_EQ(levelUp->RewardText().Text(), "125");
+    EXPECT_EQ(levelUp->RewardNameText().Text(), "Coins");
     TapOn(levelUp->ContinueButton());
 
     // Then the announcement, behind the input blocker, after its short pause.
