@@ -34,6 +34,15 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+
+// Under callgrind (--collect-atstart=no) only the measured frames are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CROWNLINE_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define CROWNLINE_TOGGLE_COLLECT() ((void)0)
+#endif
 
 namespace {
 
@@ -263,34 +272,44 @@ void DrawFrames(benchmark::State& state, Stage stage) {
             state.SkipWithError(error.c_str());
     }
     const int builds = renderer.StaticLayerBuilds();
+    CROWNLINE_TOGGLE_COLLECT();
     for (auto _ : state) {
         battle.View->Draw(renderer);
         SDL_RenderFlush(out.Sdl);
     }
+    CROWNLINE_TOGGLE_COLLECT();
     state.counters["geometry_calls"] = renderer.GeometryCalls();
     state.counters["ground_redrawn"] =
         static_cast<double>(renderer.StaticLayerBuilds() - builds) / static_cast<double>(state.iterations());
     state.counters["towers"] = battle.Towers();
     state.counters["enemies"] = battle.Enemies();
 }
+// CROWNLINE_BENCH_FRAMES=N draws exactly N frames in one run: with callgrind's instruction count of
+// the measured loop, the cost of a frame without the machine's noise.
+void Frames(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("CROWNLINE_BENCH_FRAMES"); n && std::atoi(n) > 0)
+        b->Iterations(std::atoi(n));
+}
+
 // The fight: the HUD with its counters, enemy panels and skill column, and the effects of the blows.
 void BM_FrameDraw(benchmark::State& state) {
     DrawFrames(state, Stage::Fight);
 }
-BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDraw)->Apply(Frames);
 
 // The same board in the shop phase: the cards on offer with their prices, the towers' overlays, the
 // user panels and the shop's buttons, no enemies.
 void BM_FrameDrawShop(benchmark::State& state) {
     DrawFrames(state, Stage::Shop);
 }
-BENCHMARK(BM_FrameDrawShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawShop)->Apply(Frames);
 
 // The hero upgrade window open over the board: its backdrop, cards and new-offer button.
 void BM_FrameDrawUpgrades(benchmark::State& state) {
     DrawFrames(state, Stage::Upgrades);
 }
-BENCHMARK(BM_FrameDrawUpgrades)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawUpgrades)->Apply(Frames);
 
 // From building the application context (content read, renderer's fonts opened, App made and started)
 // to the main menu canvas active and drawn once. The splash's wait is set to zero, so what remains is
