@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace App {
 
@@ -91,6 +93,11 @@ Engine::Rect Renderer::OutputInLayout() const {
 
 void Renderer::ClipToLayout(bool layout) {
     Flush();
+    if (_recording) {
+        Command cmd(Command::Op::Clip);
+        cmd.Flag = layout;
+        Record(std::move(cmd));
+    }
     const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
     if (layout) {
         const Engine::Vec2 o = _mapping.Offset();
@@ -101,7 +108,9 @@ void Renderer::ClipToLayout(bool layout) {
     } else {
         _clip = SDL_Rect{0, 0, w, h};
     }
-    SDL_RenderSetClipRect(_renderer, &_clip);
+    // While recording, the clip is only followed (an image wholly outside it is not loaded).
+    if (!_recording)
+        SDL_RenderSetClipRect(_renderer, &_clip);
 }
 
 void Renderer::FillBackground() {
@@ -115,6 +124,7 @@ void Renderer::FillBackground() {
 }
 
 void Renderer::EndFrame() {
+    EndPicture();
     Flush();
     if (_backgroundPending) {
         FillBackground();
@@ -131,7 +141,20 @@ void Renderer::DropStaticLayer() {
     _layerValid = false;
 }
 
+bool Renderer::LayerNeedsDrawing(const std::vector<float>& key) {
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (!_layer || _targetsLost.load() != 0 || w != _layerWidth || h != _layerHeight)
+        return true;
+    return !(_layerValid && key == _layerKey && _background == _layerBackground);
+}
+
 bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
+    if (_recording) {
+        Command c(Command::Op::LayerBegin);
+        c.Text.assign(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(float));
+        Record(std::move(c));
+        return LayerNeedsDrawing(key);
+    }
     Flush();
     _layerStarted = true;
     const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
@@ -179,6 +202,14 @@ bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
 }
 
 void Renderer::EndStaticLayer() {
+    if (_recording) {
+        {
+            Command cmd(Command::Op::LayerEnd);
+
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (!_layerStarted)
         return;
     _layerStarted = false;
@@ -193,6 +224,178 @@ void Renderer::EndStaticLayer() {
     // The layer covers the layout, background included.
     _backgroundPending = false;
     SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+}
+
+void Renderer::KeepPictures(bool on) {
+    _keepPictures = on;
+    if (!on) {
+        _keptCommands.clear();
+        _lastPicture.clear();
+        _keptPixels = {};
+    }
+}
+
+bool Renderer::PictureSurfaceReady() const {
+    return _software && _surface && !_drawingLayer && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+           _surface->w == static_cast<int>(_output.X) && _surface->h == static_cast<int>(_output.Y);
+}
+
+void Renderer::BeginPicture() {
+    if (_recording || !_keepPictures || !PictureSurfaceReady())
+        return;
+    Flush();
+    _recording = true;
+    _picture.clear();
+    _pictureClip = _clip;
+}
+
+void Renderer::Record(Command command) {
+    _picture.push_back(std::move(command));
+}
+
+namespace {
+
+// Commands of a picture that put pixels into the frame (not into the static layer), up to `end`;
+// `open`: where a static layer's drawing begun before `end` and not ended began, if any.
+std::size_t DrawingCommands(const auto& commands, std::size_t begin, std::size_t end, std::size_t* open) {
+    using Op = std::remove_cvref_t<decltype(commands[0])>::Op;
+    std::size_t n = 0, layer = SIZE_MAX;
+    for (std::size_t i = 0; i < end; ++i) {
+        const Op what = commands[i].What;
+        if (what == Op::LayerBegin)
+            layer = i;
+        else if (what == Op::LayerEnd)
+            layer = SIZE_MAX;
+        else if (what != Op::Clip && layer == SIZE_MAX && i >= begin)
+            ++n;
+    }
+    if (open)
+        *open = layer;
+    return n;
+}
+
+} // namespace
+
+void Renderer::EndPicture() {
+    if (!_recording)
+        return;
+    _recording = false;
+    // The kept pixels stand for the commands they were drawn from, in the same output, background and
+    // starting clip.
+    const std::size_t kept = _keptCommands.size();
+    const bool valid = kept > 0 && _keptSurface == _surface && _keptWidth == _surface->w &&
+                       _keptHeight == _surface->h && _keptBackground == _background &&
+                       _keptStartClip.x == _pictureClip.x && _keptStartClip.y == _pictureClip.y &&
+                       _keptStartClip.w == _pictureClip.w && _keptStartClip.h == _pictureClip.h &&
+                       _picture.size() >= kept &&
+                       std::equal(_keptCommands.begin(), _keptCommands.end(), _picture.begin());
+    // What stayed the same over this frame and the last two is likely to stay: its pixels are kept
+    // (never inside the static layer's drawing), unless it adds too little to what is kept already.
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(_picture.begin(), _picture.end(), _lastPicture.begin(), _lastPicture.end()).first -
+        _picture.begin());
+    std::size_t keepAt = std::min(common, _lastCommon);
+    std::size_t open = SIZE_MAX;
+    DrawingCommands(_picture, 0, keepAt, &open);
+    if (open != SIZE_MAX)
+        keepAt = open;
+    constexpr std::size_t Worth = 16;
+    const std::size_t from = valid ? kept : 0;
+    if (keepAt < from || DrawingCommands(_picture, from, keepAt, nullptr) < Worth)
+        keepAt = SIZE_MAX;
+    _clip = _pictureClip;
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    std::size_t start = 0;
+    if (valid) {
+        RestorePixels();
+        start = kept;
+        ++_pictureHits;
+    }
+    for (std::size_t i = start; i < _picture.size(); ++i) {
+        if (i == keepAt)
+            KeepPixels(i);
+        Replay(_picture[i]);
+    }
+    if (keepAt == _picture.size())
+        KeepPixels(keepAt);
+    _lastCommon = common;
+    _lastPicture.swap(_picture);
+}
+
+void Renderer::KeepPixels(std::size_t commands) {
+    Flush();
+    SDL_RenderFlush(_renderer);
+    if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0)
+        return;
+    const int w = _surface->w, h = _surface->h;
+    _keptPixels.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&_keptPixels[static_cast<std::size_t>(y) * w],
+                    static_cast<const std::uint8_t*>(_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * _surface->pitch,
+                    static_cast<std::size_t>(w) * 4);
+    if (SDL_MUSTLOCK(_surface))
+        SDL_UnlockSurface(_surface);
+    _keptCommands.assign(_picture.begin(), _picture.begin() + static_cast<std::ptrdiff_t>(commands));
+    _keptSurface = _surface;
+    _keptWidth = w;
+    _keptHeight = h;
+    _keptBackground = _background;
+    _keptStartClip = _pictureClip;
+    _keptClip = _clip;
+    _keptPending = _backgroundPending;
+    ++_pictureKeeps;
+}
+
+void Renderer::RestorePixels() {
+    Flush();
+    SDL_RenderFlush(_renderer);
+    if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0)
+        return;
+    const int w = _surface->w, h = _surface->h;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * _surface->pitch,
+                    &_keptPixels[static_cast<std::size_t>(y) * w], static_cast<std::size_t>(w) * 4);
+    if (SDL_MUSTLOCK(_surface))
+        SDL_UnlockSurface(_surface);
+    _backgroundPending = _keptPending;
+    _clip = _keptClip;
+    SDL_RenderSetClipRect(_renderer, &_clip);
+}
+
+void Renderer::Replay(const Command& c) {
+    switch (c.What) {
+    case Command::Op::Triangle:
+        Triangle(c.P[0], c.P[1], c.P[2], c.Colour);
+        break;
+    case Command::Op::Quad:
+        Quad(c.P[0], c.P[1], c.P[2], c.P[3], c.Colour);
+        break;
+    case Command::Op::Rect:
+        FillRect({c.P[0], c.P[1]}, c.Colour);
+        break;
+    case Command::Op::Text:
+        DrawText(c.Text, c.P[0], c.Size, c.Colour, c.P[1], c.Weight, c.Baked);
+        break;
+    case Command::Op::Outlined:
+        DrawOutlined(c.Text, c.P[0], c.Size, c.Colour, c.P[1], c.Weight);
+        break;
+    case Command::Op::Image:
+        DrawImage(c.Image);
+        break;
+    case Command::Op::Clip:
+        ClipToLayout(c.Flag);
+        break;
+    case Command::Op::LayerBegin: {
+        std::vector<float> key(c.Text.size() / sizeof(float));
+        std::memcpy(key.data(), c.Text.data(), key.size() * sizeof(float));
+        BeginStaticLayer(key);
+    } break;
+    case Command::Op::LayerEnd:
+        EndStaticLayer();
+        break;
+    }
 }
 
 SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const {
@@ -211,7 +414,7 @@ void Renderer::UseTexture(SDL_Texture* texture, bool opaque) {
 }
 
 void Renderer::Flush() {
-    if (!_vertices.empty()) {
+    if (!_vertices.empty() && !_recording) {
         // Drawn straight into the frame (not into the layer): the background goes first.
         if (_backgroundPending && !_drawingLayer) {
             FillBackground();
@@ -263,6 +466,17 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Triangle);
+            cmd.P[0] = a;
+            cmd.P[1] = b;
+            cmd.P[2] = c;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (BeginDirect()) {
         DirectTriangle(_mapping.LayoutToWindow(a), _mapping.LayoutToWindow(b), _mapping.LayoutToWindow(c),
                        colour);
@@ -282,6 +496,18 @@ void Renderer::BatchTriangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgb
 void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Quad);
+            cmd.P[0] = a;
+            cmd.P[1] = b;
+            cmd.P[2] = c;
+            cmd.P[3] = d;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     const Engine::Vec2 wa = _mapping.LayoutToWindow(a), wb = _mapping.LayoutToWindow(b);
     const Engine::Vec2 wc = _mapping.LayoutToWindow(c), wd = _mapping.LayoutToWindow(d);
     const bool upright = (wa.Y == wb.Y && wc.Y == wd.Y && wa.X == wd.X && wb.X == wc.X) ||
@@ -408,6 +634,16 @@ void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc,
 void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Rect);
+            cmd.P[0] = r.Min;
+            cmd.P[1] = r.Max;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (colour.A < 255 && _software && (BlendRect(r, colour) || TiledRect(r, colour)))
         return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
@@ -621,6 +857,20 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                     Engine::Vec2 anchor, FontWeight weight) {
     NoteText(text, position, size, colour, anchor, weight);
+    if (_recording) {
+        if (colour.A != 0 && !text.empty()) {
+            Command cmd(Command::Op::Text);
+            cmd.P[0] = position;
+            cmd.P[1] = anchor;
+            cmd.Colour = colour;
+            cmd.Size = size;
+            cmd.Weight = weight;
+            cmd.Baked = 255;
+            cmd.Text = std::string(text);
+            Record(std::move(cmd));
+        }
+        return;
+    }
     DrawText(text, position, size, colour, anchor, weight, 255);
 }
 
@@ -663,6 +913,24 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                             Engine::Vec2 anchor, FontWeight weight) {
     NoteText(text, position, size, colour, anchor, weight);
+    if (_recording) {
+        if (colour.A != 0 && !text.empty()) {
+            Command cmd(Command::Op::Outlined);
+            cmd.P[0] = position;
+            cmd.P[1] = anchor;
+            cmd.Colour = colour;
+            cmd.Size = size;
+            cmd.Weight = weight;
+            cmd.Text = std::string(text);
+            Record(std::move(cmd));
+        }
+        return;
+    }
+    DrawOutlined(text, position, size, colour, anchor, weight);
+}
+
+void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                            Engine::Vec2 anchor, FontWeight weight) {
     const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
     // The shadow's alpha is baked into its texture at 0.8 of opaque, so an opaque text's shadow needs
     // no modulation.
@@ -822,7 +1090,7 @@ void Renderer::MakeImageTexture(SDL_Surface* surface, ImageTexture& image) {
     image.Texture = SDL_CreateTextureFromSurface(_renderer, image.Pixels ? image.Pixels : surface);
 }
 
-SDL_Texture* Renderer::TintedImage(const std::string& key, const ImageTexture& image, Rgba tint) {
+const Renderer::Tile* Renderer::TintedImage(const std::string& key, const ImageTexture& image, Rgba tint) {
     std::string name = key;
     name += '\x1f';
     name += std::to_string(image.Width) + "x" + std::to_string(image.Height);
@@ -848,10 +1116,10 @@ SDL_Texture* Renderer::TintedImage(const std::string& key, const ImageTexture& i
         if (!texture)
             return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = _tinted.emplace(std::move(name), Tile{texture, 0}).first;
+        it = _tinted.emplace(std::move(name), Tile{texture, 0, _nextTextureId++}).first;
     }
     it->second.LastUsed = _frame;
-    return it->second.Texture;
+    return &it->second;
 }
 
 void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageTexture& image) {
@@ -870,6 +1138,7 @@ void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageText
         SDL_FreeSurface(surface);
     }
     if (image.Texture) {
+        image.Id = _nextTextureId++;
         SDL_QueryTexture(image.Texture, nullptr, nullptr, &image.Width, &image.Height);
         SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
     }
@@ -966,6 +1235,7 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                         DropImage(image);
                     }
                     image.Texture = again.Texture;
+                    image.Id = again.Id;
                     image.Pixels = again.Pixels;
                     image.Width = again.Width;
                     image.Height = again.Height;
@@ -988,42 +1258,56 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                   static_cast<float>(image.Height)};
     // The software renderer modulates a texture per pixel many times slower than it copies one: a
     // tinted or fading image is drawn from a copy in its tint.
-    if (image.Pixels && !(tint == Rgba{255, 255, 255, 255}))
-        if (SDL_Texture* tinted = TintedImage(key, image, tint)) {
-            TexturedRect(tinted, window, Rgba{255, 255, 255, 255});
-            return true;
-        }
-    if (_software && image.OpaqueInset >= 0 && tint == Rgba{255, 255, 255, 255} &&
-        window.w == static_cast<float>(image.Width) && window.h == static_cast<float>(image.Height)) {
-        // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
-        // blended: the same pixels for less work.
-        Flush();
-        if (_backgroundPending && !_drawingLayer) {
-            FillBackground();
-            _backgroundPending = false;
-        }
-        const int k = image.OpaqueInset, w = image.Width, h = image.Height;
-        const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
-        SDL_SetTextureColorMod(image.Texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(image.Texture, 255);
-        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
-        const SDL_Rect to{x + k, y + k, inside.w, inside.h};
-        SDL_RenderCopy(_renderer, image.Texture, &inside, &to);
-        SDL_RenderFlush(_renderer);
-        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
-        if (k > 0) {
-            const SDL_Rect edges[] = {
-                {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
-            for (const SDL_Rect& e : edges) {
-                const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
-                SDL_RenderCopy(_renderer, image.Texture, &e, &at);
-            }
-        }
-        return true;
+    ImageDraw draw{image.Texture, image.Id, window, tint};
+    if (image.Pixels && !(tint == Rgba{255, 255, 255, 255})) {
+        if (const Tile* tinted = TintedImage(key, image, tint))
+            draw = {tinted->Texture, tinted->Id, window, Rgba{255, 255, 255, 255}};
+    } else if (_software && image.OpaqueInset >= 0 && window.w == static_cast<float>(image.Width) &&
+               window.h == static_cast<float>(image.Height)) {
+        draw.Inset = image.OpaqueInset;
+        draw.Width = image.Width;
+        draw.Height = image.Height;
     }
-    TexturedRect(image.Texture, window, tint);
+    if (_recording) {
+        Command cmd(Command::Op::Image);
+        cmd.Image = draw;
+        Record(std::move(cmd));
+    } else
+        DrawImage(draw);
     return true;
+}
+
+void Renderer::DrawImage(const ImageDraw& draw) {
+    if (draw.Inset < 0) {
+        TexturedRect(draw.Texture, draw.Window, draw.Tint);
+        return;
+    }
+    // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
+    // blended: the same pixels for less work.
+    Flush();
+    if (_backgroundPending && !_drawingLayer) {
+        FillBackground();
+        _backgroundPending = false;
+    }
+    const int k = draw.Inset, w = draw.Width, h = draw.Height;
+    const int x = static_cast<int>(draw.Window.x), y = static_cast<int>(draw.Window.y);
+    SDL_Texture* texture = draw.Texture;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
+    const SDL_Rect to{x + k, y + k, inside.w, inside.h};
+    SDL_RenderCopy(_renderer, texture, &inside, &to);
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (k > 0) {
+        const SDL_Rect edges[] = {
+            {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
+        for (const SDL_Rect& e : edges) {
+            const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
+            SDL_RenderCopy(_renderer, texture, &e, &at);
+        }
+    }
 }
 
 std::optional<Engine::Rect> Renderer::OpaqueInside(const std::string& name, const Engine::Rect& rect) {

@@ -191,6 +191,21 @@ public:
     }
 
     Game::Battle& Battle() { return *Session->CurrentBattle(); }
+    // Still on the screen the stage is about (the shop's and the upgrade window's timers run on).
+    bool InStage(Stage stage) {
+        Game::Battle& b = Battle();
+        switch (stage) {
+        case Stage::Shop:
+            return b.Phase() == Game::BattlePhase::Shop;
+        case Stage::Upgrades: {
+            const auto* w = Session->UpgradeWindow();
+            return w && w->IsShown() && b.HeroUpgrades && b.HeroUpgrades->IsOpened();
+        }
+        case Stage::Fight:
+            return b.Phase() == Game::BattlePhase::Fight;
+        }
+        return false;
+    }
     int Towers() {
         int n = 0;
         for (const bool bot : {false, true})
@@ -272,12 +287,29 @@ void DrawFrames(benchmark::State& state, Stage stage) {
             state.SkipWithError(error.c_str());
     }
     const int builds = renderer.StaticLayerBuilds();
+    const int hits = renderer.PictureHits(), keeps = renderer.PictureKeeps();
+    // The game steps between the frames (untimed), as the window's loop does: what moves is drawn
+    // anew, and only what stayed may come from the renderer's kept pixels.
     CROWNLINE_TOGGLE_COLLECT();
     for (auto _ : state) {
+        state.PauseTiming();
+        CROWNLINE_TOGGLE_COLLECT();
+        battle.Session->StepFrame();
+        CROWNLINE_TOGGLE_COLLECT();
+        state.ResumeTiming();
         battle.View->Draw(renderer);
         SDL_RenderFlush(out.Sdl);
     }
     CROWNLINE_TOGGLE_COLLECT();
+    if (!battle.InStage(stage)) {
+        state.SkipWithError("the run left its screen: fewer frames, please");
+        return;
+    }
+    const auto perFrame = [&](int n) {
+        return static_cast<double>(n) / static_cast<double>(state.iterations());
+    };
+    state.counters["picture_hits"] = perFrame(renderer.PictureHits() - hits);
+    state.counters["picture_keeps"] = perFrame(renderer.PictureKeeps() - keeps);
     state.counters["geometry_calls"] = renderer.GeometryCalls();
     state.counters["ground_redrawn"] =
         static_cast<double>(renderer.StaticLayerBuilds() - builds) / static_cast<double>(state.iterations());

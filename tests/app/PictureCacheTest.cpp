@@ -1,0 +1,117 @@
+// The renderer's kept pixels never show a stale picture: a match played by the auto-player (cards
+// bought and placed, towers levelled, the upgrade window opened and closed, waves fought) drawn frame
+// after frame by a renderer that keeps pictures and by one that draws everything anew, to the same bits.
+#include "SceneSessionFixture.h"
+#include "SdlFixture.h"
+#include "app/AppInfo.h"
+#include "app/Renderer.h"
+#include "app/SceneView.h"
+#include "game/battle/Battle.h"
+#include "game/battle/board/LevelSlot.h"
+#include "game/battle/board/LevelTowersHolder.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A software renderer of its own on a surface of its own.
+struct Canvas {
+    Canvas(int width, int height, const Engine::Logger& log, bool keep) {
+        Surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        Sdl = Surface ? SDL_CreateSoftwareRenderer(Surface) : nullptr;
+        if (!Sdl)
+            return;
+        Painter = std::make_unique<App::Renderer>(Sdl, App::DefaultAssetsDirectory(), log);
+        Painter->DrawIntoSurface(Surface);
+        Painter->KeepPictures(keep);
+    }
+    ~Canvas() {
+        Painter.reset();
+        if (Sdl)
+            SDL_DestroyRenderer(Sdl);
+        if (Surface)
+            SDL_FreeSurface(Surface);
+    }
+    SDL_Surface* Surface = nullptr;
+    SDL_Renderer* Sdl = nullptr;
+    std::unique_ptr<App::Renderer> Painter;
+};
+
+int DifferentPixels(const SDL_Surface* a, const SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(a->pixels) +
+                                                                static_cast<std::ptrdiff_t>(y) * a->pitch);
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(b->pixels) +
+                                                                static_cast<std::ptrdiff_t>(y) * b->pitch);
+        for (int x = 0; x < a->w; ++x)
+            n += ra[x] != rb[x];
+    }
+    return n;
+}
+
+class PictureCacheTest : public AppTests::SceneSessionFixture<AppTests::OffscreenTest> {
+protected:
+    void SetUp() override {
+        AppTests::OffscreenTest::SetUp();
+        StartSession(3, true, 1767268800000000);
+    }
+    void TearDown() override {
+        View.reset();
+        SceneSessionFixture::TearDown();
+    }
+    int Towers() {
+        const Game::Battle* b = Session->CurrentBattle();
+        int n = 0;
+        if (b && b->Board)
+            for (const Game::LevelSlot* slot : b->Board->GetActualTowers(false))
+                n += slot->GetTower() != nullptr;
+        return n;
+    }
+    std::unique_ptr<App::SceneView> View;
+};
+
+TEST_F(PictureCacheTest, KeptPicturesMatchPicturesDrawnAnewThroughAMatch) {
+    ASSERT_TRUE(Session->IsReady());
+    View = std::make_unique<App::SceneView>(*Session);
+    Canvas kept(270, 480, Log, true), fresh(270, 480, Log, false);
+    ASSERT_TRUE(kept.Painter && fresh.Painter);
+    ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+    Steps(360);
+    Tap({540, 320});
+    ASSERT_TRUE(StepUntil("state:MainState", 20));
+    int windowOpened = 0, windowClosed = 0, towersChanged = 0, fights = 0, frames = 0;
+    bool window = false, fight = false;
+    int towers = Towers();
+    // Every other frame drawn, through the first waves.
+    for (int i = 0; i < 120 * 75 && Session->CurrentBattle(); ++i) {
+        Session->StepFrame();
+        if (i % 2 != 0)
+            continue;
+        View->Draw(*kept.Painter);
+        View->Draw(*fresh.Painter);
+        ++frames;
+        const int different = DifferentPixels(kept.Surface, fresh.Surface);
+        ASSERT_EQ(different, 0) << "frame " << i << ": the kept picture is stale ("
+                                << kept.Painter->PictureHits() << " frames from kept pixels so far)";
+        const bool open = Session->Holds("canvas:HeroUpgradeCanvas");
+        windowOpened += open && !window;
+        windowClosed += !open && window;
+        window = open;
+        const bool fighting = Session->Holds("phase:Fight");
+        fights += fighting && !fight;
+        fight = fighting;
+        towersChanged += Towers() != towers;
+        towers = Towers();
+    }
+    // The match went through what can make a kept picture stale, and kept pixels were used.
+    EXPECT_GT(windowOpened, 0);
+    EXPECT_GT(windowClosed, 0);
+    EXPECT_GT(towersChanged, 0);
+    EXPECT_GT(fights, 0);
+    EXPECT_GT(kept.Painter->PictureHits(), frames / 4);
+    EXPECT_EQ(fresh.Painter->PictureHits(), 0);
+}
+
+} // namespace
