@@ -454,6 +454,17 @@ struct Blender {
     std::uint32_t Inverse, Premultiplied;
 };
 
+// std::clamp(std::lround(v), 0, 255), to the bit, without the library call: a float less its whole
+// part is exact.
+std::uint32_t Channel255(float v) {
+    if (!(v >= 0.5f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    const auto whole = static_cast<std::uint32_t>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if (a % b != 0 && ((a < 0) != (b < 0)))
@@ -1043,10 +1054,13 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + yy * out->pitch);
         for (int xx = 0; xx < width; ++xx) {
             const float* c = &canvas[(static_cast<std::size_t>(yy) * width + xx) * 4];
-            const auto ch = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
-            };
-            row[xx] = ch(c[3] * 255.0f) << 24 | ch(c[0]) << 16 | ch(c[1]) << 8 | ch(c[2]);
+            // Most of the box is untouched (all zero): clear at once.
+            if (c[3] == 0.0f && c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f) {
+                row[xx] = 0;
+                continue;
+            }
+            row[xx] = Channel255(c[3] * 255.0f) << 24 | Channel255(c[0]) << 16 | Channel255(c[1]) << 8 |
+                      Channel255(c[2]);
         }
     }
     TextTexture t;
