@@ -314,12 +314,27 @@ void Renderer::EndPicture() {
     for (std::size_t i = start; i < _picture.size(); ++i) {
         if (i == keepAt)
             KeepPixels(i);
+        // An opaque rectangle filled over by the next one inside it (a frame and its body) is
+        // filled only around it.
+        if (i + 1 < _picture.size() && i + 1 != keepAt && IsOpaqueRect(_picture[i]) &&
+            IsOpaqueRect(_picture[i + 1]))
+            if (const auto outer = OpaqueRectPixels({_picture[i].P[0], _picture[i].P[1]}),
+                inner = OpaqueRectPixels({_picture[i + 1].P[0], _picture[i + 1].P[1]});
+                outer && inner && inner->w > 0 && inner->h > 0 && inner->x >= outer->x &&
+                inner->y >= outer->y && inner->x + inner->w <= outer->x + outer->w &&
+                inner->y + inner->h <= outer->y + outer->h &&
+                OpaqueRect({_picture[i].P[0], _picture[i].P[1]}, _picture[i].Colour, &*inner))
+                continue;
         Replay(_picture[i]);
     }
     if (keepAt == _picture.size())
         KeepPixels(keepAt);
     _lastCommon = common;
     _lastPicture.swap(_picture);
+}
+
+bool Renderer::IsOpaqueRect(const Command& c) {
+    return c.What == Command::Op::Rect && c.Colour.A == 255;
 }
 
 void Renderer::KeepPixels(std::size_t commands) {
@@ -657,7 +672,44 @@ void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
     }
     if (colour.A < 255 && _software && (BlendRect(r, colour) || TiledRect(r, colour)))
         return;
+    if (colour.A == 255 && OpaqueRect(r, colour, nullptr))
+        return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
+}
+
+std::optional<SDL_Rect> Renderer::OpaqueRectPixels(const Engine::Rect& r) const {
+    // An opaque rectangle the right way up goes to the two triangles of its quad (see Quad): their
+    // corners cut to whole pixels, the top-left rule gives each pixel of the cut rectangle to exactly
+    // one of them, so it is that rectangle.
+    const Engine::Vec2 wa = _mapping.LayoutToWindow(r.Min), wc = _mapping.LayoutToWindow(r.Max);
+    if (!(wa.X < wc.X && wa.Y > wc.Y))
+        return std::nullopt;
+    const int x0 = std::max(static_cast<int>(wa.X), _clip.x),
+              x1 = std::min(static_cast<int>(wc.X), _clip.x + _clip.w);
+    const int y0 = std::max(static_cast<int>(wc.Y), _clip.y),
+              y1 = std::min(static_cast<int>(wa.Y), _clip.y + _clip.h);
+    return SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+bool Renderer::OpaqueRect(const Engine::Rect& r, Rgba colour, const SDL_Rect* hole) {
+    const std::optional<SDL_Rect> px = OpaqueRectPixels(r);
+    if (!px || !BeginDirect())
+        return false;
+    const Blender fill(colour);
+    auto* line =
+        static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px->y) * _surface->pitch;
+    for (int y = px->y; y < px->y + px->h; ++y, line += _surface->pitch) {
+        auto* row = reinterpret_cast<std::uint32_t*>(line);
+        if (hole && y >= hole->y && y < hole->y + hole->h) {
+            // What the next fill covers is left to it.
+            fill.Span(row, px->x, hole->x);
+            fill.Span(row, hole->x + hole->w, px->x + px->w);
+        } else {
+            fill.Span(row, px->x, px->x + px->w);
+        }
+    }
+    EndDirect();
+    return true;
 }
 
 SDL_Rect Renderer::PixelRect(const Engine::Rect& r) const {

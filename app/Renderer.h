@@ -205,6 +205,11 @@ private:
     void KeepPixels(std::size_t commands);
     void RestorePixels();
     void DrawImage(const ImageDraw& draw);
+    static bool IsOpaqueRect(const Command& c);
+    // An opaque rectangle's pixels (cut to the clip) where it is filled straight into the surface.
+    std::optional<SDL_Rect> OpaqueRectPixels(const Engine::Rect& rect) const;
+    // Fills it there, but for `hole`; false when it is not drawn so.
+    bool OpaqueRect(const Engine::Rect& rect, Rgba colour, const SDL_Rect* hole);
     void DrawOutlined(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                       Engine::Vec2 anchor, FontWeight weight);
 

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -112,6 +113,57 @@ TEST_F(PictureCacheTest, KeptPicturesMatchPicturesDrawnAnewThroughAMatch) {
     EXPECT_GT(fights, 0);
     EXPECT_GT(kept.Painter->PictureHits(), frames / 4);
     EXPECT_EQ(fresh.Painter->PictureHits(), 0);
+}
+
+// Opaque rectangles are filled straight as the pixels their quad's two triangles cover, and a frame
+// filled over by its body is filled only around it: the same bits as their quads, in outputs of
+// other scales and with the layout's clip, for rectangles reaching past the output's edges.
+TEST(PictureCacheFills, OpaqueRectanglesAndFramesGiveTheirQuadsPixels) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    const Engine::Logger log{[](Engine::LogLevel, std::string_view) {}};
+    std::uniform_real_distribution<float> at(-200.0f, 2100.0f), size(0.0f, 700.0f), inset(0.0f, 40.0f);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1000, 700}, std::pair{333, 611}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Canvas filled(width, height, log, true), triangles(width, height, log, false);
+        ASSERT_TRUE(filled.Painter && triangles.Painter);
+        for (int frame = 0; frame < 8; ++frame) {
+            // The same rectangles every frame: the later frames come from kept pixels.
+            std::mt19937 shapes(static_cast<unsigned>(frame / 4));
+            App::Renderer& f = *filled.Painter;
+            App::Renderer& t = *triangles.Painter;
+            f.BeginFrame({10, 20, 30, 255});
+            t.BeginFrame({10, 20, 30, 255});
+            f.BeginPicture();
+            for (int i = 0; i < 60; ++i) {
+                const bool clip = i % 3 == 0;
+                f.ClipToLayout(clip);
+                t.ClipToLayout(clip);
+                const Engine::Vec2 min{at(shapes), at(shapes)};
+                const Engine::Rect outer{min, {min.X + size(shapes), min.Y + size(shapes)}};
+                const float dx = inset(shapes), dy = inset(shapes);
+                const Engine::Rect inner{{outer.Min.X + dx, outer.Min.Y + dy},
+                                         {outer.Max.X - dx, outer.Max.Y - dy}};
+                const App::Rgba a{static_cast<std::uint8_t>(i * 40), 200, 90, 255},
+                    b{30, static_cast<std::uint8_t>(i * 7), 220, 255};
+                f.FillRect(outer, a);
+                f.FillRect(inner, b);
+                // An inset past the middle turns the inner one over: SDL fills that as a rectangle.
+                for (const auto& [r, c] : {std::pair{outer, a}, std::pair{inner, b}})
+                    t.Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, c);
+            }
+            f.EndPicture();
+            f.EndFrame();
+            t.EndFrame();
+            SDL_RenderFlush(filled.Sdl);
+            SDL_RenderFlush(triangles.Sdl);
+            ASSERT_EQ(DifferentPixels(filled.Surface, triangles.Surface), 0) << "frame " << frame;
+        }
+        EXPECT_GT(filled.Painter->PictureHits(), 0);
+    }
+    TTF_Quit();
+    SDL_Quit();
 }
 
 } // namespace
