@@ -1081,6 +1081,11 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
                 float* d = &canvas[(static_cast<std::size_t>(sy + oy) * width + (sx + ox)) * 4];
                 const float da = d[3] * (1.0f - sa);
                 const float oa = sa + da;
+                // Black over nothing but black (the shadows): the colour stays zero, as computed.
+                if ((px & 0xffffffu) == 0 && d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f) {
+                    d[3] = oa;
+                    continue;
+                }
                 const float sr = static_cast<float>((px >> 16) & 0xff),
                             sg = static_cast<float>((px >> 8) & 0xff), sb = static_cast<float>(px & 0xff);
                 d[0] = (sr * sa + d[0] * da) / oa;
