@@ -45,12 +45,16 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const E
 Renderer::~Renderer() {
     SDL_DelEventWatch(&Renderer::OnRenderEvent, this);
     DropStaticLayer();
-    for (auto& [key, t] : _texts)
+    for (auto& [key, t] : _texts) {
         SDL_DestroyTexture(t.Texture);
+        SDL_FreeSurface(t.Pixels);
+    }
     for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
-    for (auto& [key, t] : _tinted)
+    for (auto& [key, t] : _tinted) {
         SDL_DestroyTexture(t.Texture);
+        SDL_FreeSurface(t.Pixels);
+    }
     for (auto& [key, i] : _images)
         DropImage(i);
     for (auto& [key, f] : _fonts)
@@ -831,13 +835,25 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
     if (!surface)
         return nullptr;
     TextTexture t;
+    if (_software) {
+        // Kept in the software renderer's own format, for direct copies.
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!own)
+            return nullptr;
+        surface = own;
+        t.Pixels = own;
+    }
     t.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
     t.Width = surface->w;
     t.Height = surface->h;
     t.LastUsed = _frame;
-    SDL_FreeSurface(surface);
-    if (!t.Texture)
+    if (!_software)
+        SDL_FreeSurface(surface);
+    if (!t.Texture) {
+        SDL_FreeSurface(t.Pixels);
         return nullptr;
+    }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
     return &(_texts[key] = t);
 }
@@ -847,6 +863,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _tinted.begin(); it != _tinted.end();) {
         if (_frame - it->second.LastUsed > 1) {
             SDL_DestroyTexture(it->second.Texture);
+            SDL_FreeSurface(it->second.Pixels);
             it = _tinted.erase(it);
         } else {
             ++it;
@@ -865,6 +882,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
+            SDL_FreeSurface(it->second.Pixels);
             it = _texts.erase(it);
         } else {
             ++it;
@@ -872,7 +890,46 @@ void Renderer::DropUnusedTexts() {
     }
 }
 
-void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint) {
+bool Renderer::DirectCopy(const SDL_Surface* pixels, SDL_FRect window) {
+    // Where the software renderer puts an unscaled copy: its rectangle cut to whole pixels.
+    const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+    if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || static_cast<int>(window.w) != pixels->w ||
+        static_cast<int>(window.h) != pixels->h || !BeginDirect())
+        return false;
+    const int x0 = std::max(x, _clip.x), x1 = std::min(x + pixels->w, _clip.x + _clip.w);
+    const int y0 = std::max(y, _clip.y), y1 = std::min(y + pixels->h, _clip.y + _clip.h);
+    for (int row = y0; row < y1; ++row) {
+        const auto* s =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                   static_cast<std::ptrdiff_t>(row - y) * pixels->pitch);
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_surface->pixels) +
+                                                   static_cast<std::ptrdiff_t>(row) * _surface->pitch);
+        for (int col = x0; col < x1; ++col) {
+            const std::uint32_t c = s[col - x], a = c >> 24;
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                d[col] = c;
+                continue;
+            }
+            // SDL's blend of a see-through pixel, to the bit: each channel s * a / 256 + d * (255 - a)
+            // / 256 (rounded down each), the alpha counted as 255 * a / 256 + d * (255 - a) / 256; two
+            // channels a multiply.
+            const std::uint32_t o = d[col], ia = 255 - a;
+            const std::uint32_t rb =
+                (((c & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) + (((o & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu);
+            const std::uint32_t ga = ((((c >> 8) & 0xffu) | 0x00ff0000u) * a >> 8 & 0x00ff00ffu) +
+                                     (((o >> 8) & 0x00ff00ffu) * ia >> 8 & 0x00ff00ffu);
+            d[col] = rb | (ga << 8);
+        }
+    }
+    EndDirect();
+    return true;
+}
+
+void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint, const SDL_Surface* pixels) {
+    if (_software && pixels && tint == Rgba{255, 255, 255, 255} && DirectCopy(pixels, w))
+        return;
     if (_software && w.w > 0 && w.h > 0) {
         // A plain copy: the software renderer fills textured triangles pixel by pixel, several times
         // slower than it blits a rectangle.
@@ -970,7 +1027,7 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
     // Window y grows downwards: a bottom anchor puts the box above the point.
     TexturedRect(t->Texture,
                  SDL_FRect{std::round(p.X - w * anchor.X), std::round(p.Y - h * (1.0f - anchor.Y)), w, h},
-                 Rgba{255, 255, 255, alpha});
+                 Rgba{255, 255, 255, alpha}, t->Pixels);
 }
 
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
@@ -1023,7 +1080,7 @@ void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float 
         TexturedRect(t->Texture,
                      SDL_FRect{static_cast<float>(x0 + offsets.Left), static_cast<float>(y0 + offsets.Top),
                                static_cast<float>(t->Width), static_cast<float>(t->Height)},
-                     Rgba{255, 255, 255, 255});
+                     Rgba{255, 255, 255, 255}, t->Pixels);
         return;
     }
     for (const Engine::Vec2 off :
@@ -1125,9 +1182,13 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
     t.Width = width;
     t.Height = height;
     t.LastUsed = _frame;
-    SDL_FreeSurface(out);
-    if (!t.Texture)
+    t.Pixels = _software ? out : nullptr;
+    if (!_software)
+        SDL_FreeSurface(out);
+    if (!t.Texture) {
+        SDL_FreeSurface(t.Pixels);
         return nullptr;
+    }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
     _outlineBuilds++;
     return &(_texts[key] = t);
@@ -1183,11 +1244,12 @@ const Renderer::Tile* Renderer::TintedImage(const std::string& key, const ImageT
             }
         }
         SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, copy);
-        SDL_FreeSurface(copy);
-        if (!texture)
+        if (!texture) {
+            SDL_FreeSurface(copy);
             return nullptr;
+        }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = _tinted.emplace(std::move(name), Tile{texture, 0, _nextTextureId++}).first;
+        it = _tinted.emplace(std::move(name), Tile{texture, 0, _nextTextureId++, copy}).first;
     }
     it->second.LastUsed = _frame;
     return &it->second;
@@ -1329,10 +1391,10 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                   static_cast<float>(image.Height)};
     // The software renderer modulates a texture per pixel many times slower than it copies one: a
     // tinted or fading image is drawn from a copy in its tint.
-    ImageDraw draw{image.Texture, image.Id, window, tint};
+    ImageDraw draw{image.Texture, image.Pixels, image.Id, window, tint};
     if (image.Pixels && !(tint == Rgba{255, 255, 255, 255})) {
         if (const Tile* tinted = TintedImage(key, image, tint))
-            draw = {tinted->Texture, tinted->Id, window, Rgba{255, 255, 255, 255}};
+            draw = {tinted->Texture, tinted->Pixels, tinted->Id, window, Rgba{255, 255, 255, 255}};
     } else if (_software && image.OpaqueInset >= 0 && window.w == static_cast<float>(image.Width) &&
                window.h == static_cast<float>(image.Height)) {
         draw.Inset = image.OpaqueInset;
@@ -1350,7 +1412,7 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
 
 void Renderer::DrawImage(const ImageDraw& draw) {
     if (draw.Inset < 0) {
-        TexturedRect(draw.Texture, draw.Window, draw.Tint);
+        TexturedRect(draw.Texture, draw.Window, draw.Tint, draw.Pixels);
         return;
     }
     // Its opaque inside is copied without blending (a plain copy of rows), only its edges are

@@ -139,6 +139,7 @@ public:
 private:
     struct TextTexture {
         SDL_Texture* Texture = nullptr;
+        SDL_Surface* Pixels = nullptr; // software renderer only: the texture's pixels, for direct copies
         int Width = 0, Height = 0;
         // A size it is drawn at other than its own, and for how many draws in a row.
         int WantedWidth = 0, WantedHeight = 0, Held = 0;
@@ -162,6 +163,7 @@ private:
     // its opaque inside copied plain, its edges blended.
     struct ImageDraw {
         SDL_Texture* Texture = nullptr;
+        const SDL_Surface* Pixels = nullptr;
         std::uint64_t Id = 0;
         SDL_FRect Window{};
         Rgba Tint;
@@ -236,7 +238,10 @@ private:
                   FontWeight weight, std::uint8_t baked);
     void NoteText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
                   FontWeight weight);
-    void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
+    // `pixels`: the texture's own (ARGB8888), when known: an unscaled, untinted copy then blends them
+    // straight into the surface, as the software renderer blends them.
+    void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint, const SDL_Surface* pixels = nullptr);
+    bool DirectCopy(const SDL_Surface* pixels, SDL_FRect window);
     ImageFile FindImage(const std::string& name);
     void MakeImageTexture(SDL_Surface* surface, ImageTexture& image);
     void LoadImage(const ImageFile& file, int width, int height, ImageTexture& image);
@@ -304,6 +309,7 @@ private:
         SDL_Texture* Texture = nullptr;
         std::int64_t LastUsed = 0;
         std::uint64_t Id = 0;
+        SDL_Surface* Pixels = nullptr;
     };
     std::uint64_t _nextTextureId = 1;
     // The picture being recorded, the last frame's, and the kept pixels with the commands they were
