@@ -19,6 +19,9 @@ constexpr std::int64_t TextKeepFrames = 90;
 // The side of a see-through rectangle's tile, in pixels.
 constexpr int TileSize = 128;
 
+// Frees a kept picture's surface and what was learnt of its pixels.
+void FreePixels(SDL_Surface* pixels);
+
 } // namespace
 
 Rgba Rgba::WithAlpha(float alpha) const {
@@ -47,13 +50,13 @@ Renderer::~Renderer() {
     DropStaticLayer();
     for (auto& [key, t] : _texts) {
         SDL_DestroyTexture(t.Texture);
-        SDL_FreeSurface(t.Pixels);
+        FreePixels(t.Pixels);
     }
     for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
     for (auto& [key, t] : _tinted) {
         SDL_DestroyTexture(t.Texture);
-        SDL_FreeSurface(t.Pixels);
+        FreePixels(t.Pixels);
     }
     for (auto& [key, i] : _images)
         DropImage(i);
@@ -473,6 +476,55 @@ struct Blender {
     std::uint32_t Inverse, Premultiplied;
 };
 
+// A picture's rows as runs of see-through and opaque pixels (the fully clear ones left out), kept
+// with its surface, so a copy skips what is clear and copies what is opaque at once.
+struct Runs {
+    struct Run {
+        int From, To;
+        bool Opaque;
+    };
+    std::vector<std::size_t> RowStart; // one per row and one past the last
+    std::vector<Run> All;
+};
+
+const Runs& RunsOf(const SDL_Surface* pixels) {
+    if (pixels->userdata)
+        return *static_cast<const Runs*>(pixels->userdata);
+    auto* runs = new Runs;
+    runs->RowStart.reserve(static_cast<std::size_t>(pixels->h) + 1);
+    for (int y = 0; y < pixels->h; ++y) {
+        runs->RowStart.push_back(runs->All.size());
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+        for (int x = 0; x < pixels->w;) {
+            const std::uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < pixels->w && (row[end] >> 24) == 0)
+                    ++end;
+            } else {
+                const bool opaque = a == 255;
+                while (end < pixels->w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
+                    ++end;
+                runs->All.push_back({x, end, opaque});
+            }
+            x = end;
+        }
+    }
+    runs->RowStart.push_back(runs->All.size());
+    const_cast<SDL_Surface*>(pixels)->userdata = runs;
+    return *runs;
+}
+
+void FreePixels(SDL_Surface* pixels) {
+    if (!pixels)
+        return;
+    delete static_cast<Runs*>(pixels->userdata);
+    pixels->userdata = nullptr;
+    SDL_FreeSurface(pixels);
+}
+
 // std::clamp(std::lround(v), 0, 255), to the bit, without the library call: a float less its whole
 // part is exact.
 std::uint32_t Channel255(float v) {
@@ -851,7 +903,7 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
     if (!_software)
         SDL_FreeSurface(surface);
     if (!t.Texture) {
-        SDL_FreeSurface(t.Pixels);
+        FreePixels(t.Pixels);
         return nullptr;
     }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
@@ -863,7 +915,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _tinted.begin(); it != _tinted.end();) {
         if (_frame - it->second.LastUsed > 1) {
             SDL_DestroyTexture(it->second.Texture);
-            SDL_FreeSurface(it->second.Pixels);
+            FreePixels(it->second.Pixels);
             it = _tinted.erase(it);
         } else {
             ++it;
@@ -882,7 +934,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
-            SDL_FreeSurface(it->second.Pixels);
+            FreePixels(it->second.Pixels);
             it = _texts.erase(it);
         } else {
             ++it;
@@ -896,31 +948,36 @@ bool Renderer::DirectCopy(const SDL_Surface* pixels, SDL_FRect window) {
     if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || static_cast<int>(window.w) != pixels->w ||
         static_cast<int>(window.h) != pixels->h || !BeginDirect())
         return false;
+    const Runs& runs = RunsOf(pixels);
     const int x0 = std::max(x, _clip.x), x1 = std::min(x + pixels->w, _clip.x + _clip.w);
     const int y0 = std::max(y, _clip.y), y1 = std::min(y + pixels->h, _clip.y + _clip.h);
-    for (int row = y0; row < y1; ++row) {
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
         const auto* s =
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
                                                    static_cast<std::ptrdiff_t>(row - y) * pixels->pitch);
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_surface->pixels) +
                                                    static_cast<std::ptrdiff_t>(row) * _surface->pitch);
-        for (int col = x0; col < x1; ++col) {
-            const std::uint32_t c = s[col - x], a = c >> 24;
-            if (a == 0)
+        const auto r = static_cast<std::size_t>(row - y);
+        for (std::size_t k = runs.RowStart[r]; k < runs.RowStart[r + 1]; ++k) {
+            const Runs::Run& run = runs.All[k];
+            const int from = std::max(run.From + x, x0), to = std::min(run.To + x, x1);
+            if (from >= to)
                 continue;
-            if (a == 255) {
-                d[col] = c;
+            if (run.Opaque) {
+                std::memcpy(d + from, s + (from - x), static_cast<std::size_t>(to - from) * 4);
                 continue;
             }
-            // SDL's blend of a see-through pixel, to the bit: each channel s * a / 256 + d * (255 - a)
-            // / 256 (rounded down each), the alpha counted as 255 * a / 256 + d * (255 - a) / 256; two
-            // channels a multiply.
-            const std::uint32_t o = d[col], ia = 255 - a;
-            const std::uint32_t rb =
-                (((c & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) + (((o & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu);
-            const std::uint32_t ga = ((((c >> 8) & 0xffu) | 0x00ff0000u) * a >> 8 & 0x00ff00ffu) +
-                                     (((o >> 8) & 0x00ff00ffu) * ia >> 8 & 0x00ff00ffu);
-            d[col] = rb | (ga << 8);
+            for (int col = from; col < to; ++col) {
+                // SDL's blend of a see-through pixel, to the bit: each channel s * a / 256 + d * (255 -
+                // a) / 256 (rounded down each), the alpha counted as 255 * a / 256 + d * (255 - a) /
+                // 256; two channels a multiply.
+                const std::uint32_t c = s[col - x], a = c >> 24, o = d[col], ia = 255 - a;
+                const std::uint32_t rb = (((c & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) +
+                                         (((o & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu);
+                const std::uint32_t ga = ((((c >> 8) & 0xffu) | 0x00ff0000u) * a >> 8 & 0x00ff00ffu) +
+                                         (((o >> 8) & 0x00ff00ffu) * ia >> 8 & 0x00ff00ffu);
+                d[col] = rb | (ga << 8);
+            }
         }
     }
     EndDirect();
@@ -1186,7 +1243,7 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
     if (!_software)
         SDL_FreeSurface(out);
     if (!t.Texture) {
-        SDL_FreeSurface(t.Pixels);
+        FreePixels(t.Pixels);
         return nullptr;
     }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
@@ -1308,7 +1365,7 @@ void Renderer::DropImage(ImageTexture& image) {
     if (image.Texture)
         SDL_DestroyTexture(image.Texture);
     if (image.Pixels)
-        SDL_FreeSurface(image.Pixels);
+        FreePixels(image.Pixels);
     image.Texture = nullptr;
     image.Pixels = nullptr;
 }
