@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -126,6 +127,7 @@ void Renderer::FillBackground() {
     SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFillRect(_renderer, nullptr);
+    MarkDirty(0, 0, INT_MAX, INT_MAX);
     SDL_RenderSetClipRect(_renderer, &_clip);
     SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
@@ -231,6 +233,7 @@ void Renderer::EndStaticLayer() {
     // The layer covers the layout, background included.
     _backgroundPending = false;
     SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+    MarkDirty(0, 0, INT_MAX, INT_MAX);
 }
 
 void Renderer::KeepPictures(bool on) {
@@ -344,6 +347,24 @@ bool Renderer::IsOpaqueRect(const Command& c) {
     return c.What == Command::Op::Rect && c.Colour.A == 255;
 }
 
+void Renderer::MarkDirty(int x0, int y0, int x1, int y1) {
+    if (_dirtyColumns == 0 || x1 <= x0 || y1 <= y0)
+        return;
+    const int c0 = std::min(std::max(x0, 0) / DirtyTile, _dirtyColumns);
+    const int r0 = std::min(std::max(y0, 0) / DirtyTile, _dirtyRows);
+    const int c1 = std::min((std::min(x1, INT_MAX - DirtyTile) + DirtyTile - 1) / DirtyTile, _dirtyColumns);
+    const int r1 = std::min((std::min(y1, INT_MAX - DirtyTile) + DirtyTile - 1) / DirtyTile, _dirtyRows);
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+            _dirty[static_cast<std::size_t>(r) * _dirtyColumns + c] = 1;
+}
+
+void Renderer::ClearDirty() {
+    _dirtyColumns = (_surface->w + DirtyTile - 1) / DirtyTile;
+    _dirtyRows = (_surface->h + DirtyTile - 1) / DirtyTile;
+    _dirty.assign(static_cast<std::size_t>(_dirtyColumns) * _dirtyRows, 0);
+}
+
 void Renderer::KeepPixels(std::size_t commands) {
     Flush();
     SDL_RenderFlush(_renderer);
@@ -366,6 +387,7 @@ void Renderer::KeepPixels(std::size_t commands) {
     _keptStartClip = _pictureClip;
     _keptClip = _clip;
     _keptPending = _backgroundPending;
+    ClearDirty();
     ++_pictureKeeps;
 }
 
@@ -374,13 +396,35 @@ void Renderer::RestorePixels() {
     SDL_RenderFlush(_renderer);
     if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0)
         return;
+    // The surface holds the kept pixels but where something was drawn since they were kept or last
+    // put back (the surface is this renderer's alone): only those tiles are put back.
     const int w = _surface->w, h = _surface->h;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) +
-                        static_cast<std::ptrdiff_t>(y) * _surface->pitch,
-                    &_keptPixels[static_cast<std::size_t>(y) * w], static_cast<std::size_t>(w) * 4);
+    const bool tracked =
+        _dirtyColumns == (w + DirtyTile - 1) / DirtyTile && _dirtyRows == (h + DirtyTile - 1) / DirtyTile;
+    for (int r = 0; r * DirtyTile < h; ++r)
+        for (int c = 0; c * DirtyTile < w;) {
+            const auto dirty = [&](int column) {
+                return !tracked || _dirty[static_cast<std::size_t>(r) * _dirtyColumns + column] != 0;
+            };
+            if (!dirty(c)) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end * DirtyTile < w && dirty(end))
+                ++end;
+            const int x0 = c * DirtyTile, x1 = std::min(end * DirtyTile, w);
+            for (int y = r * DirtyTile; y < std::min((r + 1) * DirtyTile, h); ++y)
+                std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) +
+                                static_cast<std::ptrdiff_t>(y) * _surface->pitch +
+                                static_cast<std::ptrdiff_t>(x0) * 4,
+                            &_keptPixels[static_cast<std::size_t>(y) * w + x0],
+                            static_cast<std::size_t>(x1 - x0) * 4);
+            c = end;
+        }
     if (SDL_MUSTLOCK(_surface))
         SDL_UnlockSurface(_surface);
+    ClearDirty();
     _backgroundPending = _keptPending;
     _clip = _keptClip;
     SDL_RenderSetClipRect(_renderer, &_clip);
@@ -442,6 +486,15 @@ void Renderer::Flush() {
             FillBackground();
             _backgroundPending = false;
         }
+        float lx = _vertices[0].position.x, hx = lx, ly = _vertices[0].position.y, hy = ly;
+        for (const SDL_Vertex& v : _vertices) {
+            lx = std::min(lx, v.position.x);
+            hx = std::max(hx, v.position.x);
+            ly = std::min(ly, v.position.y);
+            hy = std::max(hy, v.position.y);
+        }
+        MarkDirty(static_cast<int>(std::floor(lx)) - 1, static_cast<int>(std::floor(ly)) - 1,
+                  static_cast<int>(std::ceil(hx)) + 1, static_cast<int>(std::ceil(hy)) + 1);
         SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            nullptr, 0);
         ++_geometryCalls;
@@ -606,6 +659,7 @@ void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2
             const int x0 = std::max(left, _clip.x), x1 = std::min(left + width, _clip.x + _clip.w);
             const int y0 = std::max(top, _clip.y), y1 = std::min(top + height, _clip.y + _clip.h);
             const Blender fill(colour);
+            MarkDirty(x0, y0, x1, y1);
             auto* line = static_cast<std::uint8_t*>(_surface->pixels);
             for (int row = y0; row < y1 && x0 < x1; ++row)
                 fill.Span(reinterpret_cast<std::uint32_t*>(line + static_cast<std::ptrdiff_t>(row) *
@@ -694,6 +748,7 @@ void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc,
         stepY[k] = sign * (b.X - a.X) * 2;
     }
     const Blender blend(colour);
+    MarkDirty(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
     auto* line = static_cast<std::uint8_t*>(_surface->pixels) + y0 * _surface->pitch;
     for (std::int64_t y = y0; y < y1; ++y, line += _surface->pitch) {
         // Each edge's value grows by stepX a pixel: where it is not negative is one side of a bound.
@@ -752,6 +807,7 @@ bool Renderer::OpaqueRect(const Engine::Rect& r, Rgba colour, const SDL_Rect* ho
     if (!px || !BeginDirect())
         return false;
     const Blender fill(colour);
+    MarkDirty(px->x, px->y, px->x + px->w, px->y + px->h);
     auto* line =
         static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px->y) * _surface->pitch;
     for (int y = px->y; y < px->y + px->h; ++y, line += _surface->pitch) {
@@ -781,6 +837,9 @@ SDL_Rect Renderer::PixelRect(const Engine::Rect& r) const {
 
 void Renderer::DrawIntoSurface(SDL_Surface* surface) {
     _surface = surface;
+    // What the surface holds is not known: kept pixels are put back whole.
+    _dirtyColumns = _dirtyRows = 0;
+    _dirty.clear();
 }
 
 bool Renderer::BlendRect(const Engine::Rect& r, Rgba colour) {
@@ -790,6 +849,7 @@ bool Renderer::BlendRect(const Engine::Rect& r, Rgba colour) {
     if (!BeginDirect())
         return false;
     const Blender blend(colour);
+    MarkDirty(px.x, px.y, px.x + px.w, px.y + px.h);
     auto* line =
         static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px.y) * _surface->pitch;
     for (int y = 0; y < px.h; ++y, line += _surface->pitch)
@@ -823,6 +883,7 @@ bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
         FillBackground();
         _backgroundPending = false;
     }
+    MarkDirty(x0, y0, x1, y1);
     for (int y = y0; y < y1; y += TileSize)
         for (int x = x0; x < x1; x += TileSize) {
             const SDL_Rect src{0, 0, std::min(TileSize, x1 - x), std::min(TileSize, y1 - y)};
@@ -951,6 +1012,7 @@ bool Renderer::DirectCopy(const SDL_Surface* pixels, SDL_FRect window) {
     const Runs& runs = RunsOf(pixels);
     const int x0 = std::max(x, _clip.x), x1 = std::min(x + pixels->w, _clip.x + _clip.w);
     const int y0 = std::max(y, _clip.y), y1 = std::min(y + pixels->h, _clip.y + _clip.h);
+    MarkDirty(x0, y0, x1, y1);
     for (int row = y0; row < y1 && x0 < x1; ++row) {
         const auto* s =
             reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
@@ -997,6 +1059,8 @@ void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint, const 
         }
         SDL_SetTextureColorMod(texture, tint.R, tint.G, tint.B);
         SDL_SetTextureAlphaMod(texture, tint.A);
+        MarkDirty(static_cast<int>(std::floor(w.x)) - 1, static_cast<int>(std::floor(w.y)) - 1,
+                  static_cast<int>(std::ceil(w.x + w.w)) + 1, static_cast<int>(std::ceil(w.y + w.h)) + 1);
         SDL_RenderCopyF(_renderer, texture, nullptr, &w);
         return;
     }
@@ -1485,6 +1549,7 @@ void Renderer::DrawImage(const ImageDraw& draw) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    MarkDirty(x, y, x + w, y + h);
     const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
     const SDL_Rect to{x + k, y + k, inside.w, inside.h};
     SDL_RenderCopy(_renderer, texture, &inside, &to);

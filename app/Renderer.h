@@ -205,6 +205,9 @@ private:
     bool LayerNeedsDrawing(const std::vector<float>& key);
     bool PictureSurfaceReady() const;
     void KeepPixels(std::size_t commands);
+    // Notes window pixels drawn into (the surface's, or, to be safe, the layer's).
+    void MarkDirty(int x0, int y0, int x1, int y1);
+    void ClearDirty();
     void RestorePixels();
     void DrawImage(const ImageDraw& draw);
     static bool IsOpaqueRect(const Command& c);
@@ -324,6 +327,11 @@ private:
     Rgba _keptBackground;
     SDL_Rect _pictureClip{}, _keptStartClip{}, _keptClip{};
     bool _keptPending = false;
+    // Tiles of the surface drawn into since its pixels were kept or put back; none tracked (no
+    // columns): all are put back.
+    static constexpr int DirtyTile = 64;
+    std::vector<std::uint8_t> _dirty;
+    int _dirtyColumns = 0, _dirtyRows = 0;
     int _pictureHits = 0, _pictureKeeps = 0;
     bool _software = false;
     SDL_Surface* _surface = nullptr;
