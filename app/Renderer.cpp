@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -1195,11 +1196,25 @@ void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float 
         const OutlineOffsets offsets{
             static_cast<int>(std::round(x + dp)) - x0, static_cast<int>(std::round(x - dp)) - x0,
             static_cast<int>(std::round(y + dp)) - y0, static_cast<int>(std::round(y - dp)) - y0};
-        const TextTexture* t = RenderOutlined(text, pixels, weight, colour, shadow, offsets);
+        // Only what the clip shows of a large one is composited (the label of a figure walking out of
+        // the picture); nothing of one wholly outside it.
+        const int fullWidth = plain->Width + std::max(0, offsets.Right) - std::min(0, offsets.Left);
+        const int fullHeight = plain->Height + std::max(0, offsets.Bottom) - std::min(0, offsets.Top);
+        const int px = x0 + offsets.Left, py = y0 + offsets.Top;
+        const SDL_Rect shown{std::max(0, _clip.x - px), std::max(0, _clip.y - py),
+                             std::min(fullWidth, _clip.x + _clip.w - px) - std::max(0, _clip.x - px),
+                             std::min(fullHeight, _clip.y + _clip.h - py) - std::max(0, _clip.y - py)};
+        if (shown.w <= 0 || shown.h <= 0)
+            return;
+        constexpr int LargeText = 256 * 256;
+        const bool part = fullWidth * fullHeight > LargeText && (shown.w < fullWidth || shown.h < fullHeight);
+        const TextTexture* t =
+            RenderOutlined(text, pixels, weight, colour, shadow, offsets, part ? &shown : nullptr);
         if (!t)
             return;
+        const int at = part ? shown.x : 0, down = part ? shown.y : 0;
         TexturedRect(t->Texture,
-                     SDL_FRect{static_cast<float>(x0 + offsets.Left), static_cast<float>(y0 + offsets.Top),
+                     SDL_FRect{static_cast<float>(px + at), static_cast<float>(py + down),
                                static_cast<float>(t->Width), static_cast<float>(t->Height)},
                      Rgba{255, 255, 255, 255}, t->Pixels);
         return;
@@ -1211,7 +1226,8 @@ void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float 
 }
 
 const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int pixels, FontWeight weight,
-                                                      Rgba colour, Rgba shadow, OutlineOffsets offsets) {
+                                                      Rgba colour, Rgba shadow, OutlineOffsets offsets,
+                                                      const SDL_Rect* part) {
     std::string key = "\x1eoutline\x1f";
     key += text;
     key += '\x1f';
@@ -1221,6 +1237,9 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
         key += static_cast<char>(channel);
     for (const int o : {offsets.Right, offsets.Left, offsets.Bottom, offsets.Top})
         key += std::to_string(o) + ',';
+    if (part)
+        for (const int v : {part->x, part->y, part->w, part->h})
+            key += std::to_string(v) + ';';
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         _outlineHits++;
@@ -1244,18 +1263,37 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
     }
     const int w = fc->w, h = fc->h;
     const int left = std::min(0, offsets.Left), top = std::min(0, offsets.Top);
-    const int width = w + std::max(0, offsets.Right) - left, height = h + std::max(0, offsets.Bottom) - top;
+    const int fullWidth = w + std::max(0, offsets.Right) - left,
+              fullHeight = h + std::max(0, offsets.Bottom) - top;
+    // Only the part asked for is composited: each pixel comes from the same copies in the same order.
+    const SDL_Rect region = part ? *part : SDL_Rect{0, 0, fullWidth, fullHeight};
+    const int width = region.w, height = region.h;
+    if (width <= 0 || height <= 0) {
+        SDL_FreeSurface(fc);
+        SDL_FreeSurface(bc);
+        return nullptr;
+    }
+    // Each alpha as a fraction, divided once here rather than per pixel.
+    static const std::array<float, 256> Alphas = [] {
+        std::array<float, 256> a{};
+        for (std::uint32_t i = 0; i < 256; ++i)
+            a[i] = static_cast<float>(i) / 255.0f;
+        return a;
+    }();
     // Straight (not premultiplied) colour and alpha, composited "over" as the copies would blend.
     std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
     const auto over = [&](const SDL_Surface* src, int ox, int oy) {
-        for (int sy = 0; sy < src->h; ++sy) {
+        ox -= region.x;
+        oy -= region.y;
+        const int fromX = std::max(0, -ox), toX = std::min(src->w, width - ox);
+        for (int sy = std::max(0, -oy); sy < std::min(src->h, height - oy); ++sy) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const std::uint8_t*>(src->pixels) + sy * src->pitch);
-            for (int sx = 0; sx < src->w; ++sx) {
+            for (int sx = fromX; sx < toX; ++sx) {
                 const std::uint32_t px = row[sx];
-                const float sa = static_cast<float>(px >> 24) / 255.0f;
-                if (sa == 0.0f)
+                if ((px >> 24) == 0)
                     continue;
+                const float sa = Alphas[px >> 24];
                 float* d = &canvas[(static_cast<std::size_t>(sy + oy) * width + (sx + ox)) * 4];
                 const float da = d[3] * (1.0f - sa);
                 const float oa = sa + da;

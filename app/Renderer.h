@@ -228,8 +228,9 @@ private:
     struct OutlineOffsets {
         int Right = 0, Left = 0, Bottom = 0, Top = 0;
     };
+    // `part`: only that part of it (in its own pixels), for a text reaching far out of the clip.
     const TextTexture* RenderOutlined(std::string_view text, int pixels, FontWeight weight, Rgba colour,
-                                      Rgba shadow, OutlineOffsets offsets);
+                                      Rgba shadow, OutlineOffsets offsets, const SDL_Rect* part = nullptr);
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);

@@ -10,6 +10,7 @@
 #include "game/battle/board/LevelSlot.h"
 #include "game/battle/board/LevelTowersHolder.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -161,6 +162,48 @@ TEST(PictureCacheFills, OpaqueRectanglesAndFramesGiveTheirQuadsPixels) {
             ASSERT_EQ(DifferentPixels(filled.Surface, triangles.Surface), 0) << "frame " << frame;
         }
         EXPECT_GT(filled.Painter->PictureHits(), 0);
+    }
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// A large outlined text cut by the clip is composited only where it shows, to the same bits as
+// the whole text shows there: a wide output, one renderer clipped to the layout, one not.
+TEST(PictureCacheFills, ALargeOutlinedTextCutByTheClipShowsAsTheWholeOne) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    const Engine::Logger log{[](Engine::LogLevel, std::string_view) {}};
+    {
+        Canvas cut(1000, 960, log, false), whole(1000, 960, log, false);
+        ASSERT_TRUE(cut.Painter && whole.Painter);
+        SDL_Rect layout{};
+        for (const auto& [canvas, clip] : {std::pair{&cut, true}, std::pair{&whole, false}}) {
+            App::Renderer& r = *canvas->Painter;
+            r.BeginFrame({40, 90, 40, 255});
+            r.FillRect({{-500, -500}, {1600, 2400}}, {90, 120, 200, 255});
+            r.ClipToLayout(clip);
+            // Past the layout's sides but inside the output, between pixels.
+            r.OutlinedText("Wo", {30.3f, 1500.7f}, 420, {250, 220, 90, 255});
+            r.OutlinedText("Ba", {1000.6f, 300.2f}, 400, {255, 255, 255, 200});
+            r.EndFrame();
+            SDL_RenderFlush(canvas->Sdl);
+            const Engine::Vec2 a = r.Mapping().LayoutToWindow({0, Engine::LogicalLayoutSize.Y});
+            const Engine::Vec2 b = r.Mapping().LayoutToWindow({Engine::LogicalLayoutSize.X, 0});
+            layout = {static_cast<int>(std::ceil(a.X)), static_cast<int>(std::ceil(a.Y)),
+                      static_cast<int>(b.X - std::ceil(a.X)), static_cast<int>(b.Y - std::ceil(a.Y))};
+        }
+        int different = 0, drawn = 0;
+        for (int y = layout.y; y < layout.y + layout.h; ++y)
+            for (int x = layout.x; x < layout.x + layout.w; ++x) {
+                const std::uint32_t p =
+                    static_cast<const std::uint32_t*>(cut.Surface->pixels)[y * cut.Surface->pitch / 4 + x];
+                different += p != static_cast<const std::uint32_t*>(
+                                      whole.Surface->pixels)[y * whole.Surface->pitch / 4 + x];
+                drawn += p != 0xff5a78c8u;
+            }
+        EXPECT_EQ(different, 0);
+        EXPECT_GT(drawn, 10000) << "the texts hardly show";
     }
     TTF_Quit();
     SDL_Quit();
