@@ -63,9 +63,10 @@ public:
     // The whole output in layout units: wider than the layout in a wide window, taller in a tall one.
     Engine::Rect OutputInLayout() const;
     SDL_Renderer* Sdl() const { return _renderer; }
-    // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): see-through
-    // rectangles and triangles are then drawn straight into its pixels, several times faster than SDL
-    // draws them, to the same bits. Null (the default): SDL draws them.
+    // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): rectangles,
+    // triangles and unscaled copies of texts and pictures are then drawn straight into its pixels,
+    // several times faster than SDL draws them, to the same bits. Nothing else may draw into it: kept
+    // pixels are put back only where this renderer drew. Null (the default): SDL draws them.
     void DrawIntoSurface(SDL_Surface* surface);
     // How many see-through rectangles were blended into the surface so far.
     int DirectBlends() const { return _directBlends; }

@@ -2,8 +2,9 @@
 // of the battle scene at full rows (every slot of both rows holding a tower), drawn by the window's
 // own SceneView (world, effects, shop, HUD, upgrade window, app canvas) with SDL's software renderer
 // into a 1080 x 1920 surface: in the fight (10 enemies walking and fighting on each path), in the
-// shop phase and with the hero upgrade window open; and the start from building the application
-// context to the main menu shown.
+// shop phase and with the hero upgrade window open, the game stepped between the frames (untimed);
+// and the start from building the application context to the main menu shown. The drawn scene moves
+// on from frame to frame, so compare runs of the same number of frames (CROWNLINE_BENCH_FRAMES).
 #include "app/AppInfo.h"
 #include "app/GameApp.h"
 #include "app/Renderer.h"
