@@ -317,11 +317,24 @@ void Renderer::EndPicture() {
     _clip = _pictureClip;
     SDL_RenderSetClipRect(_renderer, &_clip);
     std::size_t start = 0;
+    // The texts the kept pixels show are used by this frame too: kept from being freed, so a frame
+    // drawn anew after a long still stretch need not render them again.
+    _usedTexts.clear();
+    _usedTextsComplete = true;
     if (valid) {
         RestorePixels();
         start = kept;
         ++_pictureHits;
+        // Only while they were used the frame before (none can have been freed since).
+        _usedTextsComplete = _keptTextsFrame + 1 == _frame;
+        if (_usedTextsComplete) {
+            for (TextTexture* t : _keptTexts)
+                t->LastUsed = _frame;
+            _usedTexts = _keptTexts;
+            _keptTextsFrame = _frame;
+        }
     }
+    _notingTexts = true;
     for (std::size_t i = start; i < _picture.size(); ++i) {
         if (i == keepAt)
             KeepPixels(i);
@@ -340,8 +353,14 @@ void Renderer::EndPicture() {
     }
     if (keepAt == _picture.size())
         KeepPixels(keepAt);
+    _notingTexts = false;
     _lastCommon = common;
     _lastPicture.swap(_picture);
+}
+
+void Renderer::NoteTextureUsed(const TextTexture* texture) {
+    if (_notingTexts && texture)
+        _usedTexts.push_back(const_cast<TextTexture*>(texture));
 }
 
 bool Renderer::IsOpaqueRect(const Command& c) {
@@ -388,6 +407,8 @@ void Renderer::KeepPixels(std::size_t commands) {
     _keptStartClip = _pictureClip;
     _keptClip = _clip;
     _keptPending = _backgroundPending;
+    _keptTexts = _usedTexts;
+    _keptTextsFrame = _usedTextsComplete ? _frame : -1;
     ClearDirty();
     ++_pictureKeeps;
 }
@@ -1139,6 +1160,7 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
         return;
     const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
     const TextTexture* t = RenderText(text, pixels, weight, Rgba{colour.R, colour.G, colour.B, baked});
+    NoteTextureUsed(t);
     if (!t)
         return;
     const Engine::Vec2 p = _mapping.LayoutToWindow(position);
@@ -1183,6 +1205,7 @@ void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float 
             return;
         const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
         const TextTexture* plain = RenderText(text, pixels, weight, colour);
+        NoteTextureUsed(plain);
         if (!plain)
             return;
         // One copy of the text already drawn over its four shadows: the software renderer pays per
@@ -1210,6 +1233,7 @@ void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float 
         const bool part = fullWidth * fullHeight > LargeText && (shown.w < fullWidth || shown.h < fullHeight);
         const TextTexture* t =
             RenderOutlined(text, pixels, weight, colour, shadow, offsets, part ? &shown : nullptr);
+        NoteTextureUsed(t);
         if (!t)
             return;
         const int at = part ? shown.x : 0, down = part ? shown.y : 0;

@@ -212,6 +212,7 @@ private:
     void RestorePixels();
     void DrawImage(const ImageDraw& draw);
     static bool IsOpaqueRect(const Command& c);
+    void NoteTextureUsed(const TextTexture* texture);
     // An opaque rectangle's pixels (cut to the clip) where it is filled straight into the surface.
     std::optional<SDL_Rect> OpaqueRectPixels(const Engine::Rect& rect) const;
     // Fills it there, but for `hole`; false when it is not drawn so.
@@ -329,6 +330,11 @@ private:
     Rgba _keptBackground;
     SDL_Rect _pictureClip{}, _keptStartClip{}, _keptClip{};
     bool _keptPending = false;
+    // The texts drawn while a picture is carried out, and those its kept pixels show, with the frame
+    // they were last used in (-1: not known to be all).
+    bool _notingTexts = false, _usedTextsComplete = false;
+    std::vector<TextTexture*> _usedTexts, _keptTexts;
+    std::int64_t _keptTextsFrame = -1;
     // Tiles of the surface drawn into since its pixels were kept or put back; none tracked (no
     // columns): all are put back.
     static constexpr int DirtyTile = 64;

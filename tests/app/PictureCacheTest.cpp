@@ -167,6 +167,40 @@ TEST(PictureCacheFills, OpaqueRectanglesAndFramesGiveTheirQuadsPixels) {
     SDL_Quit();
 }
 
+// Texts that only the kept pixels show stay rendered: a frame drawn anew after a long still stretch
+// renders none of them again.
+TEST(PictureCacheFills, TextsUnderKeptPixelsStayRendered) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    const Engine::Logger log{[](Engine::LogLevel, std::string_view) {}};
+    {
+        Canvas canvas(270, 480, log, true);
+        ASSERT_TRUE(canvas.Painter);
+        App::Renderer& r = *canvas.Painter;
+        const auto frame = [&](App::Rgba first, float bar) {
+            r.BeginFrame({40, 90, 40, 255});
+            r.BeginPicture();
+            r.FillRect({{0, 0}, {1080, 1920}}, first);
+            for (int i = 0; i < 20; ++i)
+                r.OutlinedText("Line " + std::to_string(i), {540, 100.0f + 80.0f * static_cast<float>(i)}, 50,
+                               {250, 220, 90, 255});
+            // What changes every frame, after the still part.
+            r.FillRect({{0, 1800}, {bar, 1850}}, {255, 255, 255, 255});
+            r.EndPicture();
+            r.EndFrame();
+        };
+        for (int i = 0; i < 200; ++i)
+            frame({30, 40, 60, 255}, 100.0f + static_cast<float>(i));
+        EXPECT_GT(r.PictureHits(), 150);
+        const int builds = r.OutlineBuilds();
+        frame({30, 40, 61, 255}, 50.0f);
+        EXPECT_EQ(r.OutlineBuilds(), builds) << "texts under the kept pixels were freed";
+    }
+    TTF_Quit();
+    SDL_Quit();
+}
+
 // A large outlined text cut by the clip is composited only where it shows, to the same bits as
 // the whole text shows there: a wide output, one renderer clipped to the layout, one not.
 TEST(PictureCacheFills, ALargeOutlinedTextCutByTheClipShowsAsTheWholeOne) {
