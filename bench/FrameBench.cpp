@@ -36,6 +36,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 // Under callgrind (--collect-atstart=no) only the measured frames are counted.
 #if __has_include(<valgrind/callgrind.h>)
@@ -62,10 +63,12 @@ const Json& Content(const fs::path& file) {
     return it->second;
 }
 
-// A temporary folder removed with its owner.
+// A temporary folder removed with its owner; its name holds the process, so benchmarks run side by
+// side keep to their own.
 struct TempDir {
     explicit TempDir(const std::string& name)
-        : Path(fs::temp_directory_path() / (name + "_" + std::to_string(SDL_GetTicks64()))) {
+        : Path(fs::temp_directory_path() /
+               (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(SDL_GetTicks64()))) {
         fs::remove_all(Path);
         fs::create_directories(Path);
     }
