@@ -2,7 +2,11 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace App {
 
@@ -16,6 +20,9 @@ std::uint8_t Channel(float v) {
 constexpr std::int64_t TextKeepFrames = 90;
 // The side of a see-through rectangle's tile, in pixels.
 constexpr int TileSize = 128;
+
+// Frees a kept picture's surface and what was learnt of its pixels.
+void FreePixels(SDL_Surface* pixels);
 
 } // namespace
 
@@ -43,12 +50,16 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assets, const E
 Renderer::~Renderer() {
     SDL_DelEventWatch(&Renderer::OnRenderEvent, this);
     DropStaticLayer();
-    for (auto& [key, t] : _texts)
+    for (auto& [key, t] : _texts) {
         SDL_DestroyTexture(t.Texture);
+        FreePixels(t.Pixels);
+    }
     for (auto& [key, t] : _tiles)
         SDL_DestroyTexture(t.Texture);
-    for (auto& [key, t] : _tinted)
+    for (auto& [key, t] : _tinted) {
         SDL_DestroyTexture(t.Texture);
+        FreePixels(t.Pixels);
+    }
     for (auto& [key, i] : _images)
         DropImage(i);
     for (auto& [key, f] : _fonts)
@@ -91,6 +102,11 @@ Engine::Rect Renderer::OutputInLayout() const {
 
 void Renderer::ClipToLayout(bool layout) {
     Flush();
+    if (_recording) {
+        Command cmd(Command::Op::Clip);
+        cmd.Flag = layout;
+        Record(std::move(cmd));
+    }
     const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
     if (layout) {
         const Engine::Vec2 o = _mapping.Offset();
@@ -101,7 +117,9 @@ void Renderer::ClipToLayout(bool layout) {
     } else {
         _clip = SDL_Rect{0, 0, w, h};
     }
-    SDL_RenderSetClipRect(_renderer, &_clip);
+    // While recording, the clip is only followed (an image wholly outside it is not loaded).
+    if (!_recording)
+        SDL_RenderSetClipRect(_renderer, &_clip);
 }
 
 void Renderer::FillBackground() {
@@ -110,11 +128,13 @@ void Renderer::FillBackground() {
     SDL_SetRenderDrawColor(_renderer, _background.R, _background.G, _background.B, _background.A);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFillRect(_renderer, nullptr);
+    MarkDirty(0, 0, INT_MAX, INT_MAX);
     SDL_RenderSetClipRect(_renderer, &_clip);
     SDL_SetRenderDrawBlendMode(_renderer, _batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::EndFrame() {
+    EndPicture();
     Flush();
     if (_backgroundPending) {
         FillBackground();
@@ -131,7 +151,20 @@ void Renderer::DropStaticLayer() {
     _layerValid = false;
 }
 
+bool Renderer::LayerNeedsDrawing(const std::vector<float>& key) {
+    const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
+    if (!_layer || _targetsLost.load() != 0 || w != _layerWidth || h != _layerHeight)
+        return true;
+    return !(_layerValid && key == _layerKey && _background == _layerBackground);
+}
+
 bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
+    if (_recording) {
+        Command c(Command::Op::LayerBegin);
+        c.Text.assign(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(float));
+        Record(std::move(c));
+        return LayerNeedsDrawing(key);
+    }
     Flush();
     _layerStarted = true;
     const int w = static_cast<int>(_output.X), h = static_cast<int>(_output.Y);
@@ -179,6 +212,14 @@ bool Renderer::BeginStaticLayer(const std::vector<float>& key) {
 }
 
 void Renderer::EndStaticLayer() {
+    if (_recording) {
+        {
+            Command cmd(Command::Op::LayerEnd);
+
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (!_layerStarted)
         return;
     _layerStarted = false;
@@ -193,6 +234,256 @@ void Renderer::EndStaticLayer() {
     // The layer covers the layout, background included.
     _backgroundPending = false;
     SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+    MarkDirty(0, 0, INT_MAX, INT_MAX);
+}
+
+void Renderer::KeepPictures(bool on) {
+    _keepPictures = on;
+    if (!on) {
+        _keptCommands.clear();
+        _lastPicture.clear();
+        _keptPixels = {};
+    }
+}
+
+bool Renderer::PictureSurfaceReady() const {
+    return _software && _surface && !_drawingLayer && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+           _surface->w == static_cast<int>(_output.X) && _surface->h == static_cast<int>(_output.Y);
+}
+
+void Renderer::BeginPicture() {
+    if (_recording || !_keepPictures || !PictureSurfaceReady())
+        return;
+    Flush();
+    _recording = true;
+    _picture.clear();
+    _pictureClip = _clip;
+}
+
+void Renderer::Record(Command command) {
+    _picture.push_back(std::move(command));
+}
+
+namespace {
+
+// Commands of a picture that put pixels into the frame (not into the static layer), up to `end`;
+// `open`: where a static layer's drawing begun before `end` and not ended began, if any.
+std::size_t DrawingCommands(const auto& commands, std::size_t begin, std::size_t end, std::size_t* open) {
+    using Op = std::remove_cvref_t<decltype(commands[0])>::Op;
+    std::size_t n = 0, layer = SIZE_MAX;
+    for (std::size_t i = 0; i < end; ++i) {
+        const Op what = commands[i].What;
+        if (what == Op::LayerBegin)
+            layer = i;
+        else if (what == Op::LayerEnd)
+            layer = SIZE_MAX;
+        else if (what != Op::Clip && layer == SIZE_MAX && i >= begin)
+            ++n;
+    }
+    if (open)
+        *open = layer;
+    return n;
+}
+
+} // namespace
+
+void Renderer::EndPicture() {
+    if (!_recording)
+        return;
+    _recording = false;
+    // The kept pixels stand for the commands they were drawn from, in the same output, background and
+    // starting clip.
+    const std::size_t kept = _keptCommands.size();
+    const bool valid = kept > 0 && _keptSurface == _surface && _keptWidth == _surface->w &&
+                       _keptHeight == _surface->h && _keptBackground == _background &&
+                       _keptStartClip.x == _pictureClip.x && _keptStartClip.y == _pictureClip.y &&
+                       _keptStartClip.w == _pictureClip.w && _keptStartClip.h == _pictureClip.h &&
+                       _picture.size() >= kept &&
+                       std::equal(_keptCommands.begin(), _keptCommands.end(), _picture.begin());
+    // What stayed the same over this frame and the last two is likely to stay: its pixels are kept
+    // (never inside the static layer's drawing), unless it adds too little to what is kept already.
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(_picture.begin(), _picture.end(), _lastPicture.begin(), _lastPicture.end()).first -
+        _picture.begin());
+    std::size_t keepAt = std::min(common, _lastCommon);
+    std::size_t open = SIZE_MAX;
+    DrawingCommands(_picture, 0, keepAt, &open);
+    if (open != SIZE_MAX)
+        keepAt = open;
+    constexpr std::size_t Worth = 16;
+    const std::size_t from = valid ? kept : 0;
+    if (keepAt < from || DrawingCommands(_picture, from, keepAt, nullptr) < Worth)
+        keepAt = SIZE_MAX;
+    _clip = _pictureClip;
+    SDL_RenderSetClipRect(_renderer, &_clip);
+    std::size_t start = 0;
+    // The texts the kept pixels show are used by this frame too: kept from being freed, so a frame
+    // drawn anew after a long still stretch need not render them again.
+    _usedTexts.clear();
+    _usedTextsComplete = true;
+    if (valid) {
+        RestorePixels();
+        start = kept;
+        ++_pictureHits;
+        // Only while they were used the frame before (none can have been freed since).
+        _usedTextsComplete = _keptTextsFrame + 1 == _frame;
+        if (_usedTextsComplete) {
+            for (TextTexture* t : _keptTexts)
+                t->LastUsed = _frame;
+            _usedTexts = _keptTexts;
+            _keptTextsFrame = _frame;
+        }
+    }
+    _notingTexts = true;
+    for (std::size_t i = start; i < _picture.size(); ++i) {
+        if (i == keepAt)
+            KeepPixels(i);
+        // An opaque rectangle filled over by the next one inside it (a frame and its body) is
+        // filled only around it.
+        if (i + 1 < _picture.size() && i + 1 != keepAt && IsOpaqueRect(_picture[i]) &&
+            IsOpaqueRect(_picture[i + 1]))
+            if (const auto outer = OpaqueRectPixels({_picture[i].P[0], _picture[i].P[1]}),
+                inner = OpaqueRectPixels({_picture[i + 1].P[0], _picture[i + 1].P[1]});
+                outer && inner && inner->w > 0 && inner->h > 0 && inner->x >= outer->x &&
+                inner->y >= outer->y && inner->x + inner->w <= outer->x + outer->w &&
+                inner->y + inner->h <= outer->y + outer->h &&
+                OpaqueRect({_picture[i].P[0], _picture[i].P[1]}, _picture[i].Colour, &*inner))
+                continue;
+        Replay(_picture[i]);
+    }
+    if (keepAt == _picture.size())
+        KeepPixels(keepAt);
+    _notingTexts = false;
+    _lastCommon = common;
+    _lastPicture.swap(_picture);
+}
+
+void Renderer::NoteTextureUsed(const TextTexture* texture) {
+    if (_notingTexts && texture)
+        _usedTexts.push_back(const_cast<TextTexture*>(texture));
+}
+
+bool Renderer::IsOpaqueRect(const Command& c) {
+    return c.What == Command::Op::Rect && c.Colour.A == 255;
+}
+
+void Renderer::MarkDirty(int x0, int y0, int x1, int y1) {
+    if (_dirtyColumns == 0 || x1 <= x0 || y1 <= y0)
+        return;
+    const int c0 = std::min(std::max(x0, 0) / DirtyTile, _dirtyColumns);
+    const int r0 = std::min(std::max(y0, 0) / DirtyTile, _dirtyRows);
+    const int c1 = std::min((std::min(x1, INT_MAX - DirtyTile) + DirtyTile - 1) / DirtyTile, _dirtyColumns);
+    const int r1 = std::min((std::min(y1, INT_MAX - DirtyTile) + DirtyTile - 1) / DirtyTile, _dirtyRows);
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+            _dirty[static_cast<std::size_t>(r) * _dirtyColumns + c] = 1;
+}
+
+void Renderer::ClearDirty() {
+    _dirtyColumns = (_surface->w + DirtyTile - 1) / DirtyTile;
+    _dirtyRows = (_surface->h + DirtyTile - 1) / DirtyTile;
+    _dirty.assign(static_cast<std::size_t>(_dirtyColumns) * _dirtyRows, 0);
+}
+
+void Renderer::KeepPixels(std::size_t commands) {
+    Flush();
+    SDL_RenderFlush(_renderer);
+    if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0)
+        return;
+    const int w = _surface->w, h = _surface->h;
+    _keptPixels.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&_keptPixels[static_cast<std::size_t>(y) * w],
+                    static_cast<const std::uint8_t*>(_surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * _surface->pitch,
+                    static_cast<std::size_t>(w) * 4);
+    if (SDL_MUSTLOCK(_surface))
+        SDL_UnlockSurface(_surface);
+    _keptCommands.assign(_picture.begin(), _picture.begin() + static_cast<std::ptrdiff_t>(commands));
+    _keptSurface = _surface;
+    _keptWidth = w;
+    _keptHeight = h;
+    _keptBackground = _background;
+    _keptStartClip = _pictureClip;
+    _keptClip = _clip;
+    _keptPending = _backgroundPending;
+    _keptTexts = _usedTexts;
+    _keptTextsFrame = _usedTextsComplete ? _frame : -1;
+    ClearDirty();
+    ++_pictureKeeps;
+}
+
+void Renderer::RestorePixels() {
+    Flush();
+    SDL_RenderFlush(_renderer);
+    if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0)
+        return;
+    // The surface holds the kept pixels but where something was drawn since they were kept or last
+    // put back (the surface is this renderer's alone): only those tiles are put back.
+    const int w = _surface->w, h = _surface->h;
+    const bool tracked =
+        _dirtyColumns == (w + DirtyTile - 1) / DirtyTile && _dirtyRows == (h + DirtyTile - 1) / DirtyTile;
+    for (int r = 0; r * DirtyTile < h; ++r)
+        for (int c = 0; c * DirtyTile < w;) {
+            const auto dirty = [&](int column) {
+                return !tracked || _dirty[static_cast<std::size_t>(r) * _dirtyColumns + column] != 0;
+            };
+            if (!dirty(c)) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end * DirtyTile < w && dirty(end))
+                ++end;
+            const int x0 = c * DirtyTile, x1 = std::min(end * DirtyTile, w);
+            for (int y = r * DirtyTile; y < std::min((r + 1) * DirtyTile, h); ++y)
+                std::memcpy(static_cast<std::uint8_t*>(_surface->pixels) +
+                                static_cast<std::ptrdiff_t>(y) * _surface->pitch +
+                                static_cast<std::ptrdiff_t>(x0) * 4,
+                            &_keptPixels[static_cast<std::size_t>(y) * w + x0],
+                            static_cast<std::size_t>(x1 - x0) * 4);
+            c = end;
+        }
+    if (SDL_MUSTLOCK(_surface))
+        SDL_UnlockSurface(_surface);
+    ClearDirty();
+    _backgroundPending = _keptPending;
+    _clip = _keptClip;
+    SDL_RenderSetClipRect(_renderer, &_clip);
+}
+
+void Renderer::Replay(const Command& c) {
+    switch (c.What) {
+    case Command::Op::Triangle:
+        Triangle(c.P[0], c.P[1], c.P[2], c.Colour);
+        break;
+    case Command::Op::Quad:
+        Quad(c.P[0], c.P[1], c.P[2], c.P[3], c.Colour);
+        break;
+    case Command::Op::Rect:
+        FillRect({c.P[0], c.P[1]}, c.Colour);
+        break;
+    case Command::Op::Text:
+        DrawText(c.Text, c.P[0], c.Size, c.Colour, c.P[1], c.Weight, c.Baked);
+        break;
+    case Command::Op::Outlined:
+        DrawOutlined(c.Text, c.P[0], c.Size, c.Colour, c.P[1], c.Weight);
+        break;
+    case Command::Op::Image:
+        DrawImage(c.Image);
+        break;
+    case Command::Op::Clip:
+        ClipToLayout(c.Flag);
+        break;
+    case Command::Op::LayerBegin: {
+        std::vector<float> key(c.Text.size() / sizeof(float));
+        std::memcpy(key.data(), c.Text.data(), key.size() * sizeof(float));
+        BeginStaticLayer(key);
+    } break;
+    case Command::Op::LayerEnd:
+        EndStaticLayer();
+        break;
+    }
 }
 
 SDL_Vertex Renderer::Vertex(Engine::Vec2 layout, Rgba c, float u, float v) const {
@@ -211,12 +502,21 @@ void Renderer::UseTexture(SDL_Texture* texture, bool opaque) {
 }
 
 void Renderer::Flush() {
-    if (!_vertices.empty()) {
+    if (!_vertices.empty() && !_recording) {
         // Drawn straight into the frame (not into the layer): the background goes first.
         if (_backgroundPending && !_drawingLayer) {
             FillBackground();
             _backgroundPending = false;
         }
+        float lx = _vertices[0].position.x, hx = lx, ly = _vertices[0].position.y, hy = ly;
+        for (const SDL_Vertex& v : _vertices) {
+            lx = std::min(lx, v.position.x);
+            hx = std::max(hx, v.position.x);
+            ly = std::min(ly, v.position.y);
+            hy = std::max(hy, v.position.y);
+        }
+        MarkDirty(static_cast<int>(std::floor(lx)) - 1, static_cast<int>(std::floor(ly)) - 1,
+                  static_cast<int>(std::ceil(hx)) + 1, static_cast<int>(std::ceil(hy)) + 1);
         SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            nullptr, 0);
         ++_geometryCalls;
@@ -251,6 +551,66 @@ struct Blender {
     std::uint32_t Inverse, Premultiplied;
 };
 
+// A picture's rows as runs of see-through and opaque pixels (the fully clear ones left out), kept
+// with its surface, so a copy skips what is clear and copies what is opaque at once.
+struct Runs {
+    struct Run {
+        int From, To;
+        bool Opaque;
+    };
+    std::vector<std::size_t> RowStart; // one per row and one past the last
+    std::vector<Run> All;
+};
+
+const Runs& RunsOf(const SDL_Surface* pixels) {
+    if (pixels->userdata)
+        return *static_cast<const Runs*>(pixels->userdata);
+    auto* runs = new Runs;
+    runs->RowStart.reserve(static_cast<std::size_t>(pixels->h) + 1);
+    for (int y = 0; y < pixels->h; ++y) {
+        runs->RowStart.push_back(runs->All.size());
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * pixels->pitch);
+        for (int x = 0; x < pixels->w;) {
+            const std::uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < pixels->w && (row[end] >> 24) == 0)
+                    ++end;
+            } else {
+                const bool opaque = a == 255;
+                while (end < pixels->w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque)
+                    ++end;
+                runs->All.push_back({x, end, opaque});
+            }
+            x = end;
+        }
+    }
+    runs->RowStart.push_back(runs->All.size());
+    const_cast<SDL_Surface*>(pixels)->userdata = runs;
+    return *runs;
+}
+
+void FreePixels(SDL_Surface* pixels) {
+    if (!pixels)
+        return;
+    delete static_cast<Runs*>(pixels->userdata);
+    pixels->userdata = nullptr;
+    SDL_FreeSurface(pixels);
+}
+
+// std::clamp(std::lround(v), 0, 255), to the bit, without the library call: a float less its whole
+// part is exact.
+std::uint32_t Channel255(float v) {
+    if (!(v >= 0.5f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    const auto whole = static_cast<std::uint32_t>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
+
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if (a % b != 0 && ((a < 0) != (b < 0)))
@@ -263,6 +623,17 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 void Renderer::Triangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Triangle);
+            cmd.P[0] = a;
+            cmd.P[1] = b;
+            cmd.P[2] = c;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (BeginDirect()) {
         DirectTriangle(_mapping.LayoutToWindow(a), _mapping.LayoutToWindow(b), _mapping.LayoutToWindow(c),
                        colour);
@@ -282,6 +653,18 @@ void Renderer::BatchTriangle(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Rgb
 void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2 d, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Quad);
+            cmd.P[0] = a;
+            cmd.P[1] = b;
+            cmd.P[2] = c;
+            cmd.P[3] = d;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     const Engine::Vec2 wa = _mapping.LayoutToWindow(a), wb = _mapping.LayoutToWindow(b);
     const Engine::Vec2 wc = _mapping.LayoutToWindow(c), wd = _mapping.LayoutToWindow(d);
     const bool upright = (wa.Y == wb.Y && wc.Y == wd.Y && wa.X == wd.X && wb.X == wc.X) ||
@@ -298,6 +681,7 @@ void Renderer::Quad(Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Vec2
             const int x0 = std::max(left, _clip.x), x1 = std::min(left + width, _clip.x + _clip.w);
             const int y0 = std::max(top, _clip.y), y1 = std::min(top + height, _clip.y + _clip.h);
             const Blender fill(colour);
+            MarkDirty(x0, y0, x1, y1);
             auto* line = static_cast<std::uint8_t*>(_surface->pixels);
             for (int row = y0; row < y1 && x0 < x1; ++row)
                 fill.Span(reinterpret_cast<std::uint32_t*>(line + static_cast<std::ptrdiff_t>(row) *
@@ -386,6 +770,7 @@ void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc,
         stepY[k] = sign * (b.X - a.X) * 2;
     }
     const Blender blend(colour);
+    MarkDirty(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
     auto* line = static_cast<std::uint8_t*>(_surface->pixels) + y0 * _surface->pitch;
     for (std::int64_t y = y0; y < y1; ++y, line += _surface->pitch) {
         // Each edge's value grows by stepX a pixel: where it is not negative is one side of a bound.
@@ -408,9 +793,57 @@ void Renderer::DirectTriangle(Engine::Vec2 wa, Engine::Vec2 wb, Engine::Vec2 wc,
 void Renderer::FillRect(const Engine::Rect& r, Rgba colour) {
     if (colour.A == 0)
         return;
+    if (_recording) {
+        {
+            Command cmd(Command::Op::Rect);
+            cmd.P[0] = r.Min;
+            cmd.P[1] = r.Max;
+            cmd.Colour = colour;
+            Record(std::move(cmd));
+        }
+        return;
+    }
     if (colour.A < 255 && _software && (BlendRect(r, colour) || TiledRect(r, colour)))
         return;
+    if (colour.A == 255 && OpaqueRect(r, colour, nullptr))
+        return;
     Quad(r.Min, {r.Max.X, r.Min.Y}, r.Max, {r.Min.X, r.Max.Y}, colour);
+}
+
+std::optional<SDL_Rect> Renderer::OpaqueRectPixels(const Engine::Rect& r) const {
+    // An opaque rectangle the right way up goes to the two triangles of its quad (see Quad): their
+    // corners cut to whole pixels, the top-left rule gives each pixel of the cut rectangle to exactly
+    // one of them, so it is that rectangle.
+    const Engine::Vec2 wa = _mapping.LayoutToWindow(r.Min), wc = _mapping.LayoutToWindow(r.Max);
+    if (!(wa.X < wc.X && wa.Y > wc.Y))
+        return std::nullopt;
+    const int x0 = std::max(static_cast<int>(wa.X), _clip.x),
+              x1 = std::min(static_cast<int>(wc.X), _clip.x + _clip.w);
+    const int y0 = std::max(static_cast<int>(wc.Y), _clip.y),
+              y1 = std::min(static_cast<int>(wa.Y), _clip.y + _clip.h);
+    return SDL_Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+bool Renderer::OpaqueRect(const Engine::Rect& r, Rgba colour, const SDL_Rect* hole) {
+    const std::optional<SDL_Rect> px = OpaqueRectPixels(r);
+    if (!px || !BeginDirect())
+        return false;
+    const Blender fill(colour);
+    MarkDirty(px->x, px->y, px->x + px->w, px->y + px->h);
+    auto* line =
+        static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px->y) * _surface->pitch;
+    for (int y = px->y; y < px->y + px->h; ++y, line += _surface->pitch) {
+        auto* row = reinterpret_cast<std::uint32_t*>(line);
+        if (hole && y >= hole->y && y < hole->y + hole->h) {
+            // What the next fill covers is left to it.
+            fill.Span(row, px->x, hole->x);
+            fill.Span(row, hole->x + hole->w, px->x + px->w);
+        } else {
+            fill.Span(row, px->x, px->x + px->w);
+        }
+    }
+    EndDirect();
+    return true;
 }
 
 SDL_Rect Renderer::PixelRect(const Engine::Rect& r) const {
@@ -426,6 +859,9 @@ SDL_Rect Renderer::PixelRect(const Engine::Rect& r) const {
 
 void Renderer::DrawIntoSurface(SDL_Surface* surface) {
     _surface = surface;
+    // What the surface holds is not known: kept pixels are put back whole.
+    _dirtyColumns = _dirtyRows = 0;
+    _dirty.clear();
 }
 
 bool Renderer::BlendRect(const Engine::Rect& r, Rgba colour) {
@@ -435,6 +871,7 @@ bool Renderer::BlendRect(const Engine::Rect& r, Rgba colour) {
     if (!BeginDirect())
         return false;
     const Blender blend(colour);
+    MarkDirty(px.x, px.y, px.x + px.w, px.y + px.h);
     auto* line =
         static_cast<std::uint8_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(px.y) * _surface->pitch;
     for (int y = 0; y < px.h; ++y, line += _surface->pitch)
@@ -468,6 +905,7 @@ bool Renderer::TiledRect(const Engine::Rect& r, Rgba colour) {
         FillBackground();
         _backgroundPending = false;
     }
+    MarkDirty(x0, y0, x1, y1);
     for (int y = y0; y < y1; y += TileSize)
         for (int x = x0; x < x1; x += TileSize) {
             const SDL_Rect src{0, 0, std::min(TileSize, x1 - x), std::min(TileSize, y1 - y)};
@@ -532,13 +970,25 @@ const Renderer::TextTexture* Renderer::RenderText(std::string_view text, int pix
     if (!surface)
         return nullptr;
     TextTexture t;
+    if (_software) {
+        // Kept in the software renderer's own format, for direct copies.
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!own)
+            return nullptr;
+        surface = own;
+        t.Pixels = own;
+    }
     t.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
     t.Width = surface->w;
     t.Height = surface->h;
     t.LastUsed = _frame;
-    SDL_FreeSurface(surface);
-    if (!t.Texture)
+    if (!_software)
+        SDL_FreeSurface(surface);
+    if (!t.Texture) {
+        FreePixels(t.Pixels);
         return nullptr;
+    }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
     return &(_texts[key] = t);
 }
@@ -548,6 +998,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _tinted.begin(); it != _tinted.end();) {
         if (_frame - it->second.LastUsed > 1) {
             SDL_DestroyTexture(it->second.Texture);
+            FreePixels(it->second.Pixels);
             it = _tinted.erase(it);
         } else {
             ++it;
@@ -566,6 +1017,7 @@ void Renderer::DropUnusedTexts() {
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.LastUsed > TextKeepFrames) {
             SDL_DestroyTexture(it->second.Texture);
+            FreePixels(it->second.Pixels);
             it = _texts.erase(it);
         } else {
             ++it;
@@ -573,7 +1025,52 @@ void Renderer::DropUnusedTexts() {
     }
 }
 
-void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint) {
+bool Renderer::DirectCopy(const SDL_Surface* pixels, SDL_FRect window) {
+    // Where the software renderer puts an unscaled copy: its rectangle cut to whole pixels.
+    const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+    if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || static_cast<int>(window.w) != pixels->w ||
+        static_cast<int>(window.h) != pixels->h || !BeginDirect())
+        return false;
+    const Runs& runs = RunsOf(pixels);
+    const int x0 = std::max(x, _clip.x), x1 = std::min(x + pixels->w, _clip.x + _clip.w);
+    const int y0 = std::max(y, _clip.y), y1 = std::min(y + pixels->h, _clip.y + _clip.h);
+    MarkDirty(x0, y0, x1, y1);
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
+        const auto* s =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels->pixels) +
+                                                   static_cast<std::ptrdiff_t>(row - y) * pixels->pitch);
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_surface->pixels) +
+                                                   static_cast<std::ptrdiff_t>(row) * _surface->pitch);
+        const auto r = static_cast<std::size_t>(row - y);
+        for (std::size_t k = runs.RowStart[r]; k < runs.RowStart[r + 1]; ++k) {
+            const Runs::Run& run = runs.All[k];
+            const int from = std::max(run.From + x, x0), to = std::min(run.To + x, x1);
+            if (from >= to)
+                continue;
+            if (run.Opaque) {
+                std::memcpy(d + from, s + (from - x), static_cast<std::size_t>(to - from) * 4);
+                continue;
+            }
+            for (int col = from; col < to; ++col) {
+                // SDL's blend of a see-through pixel, to the bit: each channel s * a / 256 + d * (255 -
+                // a) / 256 (rounded down each), the alpha counted as 255 * a / 256 + d * (255 - a) /
+                // 256; two channels a multiply.
+                const std::uint32_t c = s[col - x], a = c >> 24, o = d[col], ia = 255 - a;
+                const std::uint32_t rb = (((c & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) +
+                                         (((o & 0x00ff00ffu) * ia >> 8) & 0x00ff00ffu);
+                const std::uint32_t ga = ((((c >> 8) & 0xffu) | 0x00ff0000u) * a >> 8 & 0x00ff00ffu) +
+                                         (((o >> 8) & 0x00ff00ffu) * ia >> 8 & 0x00ff00ffu);
+                d[col] = rb | (ga << 8);
+            }
+        }
+    }
+    EndDirect();
+    return true;
+}
+
+void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint, const SDL_Surface* pixels) {
+    if (_software && pixels && tint == Rgba{255, 255, 255, 255} && DirectCopy(pixels, w))
+        return;
     if (_software && w.w > 0 && w.h > 0) {
         // A plain copy: the software renderer fills textured triangles pixel by pixel, several times
         // slower than it blits a rectangle.
@@ -584,6 +1081,8 @@ void Renderer::TexturedRect(SDL_Texture* texture, SDL_FRect w, Rgba tint) {
         }
         SDL_SetTextureColorMod(texture, tint.R, tint.G, tint.B);
         SDL_SetTextureAlphaMod(texture, tint.A);
+        MarkDirty(static_cast<int>(std::floor(w.x)) - 1, static_cast<int>(std::floor(w.y)) - 1,
+                  static_cast<int>(std::ceil(w.x + w.w)) + 1, static_cast<int>(std::ceil(w.y + w.h)) + 1);
         SDL_RenderCopyF(_renderer, texture, nullptr, &w);
         return;
     }
@@ -621,6 +1120,20 @@ Engine::Vec2 Renderer::MeasureText(std::string_view text, float size, FontWeight
 void Renderer::Text(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                     Engine::Vec2 anchor, FontWeight weight) {
     NoteText(text, position, size, colour, anchor, weight);
+    if (_recording) {
+        if (colour.A != 0 && !text.empty()) {
+            Command cmd(Command::Op::Text);
+            cmd.P[0] = position;
+            cmd.P[1] = anchor;
+            cmd.Colour = colour;
+            cmd.Size = size;
+            cmd.Weight = weight;
+            cmd.Baked = 255;
+            cmd.Text = std::string(text);
+            Record(std::move(cmd));
+        }
+        return;
+    }
     DrawText(text, position, size, colour, anchor, weight, 255);
 }
 
@@ -647,6 +1160,7 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
         return;
     const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
     const TextTexture* t = RenderText(text, pixels, weight, Rgba{colour.R, colour.G, colour.B, baked});
+    NoteTextureUsed(t);
     if (!t)
         return;
     const Engine::Vec2 p = _mapping.LayoutToWindow(position);
@@ -657,12 +1171,30 @@ void Renderer::DrawText(std::string_view text, Engine::Vec2 position, float size
     // Window y grows downwards: a bottom anchor puts the box above the point.
     TexturedRect(t->Texture,
                  SDL_FRect{std::round(p.X - w * anchor.X), std::round(p.Y - h * (1.0f - anchor.Y)), w, h},
-                 Rgba{255, 255, 255, alpha});
+                 Rgba{255, 255, 255, alpha}, t->Pixels);
 }
 
 void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
                             Engine::Vec2 anchor, FontWeight weight) {
     NoteText(text, position, size, colour, anchor, weight);
+    if (_recording) {
+        if (colour.A != 0 && !text.empty()) {
+            Command cmd(Command::Op::Outlined);
+            cmd.P[0] = position;
+            cmd.P[1] = anchor;
+            cmd.Colour = colour;
+            cmd.Size = size;
+            cmd.Weight = weight;
+            cmd.Text = std::string(text);
+            Record(std::move(cmd));
+        }
+        return;
+    }
+    DrawOutlined(text, position, size, colour, anchor, weight);
+}
+
+void Renderer::DrawOutlined(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                            Engine::Vec2 anchor, FontWeight weight) {
     const float d = std::max(size * 0.06f, 1.0f / _mapping.Scale());
     // The shadow's alpha is baked into its texture at 0.8 of opaque, so an opaque text's shadow needs
     // no modulation.
@@ -673,6 +1205,7 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
             return;
         const int pixels = static_cast<int>(std::lround(size * _mapping.Scale()));
         const TextTexture* plain = RenderText(text, pixels, weight, colour);
+        NoteTextureUsed(plain);
         if (!plain)
             return;
         // One copy of the text already drawn over its four shadows: the software renderer pays per
@@ -686,13 +1219,28 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
         const OutlineOffsets offsets{
             static_cast<int>(std::round(x + dp)) - x0, static_cast<int>(std::round(x - dp)) - x0,
             static_cast<int>(std::round(y + dp)) - y0, static_cast<int>(std::round(y - dp)) - y0};
-        const TextTexture* t = RenderOutlined(text, pixels, weight, colour, shadow, offsets);
+        // Only what the clip shows of a large one is composited (the label of a figure walking out of
+        // the picture); nothing of one wholly outside it.
+        const int fullWidth = plain->Width + std::max(0, offsets.Right) - std::min(0, offsets.Left);
+        const int fullHeight = plain->Height + std::max(0, offsets.Bottom) - std::min(0, offsets.Top);
+        const int px = x0 + offsets.Left, py = y0 + offsets.Top;
+        const SDL_Rect shown{std::max(0, _clip.x - px), std::max(0, _clip.y - py),
+                             std::min(fullWidth, _clip.x + _clip.w - px) - std::max(0, _clip.x - px),
+                             std::min(fullHeight, _clip.y + _clip.h - py) - std::max(0, _clip.y - py)};
+        if (shown.w <= 0 || shown.h <= 0)
+            return;
+        constexpr int LargeText = 256 * 256;
+        const bool part = fullWidth * fullHeight > LargeText && (shown.w < fullWidth || shown.h < fullHeight);
+        const TextTexture* t =
+            RenderOutlined(text, pixels, weight, colour, shadow, offsets, part ? &shown : nullptr);
+        NoteTextureUsed(t);
         if (!t)
             return;
+        const int at = part ? shown.x : 0, down = part ? shown.y : 0;
         TexturedRect(t->Texture,
-                     SDL_FRect{static_cast<float>(x0 + offsets.Left), static_cast<float>(y0 + offsets.Top),
+                     SDL_FRect{static_cast<float>(px + at), static_cast<float>(py + down),
                                static_cast<float>(t->Width), static_cast<float>(t->Height)},
-                     Rgba{255, 255, 255, 255});
+                     Rgba{255, 255, 255, 255}, t->Pixels);
         return;
     }
     for (const Engine::Vec2 off :
@@ -702,7 +1250,8 @@ void Renderer::OutlinedText(std::string_view text, Engine::Vec2 position, float 
 }
 
 const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int pixels, FontWeight weight,
-                                                      Rgba colour, Rgba shadow, OutlineOffsets offsets) {
+                                                      Rgba colour, Rgba shadow, OutlineOffsets offsets,
+                                                      const SDL_Rect* part) {
     std::string key = "\x1eoutline\x1f";
     key += text;
     key += '\x1f';
@@ -712,6 +1261,9 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
         key += static_cast<char>(channel);
     for (const int o : {offsets.Right, offsets.Left, offsets.Bottom, offsets.Top})
         key += std::to_string(o) + ',';
+    if (part)
+        for (const int v : {part->x, part->y, part->w, part->h})
+            key += std::to_string(v) + ';';
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         _outlineHits++;
@@ -735,21 +1287,45 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
     }
     const int w = fc->w, h = fc->h;
     const int left = std::min(0, offsets.Left), top = std::min(0, offsets.Top);
-    const int width = w + std::max(0, offsets.Right) - left, height = h + std::max(0, offsets.Bottom) - top;
+    const int fullWidth = w + std::max(0, offsets.Right) - left,
+              fullHeight = h + std::max(0, offsets.Bottom) - top;
+    // Only the part asked for is composited: each pixel comes from the same copies in the same order.
+    const SDL_Rect region = part ? *part : SDL_Rect{0, 0, fullWidth, fullHeight};
+    const int width = region.w, height = region.h;
+    if (width <= 0 || height <= 0) {
+        SDL_FreeSurface(fc);
+        SDL_FreeSurface(bc);
+        return nullptr;
+    }
+    // Each alpha as a fraction, divided once here rather than per pixel.
+    static const std::array<float, 256> Alphas = [] {
+        std::array<float, 256> a{};
+        for (std::uint32_t i = 0; i < 256; ++i)
+            a[i] = static_cast<float>(i) / 255.0f;
+        return a;
+    }();
     // Straight (not premultiplied) colour and alpha, composited "over" as the copies would blend.
     std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
     const auto over = [&](const SDL_Surface* src, int ox, int oy) {
-        for (int sy = 0; sy < src->h; ++sy) {
+        ox -= region.x;
+        oy -= region.y;
+        const int fromX = std::max(0, -ox), toX = std::min(src->w, width - ox);
+        for (int sy = std::max(0, -oy); sy < std::min(src->h, height - oy); ++sy) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const std::uint8_t*>(src->pixels) + sy * src->pitch);
-            for (int sx = 0; sx < src->w; ++sx) {
+            for (int sx = fromX; sx < toX; ++sx) {
                 const std::uint32_t px = row[sx];
-                const float sa = static_cast<float>(px >> 24) / 255.0f;
-                if (sa == 0.0f)
+                if ((px >> 24) == 0)
                     continue;
+                const float sa = Alphas[px >> 24];
                 float* d = &canvas[(static_cast<std::size_t>(sy + oy) * width + (sx + ox)) * 4];
                 const float da = d[3] * (1.0f - sa);
                 const float oa = sa + da;
+                // Black over nothing but black (the shadows): the colour stays zero, as computed.
+                if ((px & 0xffffffu) == 0 && d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f) {
+                    d[3] = oa;
+                    continue;
+                }
                 const float sr = static_cast<float>((px >> 16) & 0xff),
                             sg = static_cast<float>((px >> 8) & 0xff), sb = static_cast<float>(px & 0xff);
                 d[0] = (sr * sa + d[0] * da) / oa;
@@ -775,10 +1351,13 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + yy * out->pitch);
         for (int xx = 0; xx < width; ++xx) {
             const float* c = &canvas[(static_cast<std::size_t>(yy) * width + xx) * 4];
-            const auto ch = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
-            };
-            row[xx] = ch(c[3] * 255.0f) << 24 | ch(c[0]) << 16 | ch(c[1]) << 8 | ch(c[2]);
+            // Most of the box is untouched (all zero): clear at once.
+            if (c[3] == 0.0f && c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f) {
+                row[xx] = 0;
+                continue;
+            }
+            row[xx] = Channel255(c[3] * 255.0f) << 24 | Channel255(c[0]) << 16 | Channel255(c[1]) << 8 |
+                      Channel255(c[2]);
         }
     }
     TextTexture t;
@@ -786,9 +1365,13 @@ const Renderer::TextTexture* Renderer::RenderOutlined(std::string_view text, int
     t.Width = width;
     t.Height = height;
     t.LastUsed = _frame;
-    SDL_FreeSurface(out);
-    if (!t.Texture)
+    t.Pixels = _software ? out : nullptr;
+    if (!_software)
+        SDL_FreeSurface(out);
+    if (!t.Texture) {
+        FreePixels(t.Pixels);
         return nullptr;
+    }
     SDL_SetTextureBlendMode(t.Texture, SDL_BLENDMODE_BLEND);
     _outlineBuilds++;
     return &(_texts[key] = t);
@@ -822,7 +1405,7 @@ void Renderer::MakeImageTexture(SDL_Surface* surface, ImageTexture& image) {
     image.Texture = SDL_CreateTextureFromSurface(_renderer, image.Pixels ? image.Pixels : surface);
 }
 
-SDL_Texture* Renderer::TintedImage(const std::string& key, const ImageTexture& image, Rgba tint) {
+const Renderer::Tile* Renderer::TintedImage(const std::string& key, const ImageTexture& image, Rgba tint) {
     std::string name = key;
     name += '\x1f';
     name += std::to_string(image.Width) + "x" + std::to_string(image.Height);
@@ -844,14 +1427,15 @@ SDL_Texture* Renderer::TintedImage(const std::string& key, const ImageTexture& i
             }
         }
         SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, copy);
-        SDL_FreeSurface(copy);
-        if (!texture)
+        if (!texture) {
+            SDL_FreeSurface(copy);
             return nullptr;
+        }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = _tinted.emplace(std::move(name), Tile{texture, 0}).first;
+        it = _tinted.emplace(std::move(name), Tile{texture, 0, _nextTextureId++, copy}).first;
     }
     it->second.LastUsed = _frame;
-    return it->second.Texture;
+    return &it->second;
 }
 
 void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageTexture& image) {
@@ -870,6 +1454,7 @@ void Renderer::LoadImage(const ImageFile& file, int width, int height, ImageText
         SDL_FreeSurface(surface);
     }
     if (image.Texture) {
+        image.Id = _nextTextureId++;
         SDL_QueryTexture(image.Texture, nullptr, nullptr, &image.Width, &image.Height);
         SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
     }
@@ -906,7 +1491,7 @@ void Renderer::DropImage(ImageTexture& image) {
     if (image.Texture)
         SDL_DestroyTexture(image.Texture);
     if (image.Pixels)
-        SDL_FreeSurface(image.Pixels);
+        FreePixels(image.Pixels);
     image.Texture = nullptr;
     image.Pixels = nullptr;
 }
@@ -966,6 +1551,7 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                         DropImage(image);
                     }
                     image.Texture = again.Texture;
+                    image.Id = again.Id;
                     image.Pixels = again.Pixels;
                     image.Width = again.Width;
                     image.Height = again.Height;
@@ -988,42 +1574,57 @@ bool Renderer::Image(const std::string& name, const Engine::Rect& rect, Rgba tin
                   static_cast<float>(image.Height)};
     // The software renderer modulates a texture per pixel many times slower than it copies one: a
     // tinted or fading image is drawn from a copy in its tint.
-    if (image.Pixels && !(tint == Rgba{255, 255, 255, 255}))
-        if (SDL_Texture* tinted = TintedImage(key, image, tint)) {
-            TexturedRect(tinted, window, Rgba{255, 255, 255, 255});
-            return true;
-        }
-    if (_software && image.OpaqueInset >= 0 && tint == Rgba{255, 255, 255, 255} &&
-        window.w == static_cast<float>(image.Width) && window.h == static_cast<float>(image.Height)) {
-        // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
-        // blended: the same pixels for less work.
-        Flush();
-        if (_backgroundPending && !_drawingLayer) {
-            FillBackground();
-            _backgroundPending = false;
-        }
-        const int k = image.OpaqueInset, w = image.Width, h = image.Height;
-        const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
-        SDL_SetTextureColorMod(image.Texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(image.Texture, 255);
-        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
-        const SDL_Rect to{x + k, y + k, inside.w, inside.h};
-        SDL_RenderCopy(_renderer, image.Texture, &inside, &to);
-        SDL_RenderFlush(_renderer);
-        SDL_SetTextureBlendMode(image.Texture, SDL_BLENDMODE_BLEND);
-        if (k > 0) {
-            const SDL_Rect edges[] = {
-                {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
-            for (const SDL_Rect& e : edges) {
-                const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
-                SDL_RenderCopy(_renderer, image.Texture, &e, &at);
-            }
-        }
-        return true;
+    ImageDraw draw{image.Texture, image.Pixels, image.Id, window, tint};
+    if (image.Pixels && !(tint == Rgba{255, 255, 255, 255})) {
+        if (const Tile* tinted = TintedImage(key, image, tint))
+            draw = {tinted->Texture, tinted->Pixels, tinted->Id, window, Rgba{255, 255, 255, 255}};
+    } else if (_software && image.OpaqueInset >= 0 && window.w == static_cast<float>(image.Width) &&
+               window.h == static_cast<float>(image.Height)) {
+        draw.Inset = image.OpaqueInset;
+        draw.Width = image.Width;
+        draw.Height = image.Height;
     }
-    TexturedRect(image.Texture, window, tint);
+    if (_recording) {
+        Command cmd(Command::Op::Image);
+        cmd.Image = draw;
+        Record(std::move(cmd));
+    } else
+        DrawImage(draw);
     return true;
+}
+
+void Renderer::DrawImage(const ImageDraw& draw) {
+    if (draw.Inset < 0) {
+        TexturedRect(draw.Texture, draw.Window, draw.Tint, draw.Pixels);
+        return;
+    }
+    // Its opaque inside is copied without blending (a plain copy of rows), only its edges are
+    // blended: the same pixels for less work.
+    Flush();
+    if (_backgroundPending && !_drawingLayer) {
+        FillBackground();
+        _backgroundPending = false;
+    }
+    const int k = draw.Inset, w = draw.Width, h = draw.Height;
+    const int x = static_cast<int>(draw.Window.x), y = static_cast<int>(draw.Window.y);
+    SDL_Texture* texture = draw.Texture;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    MarkDirty(x, y, x + w, y + h);
+    const SDL_Rect inside{k, k, w - 2 * k, h - 2 * k};
+    const SDL_Rect to{x + k, y + k, inside.w, inside.h};
+    SDL_RenderCopy(_renderer, texture, &inside, &to);
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (k > 0) {
+        const SDL_Rect edges[] = {
+            {0, 0, w, k}, {0, h - k, w, k}, {0, k, k, h - 2 * k}, {w - k, k, k, h - 2 * k}};
+        for (const SDL_Rect& e : edges) {
+            const SDL_Rect at{x + e.x, y + e.y, e.w, e.h};
+            SDL_RenderCopy(_renderer, texture, &e, &at);
+        }
+    }
 }
 
 std::optional<Engine::Rect> Renderer::OpaqueInside(const std::string& name, const Engine::Rect& rect) {

@@ -6,7 +6,11 @@
 // SDL_RenderGeometry calls as the texture changes allow, renders texts with SDL2_ttf at the output's
 // pixel size (cached per text) and loads PNG and SVG images with SDL2_image. Drawing that rarely
 // changes (the world's ground) can be kept in a static layer, an output-sized texture copied opaque
-// each frame instead of drawn again. Owned by the application's window; the SDL renderer outlives it.
+// each frame instead of drawn again. On a software renderer drawing into its surface, a frame's
+// picture can be recorded (BeginPicture .. EndPicture) and carried out at its end: the pixels after
+// the commands that stayed the same over the last frames are kept, and a frame that starts with the
+// same commands starts from them and draws only the rest. Owned by the application's window; the SDL
+// renderer outlives it.
 #include "engine/Geometry.h"
 #include "engine/Log.h"
 #include "engine/ui/LayoutMapping.h"
@@ -59,9 +63,10 @@ public:
     // The whole output in layout units: wider than the layout in a wide window, taller in a tall one.
     Engine::Rect OutputInLayout() const;
     SDL_Renderer* Sdl() const { return _renderer; }
-    // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): see-through
-    // rectangles and triangles are then drawn straight into its pixels, several times faster than SDL
-    // draws them, to the same bits. Null (the default): SDL draws them.
+    // The surface a software renderer draws into (one made with SDL_CreateSoftwareRenderer): rectangles,
+    // triangles and unscaled copies of texts and pictures are then drawn straight into its pixels,
+    // several times faster than SDL draws them, to the same bits. Nothing else may draw into it: kept
+    // pixels are put back only where this renderer drew. Null (the default): SDL draws them.
     void DrawIntoSurface(SDL_Surface* surface);
     // How many see-through rectangles were blended into the surface so far.
     int DirectBlends() const { return _directBlends; }
@@ -120,9 +125,22 @@ public:
     // How many times the layer was drawn into its texture.
     int StaticLayerBuilds() const { return _layerBuilds; }
 
+    // The picture: what is drawn from BeginPicture to EndPicture is recorded (texts noted, images
+    // loaded, the static layer's key looked at as it is drawn) and carried out at EndPicture, from
+    // the kept pixels when the frame begins with the commands they were drawn from. The picture
+    // begins where the frame does. Only on a software renderer drawing into its surface, with
+    // pictures kept (the default); otherwise everything is drawn as it comes.
+    void BeginPicture();
+    void EndPicture();
+    void KeepPictures(bool on);
+    // How many frames started from kept pixels, and how many times pixels were kept.
+    int PictureHits() const { return _pictureHits; }
+    int PictureKeeps() const { return _pictureKeeps; }
+
 private:
     struct TextTexture {
         SDL_Texture* Texture = nullptr;
+        SDL_Surface* Pixels = nullptr; // software renderer only: the texture's pixels, for direct copies
         int Width = 0, Height = 0;
         // A size it is drawn at other than its own, and for how many draws in a row.
         int WantedWidth = 0, WantedHeight = 0, Held = 0;
@@ -133,6 +151,7 @@ private:
     struct ImageTexture {
         SDL_Texture* Texture = nullptr;
         bool Missing = false;
+        std::uint64_t Id = 0;
         SDL_Surface* Pixels = nullptr; // software renderer only: the image's pixels, for tinted copies
         int Width = 0, Height = 0;
         // A size it is drawn at other than its own, and for how many draws in a row.
@@ -140,6 +159,67 @@ private:
         // Every pixel this far from the edges in is opaque; -1: not so for any useful inset.
         int OpaqueInset = -1;
     };
+    // An image as it is to be drawn: its texture (and the texture's own number, as a texture freed
+    // may come back at the same address with other pixels), where, and in which tint; Inset >= 0:
+    // its opaque inside copied plain, its edges blended.
+    struct ImageDraw {
+        SDL_Texture* Texture = nullptr;
+        const SDL_Surface* Pixels = nullptr;
+        std::uint64_t Id = 0;
+        SDL_FRect Window{};
+        Rgba Tint;
+        int Inset = -1, Width = 0, Height = 0;
+        friend bool operator==(const ImageDraw& a, const ImageDraw& b) {
+            return a.Id == b.Id && a.Window.x == b.Window.x && a.Window.y == b.Window.y &&
+                   a.Window.w == b.Window.w && a.Window.h == b.Window.h && a.Tint == b.Tint &&
+                   a.Inset == b.Inset && a.Width == b.Width && a.Height == b.Height;
+        }
+    };
+    // One recorded drawing call of a picture.
+    struct Command {
+        enum class Op : std::uint8_t {
+            Triangle,
+            Quad,
+            Rect,
+            Text,
+            Outlined,
+            Image,
+            Clip,
+            LayerBegin,
+            LayerEnd
+        };
+        explicit Command(Op what) : What(what) {}
+        Op What;
+        Engine::Vec2 P[4]{};
+        Rgba Colour;
+        float Size = 0.0f;
+        FontWeight Weight = FontWeight::Regular;
+        std::uint8_t Baked = 0;
+        bool Flag = false;
+        std::string Text; // a text, or the static layer's key as bytes
+        ImageDraw Image;
+        friend bool operator==(const Command&, const Command&) = default;
+    };
+    void Record(Command command);
+    void Replay(const Command& command);
+    // Whether BeginStaticLayer would have the layer drawn now.
+    bool LayerNeedsDrawing(const std::vector<float>& key);
+    bool PictureSurfaceReady() const;
+    void KeepPixels(std::size_t commands);
+    // Notes window pixels drawn into (the surface's, or, to be safe, the layer's).
+    void MarkDirty(int x0, int y0, int x1, int y1);
+    void ClearDirty();
+    void RestorePixels();
+    void DrawImage(const ImageDraw& draw);
+    static bool IsOpaqueRect(const Command& c);
+    void NoteTextureUsed(const TextTexture* texture);
+    // An opaque rectangle's pixels (cut to the clip) where it is filled straight into the surface.
+    std::optional<SDL_Rect> OpaqueRectPixels(const Engine::Rect& rect) const;
+    // Fills it there, but for `hole`; false when it is not drawn so.
+    bool OpaqueRect(const Engine::Rect& rect, Rgba colour, const SDL_Rect* hole);
+    void DrawOutlined(std::string_view text, Engine::Vec2 position, float size, Rgba colour,
+                      Engine::Vec2 anchor, FontWeight weight);
+
     // Where an image's file is; an empty path when there is none.
     struct ImageFile {
         std::filesystem::path Path;
@@ -150,8 +230,9 @@ private:
     struct OutlineOffsets {
         int Right = 0, Left = 0, Bottom = 0, Top = 0;
     };
+    // `part`: only that part of it (in its own pixels), for a text reaching far out of the clip.
     const TextTexture* RenderOutlined(std::string_view text, int pixels, FontWeight weight, Rgba colour,
-                                      Rgba shadow, OutlineOffsets offsets);
+                                      Rgba shadow, OutlineOffsets offsets, const SDL_Rect* part = nullptr);
     SDL_Vertex Vertex(Engine::Vec2 layout, Rgba colour, float u = 0, float v = 0) const;
     void UseTexture(SDL_Texture* texture, bool opaque = false);
     TTF_Font* Font(int pixels, FontWeight weight);
@@ -163,13 +244,17 @@ private:
                   FontWeight weight, std::uint8_t baked);
     void NoteText(std::string_view text, Engine::Vec2 position, float size, Rgba colour, Engine::Vec2 anchor,
                   FontWeight weight);
-    void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint);
+    // `pixels`: the texture's own (ARGB8888), when known: an unscaled, untinted copy then blends them
+    // straight into the surface, as the software renderer blends them.
+    void TexturedRect(SDL_Texture* texture, SDL_FRect window, Rgba tint, const SDL_Surface* pixels = nullptr);
+    bool DirectCopy(const SDL_Surface* pixels, SDL_FRect window);
     ImageFile FindImage(const std::string& name);
     void MakeImageTexture(SDL_Surface* surface, ImageTexture& image);
     void LoadImage(const ImageFile& file, int width, int height, ImageTexture& image);
     static void DropImage(ImageTexture& image);
     static int OpaqueInset(const SDL_Surface* pixels);
-    SDL_Texture* TintedImage(const std::string& key, const ImageTexture& image, Rgba tint);
+    struct Tile;
+    const Tile* TintedImage(const std::string& key, const ImageTexture& image, Rgba tint);
     void DropUnusedTexts();
     // A see-through rectangle as copies of a tile of its colour: the software renderer blits
     // per-pixel alpha several times faster than it blends a filled rectangle.
@@ -229,7 +314,33 @@ private:
     struct Tile {
         SDL_Texture* Texture = nullptr;
         std::int64_t LastUsed = 0;
+        std::uint64_t Id = 0;
+        SDL_Surface* Pixels = nullptr;
     };
+    std::uint64_t _nextTextureId = 1;
+    // The picture being recorded, the last frame's, and the kept pixels with the commands they were
+    // drawn from, for the output, background and clip they were drawn in.
+    bool _keepPictures = true;
+    bool _recording = false;
+    std::vector<Command> _picture, _lastPicture, _keptCommands;
+    std::size_t _lastCommon = 0;
+    std::vector<std::uint32_t> _keptPixels;
+    SDL_Surface* _keptSurface = nullptr;
+    int _keptWidth = 0, _keptHeight = 0;
+    Rgba _keptBackground;
+    SDL_Rect _pictureClip{}, _keptStartClip{}, _keptClip{};
+    bool _keptPending = false;
+    // The texts drawn while a picture is carried out, and those its kept pixels show, with the frame
+    // they were last used in (-1: not known to be all).
+    bool _notingTexts = false, _usedTextsComplete = false;
+    std::vector<TextTexture*> _usedTexts, _keptTexts;
+    std::int64_t _keptTextsFrame = -1;
+    // Tiles of the surface drawn into since its pixels were kept or put back; none tracked (no
+    // columns): all are put back.
+    static constexpr int DirtyTile = 64;
+    std::vector<std::uint8_t> _dirty;
+    int _dirtyColumns = 0, _dirtyRows = 0;
+    int _pictureHits = 0, _pictureKeeps = 0;
     bool _software = false;
     SDL_Surface* _surface = nullptr;
     int _directBlends = 0;

@@ -233,6 +233,9 @@ void SceneView::DrawOwnedUpgradesPanel(Renderer& r, const Engine::Rect& rect, fl
 void SceneView::Draw(Renderer& r) {
     DropGoneBattle();
     r.BeginFrame(Sky);
+    // Most of a frame is the last one's again (the board in the shop, everything under the upgrade
+    // window): recorded, so that part is drawn once.
+    r.BeginPicture();
     const Engine::Camera* camera = _session.Camera();
     std::vector<Rgba> dims;
     if (_shown && _world && camera) {
@@ -273,6 +276,7 @@ void SceneView::Draw(Renderer& r) {
                 dims.push_back(*dim);
     }
     DimPastLayout(r, dims);
+    r.EndPicture();
     r.EndFrame();
 }
 

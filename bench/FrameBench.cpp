@@ -2,8 +2,9 @@
 // of the battle scene at full rows (every slot of both rows holding a tower), drawn by the window's
 // own SceneView (world, effects, shop, HUD, upgrade window, app canvas) with SDL's software renderer
 // into a 1080 x 1920 surface: in the fight (10 enemies walking and fighting on each path), in the
-// shop phase and with the hero upgrade window open; and the start from building the application
-// context to the main menu shown.
+// shop phase and with the hero upgrade window open, the game stepped between the frames (untimed);
+// and the start from building the application context to the main menu shown. The drawn scene moves
+// on from frame to frame, so compare runs of the same number of frames (CROWNLINE_BENCH_FRAMES).
 #include "app/AppInfo.h"
 #include "app/GameApp.h"
 #include "app/Renderer.h"
@@ -34,6 +35,16 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+// Under callgrind (--collect-atstart=no) only the measured frames are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define CROWNLINE_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define CROWNLINE_TOGGLE_COLLECT() ((void)0)
+#endif
 
 namespace {
 
@@ -52,10 +63,12 @@ const Json& Content(const fs::path& file) {
     return it->second;
 }
 
-// A temporary folder removed with its owner.
+// A temporary folder removed with its owner; its name holds the process, so benchmarks run side by
+// side keep to their own.
 struct TempDir {
     explicit TempDir(const std::string& name)
-        : Path(fs::temp_directory_path() / (name + "_" + std::to_string(SDL_GetTicks64()))) {
+        : Path(fs::temp_directory_path() /
+               (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(SDL_GetTicks64()))) {
         fs::remove_all(Path);
         fs::create_directories(Path);
     }
@@ -182,6 +195,21 @@ public:
     }
 
     Game::Battle& Battle() { return *Session->CurrentBattle(); }
+    // Still on the screen the stage is about (the shop's and the upgrade window's timers run on).
+    bool InStage(Stage stage) {
+        Game::Battle& b = Battle();
+        switch (stage) {
+        case Stage::Shop:
+            return b.Phase() == Game::BattlePhase::Shop;
+        case Stage::Upgrades: {
+            const auto* w = Session->UpgradeWindow();
+            return w && w->IsShown() && b.HeroUpgrades && b.HeroUpgrades->IsOpened();
+        }
+        case Stage::Fight:
+            return b.Phase() == Game::BattlePhase::Fight;
+        }
+        return false;
+    }
     int Towers() {
         int n = 0;
         for (const bool bot : {false, true})
@@ -263,34 +291,61 @@ void DrawFrames(benchmark::State& state, Stage stage) {
             state.SkipWithError(error.c_str());
     }
     const int builds = renderer.StaticLayerBuilds();
+    const int hits = renderer.PictureHits(), keeps = renderer.PictureKeeps();
+    // The game steps between the frames (untimed), as the window's loop does: what moves is drawn
+    // anew, and only what stayed may come from the renderer's kept pixels.
+    CROWNLINE_TOGGLE_COLLECT();
     for (auto _ : state) {
+        state.PauseTiming();
+        CROWNLINE_TOGGLE_COLLECT();
+        battle.Session->StepFrame();
+        CROWNLINE_TOGGLE_COLLECT();
+        state.ResumeTiming();
         battle.View->Draw(renderer);
         SDL_RenderFlush(out.Sdl);
     }
+    CROWNLINE_TOGGLE_COLLECT();
+    if (!battle.InStage(stage)) {
+        state.SkipWithError("the run left its screen: fewer frames, please");
+        return;
+    }
+    const auto perFrame = [&](int n) {
+        return static_cast<double>(n) / static_cast<double>(state.iterations());
+    };
+    state.counters["picture_hits"] = perFrame(renderer.PictureHits() - hits);
+    state.counters["picture_keeps"] = perFrame(renderer.PictureKeeps() - keeps);
     state.counters["geometry_calls"] = renderer.GeometryCalls();
     state.counters["ground_redrawn"] =
         static_cast<double>(renderer.StaticLayerBuilds() - builds) / static_cast<double>(state.iterations());
     state.counters["towers"] = battle.Towers();
     state.counters["enemies"] = battle.Enemies();
 }
+// CROWNLINE_BENCH_FRAMES=N draws exactly N frames in one run: with callgrind's instruction count of
+// the measured loop, the cost of a frame without the machine's noise.
+void Frames(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("CROWNLINE_BENCH_FRAMES"); n && std::atoi(n) > 0)
+        b->Iterations(std::atoi(n));
+}
+
 // The fight: the HUD with its counters, enemy panels and skill column, and the effects of the blows.
 void BM_FrameDraw(benchmark::State& state) {
     DrawFrames(state, Stage::Fight);
 }
-BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDraw)->Apply(Frames);
 
 // The same board in the shop phase: the cards on offer with their prices, the towers' overlays, the
 // user panels and the shop's buttons, no enemies.
 void BM_FrameDrawShop(benchmark::State& state) {
     DrawFrames(state, Stage::Shop);
 }
-BENCHMARK(BM_FrameDrawShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawShop)->Apply(Frames);
 
 // The hero upgrade window open over the board: its backdrop, cards and new-offer button.
 void BM_FrameDrawUpgrades(benchmark::State& state) {
     DrawFrames(state, Stage::Upgrades);
 }
-BENCHMARK(BM_FrameDrawUpgrades)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawUpgrades)->Apply(Frames);
 
 // From building the application context (content read, renderer's fonts opened, App made and started)
 // to the main menu canvas active and drawn once. The splash's wait is set to zero, so what remains is

@@ -464,6 +464,22 @@ TEST_F(DirectDrawingTest, ShapesMatchTheSoftwareRenderersOwnPixels) {
         std::function<void(App::Renderer&)> Draw;
     };
     const Case cases[] = {
+        {"texts and pictures copied",
+         [](App::Renderer& r) {
+             r.FillRect({{0, 0}, {1080, 1920}}, {90, 140, 200, 255});
+             r.FillRect({{100, 100}, {900, 900}}, {250, 250, 240, 120});
+             r.Text("Plain text over a see-through box", {500, 500}, 48, {255, 255, 255, 255});
+             r.Text("Fading", {300.4f, 640.6f}, 60, {20, 30, 40, 140}, {0.0f, 0.5f}, App::FontWeight::Bold);
+             r.OutlinedText("Outlined 123", {540.3f, 800.8f}, 70, {250, 220, 90, 255});
+             r.OutlinedText("Half", {200, 1000}, 50, {250, 220, 90, 128});
+             // Cut by the layout's edges and by the output's.
+             r.Text("Over the edge", {-40, 1200}, 80, {255, 240, 200, 255}, {0.0f, 0.5f});
+             r.Text("Off the top", {540, 1930}, 60, {255, 240, 200, 255});
+             for (const float x : {100.0f, 333.3f, 1040.0f})
+                 r.Image("icon_health", {{x, 1300}, {x + 90, 1390}}, {255, 255, 255, 255});
+             r.Image("icon_attack", {{400, 1450}, {520, 1570}}, {255, 255, 255, 150});
+             r.Image("icon_attack", {{600, 1450}, {720, 1570}}, {200, 120, 120, 255});
+         }},
         {"see-through rectangles",
          [](App::Renderer& r) {
              r.FillRect({{10.3f, 20.7f}, {500.2f, 700.9f}}, {200, 40, 60, 120});
