@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -223,8 +224,11 @@ std::int32_t HashSizeFor(std::size_t count) {
 // strings sit in the slot that first reaches them, value types (pairs, boxed keys) inline.
 class GraphWriter {
 public:
-    GraphWriter(const SaveBinarySerializer::Layouts& l, std::string& out, const std::string& libraryName)
-        : _l(l), _w(out), _libraryName(libraryName) {}
+    GraphWriter(const SaveBinarySerializer::Layouts& l, std::string& out, const std::string& libraryName,
+                std::size_t users)
+        : _l(l), _w(out), _libraryName(libraryName), _users(users) {
+        _pending.reserve(users + 32);
+    }
 
     void Root(const SaveData& s) {
         const std::int32_t root = _w.NewId();
@@ -311,14 +315,14 @@ private:
             _w.Null();
             return;
         }
-        auto [it, added] = _users.try_emplace(u, 0);
-        if (!added) {
-            _w.Reference(it->second);
+        const std::int32_t id = _w.NextId();
+        if (const std::int32_t written = _users.FindOrAdd(u, id)) {
+            _w.Reference(written);
             return;
         }
-        it->second = _w.NewId();
-        _w.Reference(it->second);
-        _pending.push_back({Kind::User, it->second, u});
+        _w.NewId();
+        _w.Reference(id);
+        _pending.push_back({Kind::User, id, u});
     }
 
     void Comparer(std::int32_t& id, Kind k) {
@@ -338,7 +342,10 @@ private:
             break;
         case Kind::User: {
             const auto* u = static_cast<const UserData*>(p.Ptr);
-            if (const auto* pd = dynamic_cast<const PlayerData*>(u))
+            // Most are plain users: the type check is cheaper than the cast.
+            if (typeid(*u) == typeid(UserData))
+                Fields(p.Id, *u);
+            else if (const auto* pd = dynamic_cast<const PlayerData*>(u))
                 Fields(p.Id, *pd);
             else
                 Fields(p.Id, *u);
@@ -449,7 +456,7 @@ private:
     std::int32_t _currencyComparer = 0;
     std::int32_t _stringComparer = 0;
     std::int32_t _valueId = 0;
-    std::unordered_map<const UserData*, std::int32_t> _users;
+    IdTable<const UserData*> _users;
     std::vector<Pending> _pending;
 };
 
@@ -810,9 +817,15 @@ SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::strin
 SaveBinarySerializer::~SaveBinarySerializer() = default;
 
 std::string SaveBinarySerializer::Write(const SaveData& data) const {
+    const std::size_t users =
+        data.UsersData.size() + (data.LeagueSaveData ? data.LeagueSaveData->Users.size() : 0) + 4;
+    const std::size_t cards = data.TowersCards.size() + data.BotTowerCards.size();
+    // Room for the whole file in one allocation: the class records, then some 40 bytes per user and
+    // per card (more with long texts).
     std::string out;
-    out.reserve(16 * 1024);
-    GraphWriter(*_layouts, out, _libraryName).Root(data);
+    out.reserve(6 * 1024 + 48 * users + 64 * cards + 32 * data.TutorialsCompleted.size() +
+                4 * data.CompletedLevels.size());
+    GraphWriter(*_layouts, out, _libraryName, users).Root(data);
     return out;
 }
 
