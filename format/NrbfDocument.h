@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -79,61 +80,47 @@ struct ClassMetadata {
     std::int32_t LibraryId = -1; // -1 for system classes
     std::vector<std::string> MemberNames;
     std::vector<MemberType> MemberTypes; // empty when the record carried no types
+    std::int32_t Type = -1;              // the reader's caller's number for the name (NrbfReader::TypeOf)
 };
 
 struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
-    Kind K = Kind::Null;
-    PrimitiveType Type = PrimitiveType::None;
     std::uint64_t Bits = 0; // the primitive's little-endian bits (Single and Double as IEEE bits)
     std::int32_t Ref = 0;   // the referenced object's id
+    Kind K = Kind::Null;
+    PrimitiveType Type = PrimitiveType::None;
 
     static Value Null() { return {}; }
-    static Value Primitive(PrimitiveType t, std::uint64_t bits) { return {Kind::Primitive, t, bits, 0}; }
-    static Value Reference(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, 0, id}; }
+    static Value Primitive(PrimitiveType t, std::uint64_t bits) { return {bits, 0, Kind::Primitive, t}; }
+    static Value Reference(std::int32_t id) { return {0, id, Kind::Reference, PrimitiveType::None}; }
 };
 
 struct Object {
     enum class Kind : std::uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
     Kind K = Kind::Class;
-    std::int32_t Id = 0;
-    const ClassMetadata* Class = nullptr;            // owned by the Document      // for Class
-    std::span<const Value> Members;                  // for Class, in the metadata's order
-    std::string Text;                                // for String, UTF-8
     PrimitiveType ElementType = PrimitiveType::None; // for PrimitiveArray
-    std::shared_ptr<const MemberType> ElementClass;  // for arrays with a declared element class
-    std::span<const Value> Elements;                 // for the arrays
-    std::uint32_t First = 0, Count = 0;              // where Members or Elements sit in Document::Values
+    std::int32_t Id = 0;
+    const ClassMetadata* Class = nullptr; // owned by the Document; for Class
+    std::span<const Value> Members;       // for Class, in the metadata's order
+    std::span<const Value> Elements;      // for the arrays
+    std::string_view Text;                // for String, UTF-8, owned by the Document
+    // Where Members or Elements sit in Document::Values, or Text in Document::Texts.
+    std::uint32_t First = 0, Count = 0;
 
     // Index of a member by name, or -1.
     int MemberIndex(std::string_view name) const;
 };
 
-struct Document {
-    Document() = default;
-    Document(Document&&) = default;
-    Document& operator=(Document&&) = default;
-    // Objects view into Values: a copy would point into the original.
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
-
-    std::int32_t RootId = 0;
-    // Every member and element value of the stream, object after object.
-    std::vector<Value> Values;
-    std::vector<std::shared_ptr<const ClassMetadata>> Classes;
-    std::unordered_map<std::int32_t, std::string> Libraries;
-    // Objects in the order they were read; Index(id) finds one by its id.
-    std::vector<Object> Objects;
-
-    const Object* Find(std::int32_t id) const {
-        const std::size_t i = Index(id);
-        return i == npos ? nullptr : &Objects[i];
-    }
+// Positions by object id: open addressing over a flat array, no allocation per entry.
+class IdIndex {
+public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    std::size_t Index(std::int32_t id) const {
+
+    std::size_t Find(std::int32_t id) const {
         if (_slots.empty())
             return npos;
-        for (std::size_t h = Hash(id) & (_slots.size() - 1);; h = (h + 1) & (_slots.size() - 1)) {
+        const std::size_t mask = _slots.size() - 1;
+        for (std::size_t h = Hash(id) & mask;; h = (h + 1) & mask) {
             const auto& [key, index] = _slots[h];
             if (index == 0)
                 return npos;
@@ -141,45 +128,90 @@ struct Document {
                 return index - 1;
         }
     }
-    // Adds an object under a new id; false when the id is taken.
-    bool Add(std::int32_t id, Object&& o) {
-        if ((Objects.size() + 1) * 2 > _slots.size())
+    // False when the id is taken.
+    bool Add(std::int32_t id, std::size_t index) {
+        if ((_count + 1) * 2 > _slots.size())
             Grow();
-        std::size_t h = Hash(id) & (_slots.size() - 1);
-        for (; _slots[h].second != 0; h = (h + 1) & (_slots.size() - 1))
+        const std::size_t mask = _slots.size() - 1;
+        std::size_t h = Hash(id) & mask;
+        for (; _slots[h].second != 0; h = (h + 1) & mask)
             if (_slots[h].first == id)
                 return false;
-        Objects.push_back(std::move(o));
-        _slots[h] = {id, static_cast<std::uint32_t>(Objects.size())};
+        _slots[h] = {id, static_cast<std::uint32_t>(index + 1)};
+        ++_count;
+        return true;
+    }
+    // Room for n ids without regrowing; only before the first is added.
+    void Reserve(std::size_t n) {
+        std::size_t slots = 64;
+        while (slots < 2 * n)
+            slots *= 2;
+        if (slots > _slots.size() && _count == 0)
+            _slots.assign(slots, {0, 0});
+    }
+
+private:
+    // Ids are mostly consecutive: an odd multiplier keeps them apart in the low bits.
+    static std::size_t Hash(std::int32_t id) { return static_cast<std::uint32_t>(id) * 2654435761u; }
+    void Grow() {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> old = std::move(_slots);
+        _slots.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
+        const std::size_t mask = _slots.size() - 1;
+        for (const auto& [key, index] : old) {
+            if (index == 0)
+                continue;
+            std::size_t h = Hash(key) & mask;
+            while (_slots[h].second != 0)
+                h = (h + 1) & mask;
+            _slots[h] = {key, index};
+        }
+    }
+    // (id, index + 1); 0 marks a free slot.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> _slots;
+    std::size_t _count = 0;
+};
+
+struct Document {
+    Document() = default;
+    Document(Document&&) = default;
+    Document& operator=(Document&&) = default;
+    // Objects view into Values and Texts: a copy would point into the original.
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    std::int32_t RootId = 0;
+    // Every member and element value of the stream, object after object.
+    std::vector<Value> Values;
+    // Every text of the stream, one after the other.
+    std::vector<char> Texts;
+    std::vector<std::shared_ptr<const ClassMetadata>> Classes;
+    std::unordered_map<std::int32_t, std::string> Libraries;
+    // Objects in the order they were read; Index(id) finds one by its id.
+    std::vector<Object> Objects;
+
+    const Object* Find(std::int32_t id) const {
+        const std::size_t i = _index.Find(id);
+        return i == IdIndex::npos ? nullptr : &Objects[i];
+    }
+    std::size_t Index(std::int32_t id) const { return _index.Find(id); }
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Adds an object under a new id; false when the id is taken.
+    bool Add(std::int32_t id, const Object& o) {
+        if (!_index.Add(id, Objects.size()))
+            return false;
+        Objects.push_back(o);
         return true;
     }
 
     // Room for n objects without regrowing the id index.
     void Reserve(std::size_t n) {
         Objects.reserve(n);
-        std::size_t slots = 64;
-        while (slots < 2 * n)
-            slots *= 2;
-        if (slots > _slots.size() && Objects.empty())
-            _slots.assign(slots, {0, 0});
+        _index.Reserve(n);
     }
 
 private:
-    static std::size_t Hash(std::int32_t id) { return static_cast<std::uint32_t>(id) * 2654435761u; }
-    void Grow() {
-        std::vector<std::pair<std::int32_t, std::uint32_t>> old = std::move(_slots);
-        _slots.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
-        for (const auto& [key, index] : old) {
-            if (index == 0)
-                continue;
-            std::size_t h = Hash(key) & (_slots.size() - 1);
-            while (_slots[h].second != 0)
-                h = (h + 1) & (_slots.size() - 1);
-            _slots[h] = {key, index};
-        }
-    }
-    // Open addressing: (id, index + 1), 0 marks a free slot.
-    std::vector<std::pair<std::int32_t, std::uint32_t>> _slots;
+    IdIndex _index;
 };
 
 } // namespace Format::Nrbf

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Game {
 
@@ -59,8 +58,35 @@ std::string Canonical(std::string_view name) {
     return out;
 }
 
-// The types a save file may hold besides the records (whose names come from their descriptors).
-const char* const KnownTypes[] = {
+// The types a save file may hold, numbered for the reader (ClassMetadata::Type): the records first.
+enum class Saved : std::int32_t {
+    Save,
+    Analytics,
+    Card,
+    User,
+    Player,
+    League,
+    Currency,
+    DictCurrency,
+    KvpCurrency,
+    DictCard,
+    KvpCard,
+    EnumCmpCurrency,
+    ObjCmpCurrency,
+    GenericCmpString,
+    ObjCmpString,
+    ListInt,
+    ListString,
+    ListUser,
+};
+// Their names in canonical form, in that order.
+constexpr std::string_view SavedNames[] = {
+    Engine::Describe<SaveData>::TypeName,
+    Engine::Describe<AnalyticsData>::TypeName,
+    Engine::Describe<CardSaveData>::TypeName,
+    Engine::Describe<UserData>::TypeName,
+    Engine::Describe<PlayerData>::TypeName,
+    Engine::Describe<SocialsPack::LeagueSaveData>::TypeName,
     "Game.Core.Currencies",
     "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
     "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]",
@@ -74,6 +100,38 @@ const char* const KnownTypes[] = {
     "System.Collections.Generic.List`1[[System.String]]",
     "System.Collections.Generic.List`1[[UserData]]",
 };
+static_assert(std::size(SavedNames) == static_cast<std::size_t>(Saved::ListUser) + 1);
+
+std::string_view NameOf(Saved t) {
+    return SavedNames[static_cast<std::size_t>(t)];
+}
+
+// The number of a type name written under any library name, or -1 for a type not saved.
+std::int32_t SavedTypeOf(std::string_view name) {
+    static const std::unordered_map<std::string, std::int32_t> numbers = [] {
+        std::unordered_map<std::string, std::int32_t> m;
+        for (std::size_t i = 0; i < std::size(SavedNames); ++i)
+            m.emplace(std::string(SavedNames[i]), static_cast<std::int32_t>(i));
+        return m;
+    }();
+    const auto it = numbers.find(Canonical(name));
+    return it == numbers.end() ? -1 : it->second;
+}
+
+template <class R> constexpr Saved SavedOf() {
+    if constexpr (std::is_same_v<R, SaveData>)
+        return Saved::Save;
+    else if constexpr (std::is_same_v<R, AnalyticsData>)
+        return Saved::Analytics;
+    else if constexpr (std::is_same_v<R, CardSaveData>)
+        return Saved::Card;
+    else if constexpr (std::is_same_v<R, PlayerData>)
+        return Saved::Player;
+    else if constexpr (std::is_same_v<R, UserData>)
+        return Saved::User;
+    else
+        return Saved::League;
+}
 
 } // namespace
 
@@ -142,7 +200,27 @@ struct SaveBinarySerializer::Layouts {
                     {"_size", Prim(PrimitiveType::Int32)},
                     {"_version", Prim(PrimitiveType::Int32)}}),
           KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)),
-          UserElement(Own("UserData")) {}
+          UserElement(Own("UserData")) {
+        // Our own layouts (also the standard formatter's for our library name) skip the reader's
+        // name checks; their metadata carries the type's number.
+        for (const ClassLayout* c :
+             {&Save, &Analytics, &Card, &User, &Player, &League, &Currency, &DictCurrency, &DictCurrencyEmpty,
+              &KvpCurrency, &CmpCurrency, &DictCard, &DictCardEmpty, &KvpCard, &CmpString, &ListInt,
+              &ListString, &ListUser}) {
+            auto meta = std::make_shared<ClassMetadata>(*c->Metadata());
+            meta->Type = SavedTypeOf(meta->Name);
+            Known.push_back({c->Encoded(), c->LibraryId() < 0, meta});
+            if (meta->Type <= static_cast<std::int32_t>(Saved::League))
+                RecordMeta[static_cast<std::size_t>(meta->Type)] = meta.get();
+        }
+    }
+
+    std::vector<NrbfReader::KnownLayout> Known;
+    // The metadata of each record's own layout, by its number.
+    const ClassMetadata* RecordMeta[static_cast<std::size_t>(Saved::League) + 1] = {};
+    template <class R> const ClassMetadata* RecordMetaOf() const {
+        return RecordMeta[static_cast<std::size_t>(SavedOf<R>())];
+    }
 
     // How each kind of stored field is declared in its class record.
     static MemberType Of(Tag<bool>) { return Prim(PrimitiveType::Boolean); }
@@ -171,15 +249,16 @@ struct SaveBinarySerializer::Layouts {
     }
 
     template <class R> const ClassLayout& LayoutOf() const {
-        if constexpr (std::is_same_v<R, SaveData>)
+        constexpr Saved t = SavedOf<R>();
+        if constexpr (t == Saved::Save)
             return Save;
-        else if constexpr (std::is_same_v<R, AnalyticsData>)
+        else if constexpr (t == Saved::Analytics)
             return Analytics;
-        else if constexpr (std::is_same_v<R, CardSaveData>)
+        else if constexpr (t == Saved::Card)
             return Card;
-        else if constexpr (std::is_same_v<R, PlayerData>)
+        else if constexpr (t == Saved::Player)
             return Player;
-        else if constexpr (std::is_same_v<R, UserData>)
+        else if constexpr (t == Saved::User)
             return User;
         else
             return League;
@@ -483,11 +562,11 @@ struct Path {
 // Builds the saved state from a read document, checking the kind of every value it takes.
 class GraphReader {
 public:
-    explicit GraphReader(const Document& doc) : _doc(doc) {}
+    GraphReader(const Document& doc, const SaveBinarySerializer::Layouts& l) : _doc(doc), _l(l) {}
 
     std::shared_ptr<SaveData> Root() {
         const Path root{nullptr, Engine::Describe<SaveData>::TypeName};
-        const Object& o = Class(Value::Reference(_doc.RootId), Engine::Describe<SaveData>::TypeName, root);
+        const Object& o = Class(Value::Reference(_doc.RootId), Saved::Save, root);
         auto s = std::make_shared<SaveData>();
         Fields(o, *s, root);
         return s;
@@ -507,10 +586,10 @@ private:
         return *o;
     }
 
-    const Object& Class(const Value& v, std::string_view canonical, const Path& at) {
+    const Object& Class(const Value& v, Saved type, const Path& at) {
         const Object& o = Deref(v, at);
-        if (o.K != Object::Kind::Class || CanonicalOf(*o.Class) != canonical)
-            Fail(at, "expected " + std::string(canonical));
+        if (o.K != Object::Kind::Class || o.Class->Type != static_cast<std::int32_t>(type))
+            Fail(at, "expected " + std::string(NameOf(type)));
         return o;
     }
 
@@ -533,16 +612,24 @@ private:
         return *t;
     }
 
-    std::optional<std::string> OptString(const Value& v, const Path& at) {
+    // The text of a string object; null for an absent one.
+    const std::string_view* TextOf(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
-            return std::nullopt;
+            return nullptr;
         const Object& o = Deref(v, at);
         if (o.K != Object::Kind::String)
             Fail(at, "expected a string");
-        return o.Text;
+        return &o.Text;
+    }
+    std::optional<std::string> OptString(const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        return text ? std::optional<std::string>(std::in_place, *text) : std::nullopt;
     }
     // A text field the records keep as plain text: an absent one reads as "".
-    std::string Text(const Value& v, const Path& at) { return OptString(v, at).value_or(""); }
+    std::string Text(const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        return text ? std::string(*text) : std::string();
+    }
 
     // Members of a class object by name; absent ones keep their defaults.
     template <class F> void Members(const Object& o, F&& each) {
@@ -553,6 +640,14 @@ private:
     // A record's fields from its class object, by name. Members this version does not know are
     // skipped, as the standard formatter does.
     template <class R> void Fields(const Object& o, R& r, const Path& at) {
+        if (o.Class == _l.RecordMetaOf<R>()) {
+            // The layout this version writes: member i is field i, no names to look up.
+            const Value* m = o.Members.data();
+            Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) {
+                r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, *m++, Path{&at, f.Name});
+            });
+            return;
+        }
         Members(o, [&](std::string_view n, const Value& m) {
             Engine::VisitField<R>(n, [&](const auto& f) {
                 r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, m, Path{&at, f.Name});
@@ -594,7 +689,7 @@ private:
         if (v.K == Value::Kind::Null)
             return nullptr;
         auto r = std::make_shared<R>();
-        Fields(Class(v, Engine::Describe<R>::TypeName, at), *r, at);
+        Fields(Class(v, SavedOf<R>(), at), *r, at);
         return r;
     }
 
@@ -608,11 +703,11 @@ private:
     }
 
     // The standard list: the first _size of _items.
-    template <class F>
-    void List(const Value& v, std::string_view canonical, Object::Kind kind, const Path& at, F&& each) {
+    template <class T, class F>
+    void List(const Value& v, Saved type, Object::Kind kind, const Path& at, std::vector<T>& out, F&& each) {
         if (v.K == Value::Kind::Null)
             return; // an absent list is repaired to an empty one
-        const Object& o = Class(v, canonical, at);
+        const Object& o = Class(v, type, at);
         const Object* items = nullptr;
         std::int32_t size = 0;
         Members(o, [&](std::string_view n, const Value& m) {
@@ -623,36 +718,36 @@ private:
         });
         if (size < 0 || (size > 0 && (!items || static_cast<std::size_t>(size) > items->Elements.size())))
             Fail(at, "list size beyond its items");
+        out.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 0; i < size; ++i)
-            each(items->Elements[static_cast<std::size_t>(i)], Path{&at, {}, i});
+            out.push_back(each(items->Elements[static_cast<std::size_t>(i)], Path{&at, {}, i}));
     }
 
     std::vector<std::int32_t> Ints(const Value& v, const Path& at) {
         std::vector<std::int32_t> out;
-        List(v, "System.Collections.Generic.List`1[[System.Int32]]", Object::Kind::PrimitiveArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(Int32(e, p)); });
+        List(v, Saved::ListInt, Object::Kind::PrimitiveArray, at, out,
+             [&](const Value& e, const Path& p) { return Int32(e, p); });
         return out;
     }
     std::vector<std::string> Strings(const Value& v, const Path& at) {
         std::vector<std::string> out;
-        List(v, "System.Collections.Generic.List`1[[System.String]]", Object::Kind::StringArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(Text(e, p)); });
+        List(v, Saved::ListString, Object::Kind::StringArray, at, out,
+             [&](const Value& e, const Path& p) { return Text(e, p); });
         return out;
     }
     std::vector<std::shared_ptr<UserData>> Users(const Value& v, const Path& at) {
         std::vector<std::shared_ptr<UserData>> out;
-        List(v, "System.Collections.Generic.List`1[[UserData]]", Object::Kind::ObjectArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(User(e, p)); });
+        List(v, Saved::ListUser, Object::Kind::ObjectArray, at, out,
+             [&](const Value& e, const Path& p) { return User(e, p); });
         return out;
     }
 
     // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
-    template <class F>
-    void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType, const Path& at,
-                    F&& each) {
+    template <class M, class F>
+    void Dictionary(const Value& v, Saved type, Saved pairType, const Path& at, M& out, F&& each) {
         if (v.K == Value::Kind::Null)
             return;
-        const Object& o = Class(v, canonical, at);
+        const Object& o = Class(v, type, at);
         const Object* pairs = nullptr;
         std::int32_t hashSize = 0;
         Members(o, [&](std::string_view n, const Value& m) {
@@ -663,6 +758,7 @@ private:
         });
         if (hashSize == 0 || !pairs)
             return;
+        out.reserve(pairs->Elements.size());
         for (std::size_t i = 0; i < pairs->Elements.size(); ++i) {
             const Path p{&at, {}, static_cast<std::int64_t>(i)};
             const Object& kv = Class(pairs->Elements[i], pairType, p);
@@ -682,14 +778,13 @@ private:
 
     CurrencyMap Currencies(const Value& v, const Path& at) {
         CurrencyMap out;
-        Dictionary(v, "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
-                   "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]", at,
+        Dictionary(v, Saved::DictCurrency, Saved::KvpCurrency, at, out,
                    [&](const Value& key, const Value& value, const Path& p) {
                        std::int32_t raw = 0;
                        if (key.K == Value::Kind::Primitive) {
                            raw = Int32(key, Path{&p, "key"});
                        } else {
-                           const Object& boxed = Class(key, "Game.Core.Currencies", Path{&p, "key"});
+                           const Object& boxed = Class(key, Saved::Currency, Path{&p, "key"});
                            const int i = boxed.MemberIndex("value__");
                            if (i < 0)
                                Fail(Path{&p, "key"}, "boxed enumeration without value");
@@ -706,24 +801,23 @@ private:
 
     CardMap Cards(const Value& v, const Path& at) {
         CardMap out;
-        // The map's own lookup is linear; a file may hold many pairs.
-        std::unordered_set<std::string> seen;
-        Dictionary(v, "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
-                   "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]", at,
+        // The map's own lookup is linear; a file may hold many pairs. The keys seen are views of the
+        // document's texts.
+        IdTable<std::string_view> seen(32);
+        Dictionary(v, Saved::DictCard, Saved::KvpCard, at, out,
                    [&](const Value& key, const Value& value, const Path& p) {
-                       auto k = OptString(key, Path{&p, "key"});
+                       const std::string_view* k = TextOf(key, Path{&p, "key"});
                        if (!k)
                            Fail(Path{&p, "key"}, "absent card key");
                        CardSaveData card;
                        // An absent entry reads as a card just obtained.
                        if (value.K != Value::Kind::Null) {
                            const Path valueAt{&p, "value"};
-                           Fields(Class(value, Engine::Describe<CardSaveData>::TypeName, valueAt), card,
-                                  valueAt);
+                           Fields(Class(value, Saved::Card, valueAt), card, valueAt);
                        }
-                       if (!seen.insert(*k).second)
+                       if (seen.FindOrAdd(*k, 1) != 0)
                            Fail(Path{&p, "key"}, "card stored twice");
-                       out.AppendNew(std::move(*k), card);
+                       out.AppendNew(std::string(*k), card);
                    });
         return out;
     }
@@ -748,15 +842,15 @@ private:
         _inProgress[index] = true;
         if (o.K != Object::Kind::Class)
             Fail(at, "expected UserData");
-        const std::string& name = CanonicalOf(*o.Class);
+        const std::int32_t type = o.Class->Type;
         std::shared_ptr<UserData> u;
         ++_userDepth;
-        if (name == Engine::Describe<PlayerData>::TypeName) {
+        if (type == static_cast<std::int32_t>(Saved::Player)) {
             auto p = std::make_shared<PlayerData>();
             p->Level = 0; // not stored: recomputed from experience after loading
             Fields(o, *p, at);
             u = p;
-        } else if (name == Engine::Describe<UserData>::TypeName) {
+        } else if (type == static_cast<std::int32_t>(Saved::User)) {
             u = std::make_shared<UserData>();
             Fields(o, *u, at);
         } else {
@@ -768,16 +862,8 @@ private:
         return u;
     }
 
-    // Type names are compared in canonical form, worked out once per class layout.
-    const std::string& CanonicalOf(const ClassMetadata& meta) {
-        auto [it, added] = _canonical.try_emplace(&meta);
-        if (added)
-            it->second = Canonical(meta.Name);
-        return it->second;
-    }
-
     const Document& _doc;
-    std::unordered_map<const ClassMetadata*, std::string> _canonical;
+    const SaveBinarySerializer::Layouts& _l;
     // By object index: one user record per object, and the ones being read (to refuse cycles).
     std::vector<std::shared_ptr<UserData>> _users;
     std::vector<bool> _inProgress;
@@ -790,27 +876,8 @@ SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::strin
                                            ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
       _layouts(std::make_unique<const Layouts>(_libraryName)) {
-    static const std::unordered_set<std::string> known = [] {
-        std::unordered_set<std::string> names(std::begin(KnownTypes), std::end(KnownTypes));
-        for (std::string_view record :
-             {Engine::Describe<SaveData>::TypeName, Engine::Describe<AnalyticsData>::TypeName,
-              Engine::Describe<CardSaveData>::TypeName, Engine::Describe<UserData>::TypeName,
-              Engine::Describe<PlayerData>::TypeName,
-              Engine::Describe<SocialsPack::LeagueSaveData>::TypeName})
-            names.emplace(record);
-        return names;
-    }();
-    auto reader = std::make_unique<NrbfReader>(
-        [](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
-    // Our own layouts (also the standard formatter's for our library name) skip the name checks.
-    const Layouts& l = *_layouts;
-    std::vector<NrbfReader::KnownLayout> layouts;
-    for (const ClassLayout* c :
-         {&l.Save, &l.Analytics, &l.Card, &l.User, &l.Player, &l.League, &l.Currency, &l.DictCurrency,
-          &l.DictCurrencyEmpty, &l.KvpCurrency, &l.CmpCurrency, &l.DictCard, &l.DictCardEmpty, &l.KvpCard,
-          &l.CmpString, &l.ListInt, &l.ListString, &l.ListUser})
-        layouts.push_back({c->Encoded(), c->LibraryId() < 0, c->Metadata()});
-    reader->SetKnownLayouts(std::move(layouts));
+    auto reader = std::make_unique<NrbfReader>(SavedTypeOf, _limits);
+    reader->SetKnownLayouts(_layouts->Known);
     _reader = std::move(reader);
 }
 
@@ -834,7 +901,7 @@ SaveReadResult SaveBinarySerializer::Read(std::span<const std::byte> bytes) cons
     if (!r.Doc)
         return {nullptr, "offset " + std::to_string(r.Offset) + ": " + r.Error};
     try {
-        auto data = GraphReader(*r.Doc).Root();
+        auto data = GraphReader(*r.Doc, *_layouts).Root();
         if (const auto problem = CheckSaveLimits(*data))
             return {nullptr, "SaveData." + problem->Field + ": " + problem->Problem};
         return {std::move(data), {}};
