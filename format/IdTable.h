@@ -21,9 +21,22 @@ inline std::uint64_t HashText(std::string_view s) {
         h = (h ^ w) * 0xFF51'AFD7'ED55'8CCDull;
         h ^= h >> 32;
     }
+    // The last bytes in whole loads, never byte by byte into a word (loading a word stored in parts
+    // stalls the processor).
     if (n) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
+        std::uint64_t w;
+        if (s.size() >= 8) {
+            std::memcpy(&w, s.data() + s.size() - 8, 8); // overlaps bytes hashed already
+        } else if (n >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            w = a | (static_cast<std::uint64_t>(b) << 32);
+        } else {
+            w = static_cast<std::uint8_t>(p[0]) |
+                static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[n / 2])) << 8 |
+                static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[n - 1])) << 16;
+        }
         h = (h ^ w) * 0xC4CE'B9FE'1A85'EC53ull;
     }
     return h ^ (h >> 29);
@@ -56,9 +69,9 @@ public:
             if (s.Id == 0) {
                 if (2 * (_count + 1) > _slots.size()) {
                     Grow();
-                    Insert({key, h, id});
+                    Insert(key, h, id);
                 } else {
-                    s = {key, h, id};
+                    Set(s, key, h, id);
                 }
                 ++_count;
                 return 0;
@@ -78,12 +91,18 @@ private:
     static std::uint64_t Hash(std::string_view s) { return HashText(s); }
     static std::uint64_t Hash(const void* p) { return HashPointer(p); }
 
-    void Insert(const Slot& e) {
+    // Field by field: a whole slot is copied in overlapping parts, which stalls a later load.
+    static void Set(Slot& s, K key, std::uint64_t h, std::int32_t id) {
+        s.Key = key;
+        s.Hash = h;
+        s.Id = id;
+    }
+    void Insert(K key, std::uint64_t h, std::int32_t id) {
         const std::size_t mask = _slots.size() - 1;
-        std::size_t i = e.Hash >> _shift;
+        std::size_t i = h >> _shift;
         while (_slots[i].Id != 0)
             i = (i + 1) & mask;
-        _slots[i] = e;
+        Set(_slots[i], key, h, id);
     }
     void Grow() {
         std::vector<Slot> old(_slots.size() * 2);
@@ -91,7 +110,7 @@ private:
         --_shift;
         for (const Slot& s : old)
             if (s.Id != 0)
-                Insert(s);
+                Insert(s.Key, s.Hash, s.Id);
     }
 
     std::vector<Slot> _slots;

@@ -89,11 +89,15 @@ struct Value {
     std::int32_t Ref = 0;   // the referenced object's id
     Kind K = Kind::Null;
     PrimitiveType Type = PrimitiveType::None;
+    // Fills the last two bytes: a value without padding copies as two whole words (a padded one was
+    // copied in overlapping parts, which stalls the processor).
+    std::uint16_t Unused = 0;
 
     static Value Null() { return {}; }
-    static Value Primitive(PrimitiveType t, std::uint64_t bits) { return {bits, 0, Kind::Primitive, t}; }
-    static Value Reference(std::int32_t id) { return {0, id, Kind::Reference, PrimitiveType::None}; }
+    static Value Primitive(PrimitiveType t, std::uint64_t bits) { return {bits, 0, Kind::Primitive, t, 0}; }
+    static Value Reference(std::int32_t id) { return {0, id, Kind::Reference, PrimitiveType::None, 0}; }
 };
+static_assert(sizeof(Value) == 16);
 
 struct Object {
     enum class Kind : std::uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
@@ -196,11 +200,13 @@ struct Document {
     std::size_t Index(std::int32_t id) const { return _index.Find(id); }
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Adds an object under a new id; false when the id is taken.
-    bool Add(std::int32_t id, const Object& o) {
+    // Adds an empty object of this kind under a new id; false when the id is taken.
+    bool Add(std::int32_t id, Object::Kind kind) {
         if (!_index.Add(id, Objects.size()))
             return false;
-        Objects.push_back(o);
+        Object& o = Objects.emplace_back();
+        o.Id = id;
+        o.K = kind;
         return true;
     }
 

@@ -233,10 +233,7 @@ private:
     std::size_t NewObject(std::int32_t id, Object::Kind kind) {
         if (_doc.Objects.size() >= _limits.MaxObjects)
             Fail("too many objects");
-        Object o;
-        o.Id = id;
-        o.K = kind;
-        if (!_doc.Add(id, o))
+        if (!_doc.Add(id, kind))
             Fail("object id " + std::to_string(id) + " used twice");
         return _doc.Objects.size() - 1;
     }
@@ -252,22 +249,37 @@ private:
         // Reserve the id before the members so that a nested record cannot take it.
         const std::size_t index = NewObject(id, Object::Kind::Class);
         _doc.Objects[index].Class = &meta;
-        const std::size_t base = _stack.size();
         const std::size_t n = meta.MemberNames.size();
         const bool typed = !meta.MemberTypes.empty();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (typed && meta.MemberTypes[i].Type == BinaryType::Primitive)
-                _stack.push_back(Value::Primitive(meta.MemberTypes[i].Primitive,
-                                                  Primitive(meta.MemberTypes[i].Primitive)));
-            else
-                _stack.push_back(Slot(depth + 1));
+        if (n > Left()) {
+            // Every member takes a byte at least: reading them fails where the bytes end.
+            for (std::size_t i = 0; i < n; ++i)
+                Member(meta, typed, i, depth);
+            Fail("unexpected end of the stream");
         }
-        Commit(index, base);
+        // The members' values go in place; nested records add theirs after them.
+        const std::size_t first = _doc.Values.size();
+        _doc.Values.resize(first + n);
+        Object& o = _doc.Objects[index];
+        o.First = static_cast<std::uint32_t>(first);
+        o.Count = static_cast<std::uint32_t>(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Value v = Member(meta, typed, i, depth);
+            _doc.Values[first + i] = v;
+        }
         return Value::Reference(id);
     }
 
-    // Moves an object's values, the top of the stack from `base`, into the document. A record's
-    // values go on the stack while they are read, as nested records add theirs to the document.
+    Value Member(const ClassMetadata& meta, bool typed, std::size_t i, int depth) {
+        if (typed && meta.MemberTypes[i].Type == BinaryType::Primitive) {
+            const PrimitiveType t = meta.MemberTypes[i].Primitive;
+            return Value::Primitive(t, Primitive(t));
+        }
+        return Slot(Byte(), depth + 1);
+    }
+
+    // Moves an array's values, the top of the stack from `base`, into the document. They go on the
+    // stack while they are read, as nested records add theirs to the document.
     void Commit(std::size_t index, std::size_t base) {
         Object& o = _doc.Objects[index];
         o.First = static_cast<std::uint32_t>(_doc.Values.size());
@@ -357,12 +369,22 @@ private:
                 _stack.insert(_stack.end(), nulls, Value::Null());
                 continue;
             }
-            _stack.push_back(Record(type, depth + 1, true));
+            _stack.push_back(Slot(type, depth + 1));
         }
         Commit(index, base);
     }
 
-    Value Slot(int depth) { return Record(Byte(), depth, true); }
+    // A record in a member or element slot whose type byte was read. References and nulls, most
+    // slots, skip the general path.
+    Value Slot(std::uint8_t type, int depth) {
+        if (depth <= _limits.MaxDepth) {
+            if (type == static_cast<std::uint8_t>(RecordType::MemberReference))
+                return Value::Reference(Int32());
+            if (type == static_cast<std::uint8_t>(RecordType::ObjectNull))
+                return Value::Null();
+        }
+        return Record(type, depth, true);
+    }
 
     // One record whose type byte was read. In a slot, nulls, references and inline primitives are
     // values; elsewhere only objects are allowed.

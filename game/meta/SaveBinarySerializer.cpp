@@ -210,17 +210,16 @@ struct SaveBinarySerializer::Layouts {
             auto meta = std::make_shared<ClassMetadata>(*c->Metadata());
             meta->Type = SavedTypeOf(meta->Name);
             Known.push_back({c->Encoded(), c->LibraryId() < 0, meta});
-            if (meta->Type <= static_cast<std::int32_t>(Saved::League))
-                RecordMeta[static_cast<std::size_t>(meta->Type)] = meta.get();
+            // A dictionary's layout with its pairs, not the empty one.
+            if (c != &DictCurrencyEmpty && c != &DictCardEmpty)
+                OwnMeta[static_cast<std::size_t>(meta->Type)] = meta.get();
         }
     }
 
     std::vector<NrbfReader::KnownLayout> Known;
-    // The metadata of each record's own layout, by its number.
-    const ClassMetadata* RecordMeta[static_cast<std::size_t>(Saved::League) + 1] = {};
-    template <class R> const ClassMetadata* RecordMetaOf() const {
-        return RecordMeta[static_cast<std::size_t>(SavedOf<R>())];
-    }
+    // The metadata of our own layout of each type, by its number.
+    const ClassMetadata* OwnMeta[std::size(SavedNames)] = {};
+    const ClassMetadata* OwnMetaOf(Saved t) const { return OwnMeta[static_cast<std::size_t>(t)]; }
 
     // How each kind of stored field is declared in its class record.
     static MemberType Of(Tag<bool>) { return Prim(PrimitiveType::Boolean); }
@@ -640,7 +639,7 @@ private:
     // A record's fields from its class object, by name. Members this version does not know are
     // skipped, as the standard formatter does.
     template <class R> void Fields(const Object& o, R& r, const Path& at) {
-        if (o.Class == _l.RecordMetaOf<R>()) {
+        if (o.Class == _l.OwnMetaOf(SavedOf<R>())) {
             // The layout this version writes: member i is field i, no names to look up.
             const Value* m = o.Members.data();
             Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) {
@@ -743,8 +742,9 @@ private:
     }
 
     // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
-    template <class M, class F>
-    void Dictionary(const Value& v, Saved type, Saved pairType, const Path& at, M& out, F&& each) {
+    // `begin` learns how many pairs there are before `each` sees them.
+    template <class B, class F>
+    void Dictionary(const Value& v, Saved type, Saved pairType, const Path& at, B&& begin, F&& each) {
         if (v.K == Value::Kind::Null)
             return;
         const Object& o = Class(v, type, at);
@@ -758,18 +758,25 @@ private:
         });
         if (hashSize == 0 || !pairs)
             return;
-        out.reserve(pairs->Elements.size());
+        begin(pairs->Elements.size());
+        const ClassMetadata* own = _l.OwnMetaOf(pairType);
         for (std::size_t i = 0; i < pairs->Elements.size(); ++i) {
             const Path p{&at, {}, static_cast<std::int64_t>(i)};
             const Object& kv = Class(pairs->Elements[i], pairType, p);
             const Value* key = nullptr;
             const Value* value = nullptr;
-            Members(kv, [&](std::string_view n, const Value& m) {
-                if (n == "key")
-                    key = &m;
-                else if (n == "value")
-                    value = &m;
-            });
+            if (kv.Class == own) {
+                // The layout this version writes: key, value.
+                key = &kv.Members[0];
+                value = &kv.Members[1];
+            } else {
+                Members(kv, [&](std::string_view n, const Value& m) {
+                    if (n == "key")
+                        key = &m;
+                    else if (n == "value")
+                        value = &m;
+                });
+            }
             if (!key || !value)
                 Fail(p, "incomplete key-value pair");
             each(*key, *value, p);
@@ -778,24 +785,25 @@ private:
 
     CurrencyMap Currencies(const Value& v, const Path& at) {
         CurrencyMap out;
-        Dictionary(v, Saved::DictCurrency, Saved::KvpCurrency, at, out,
-                   [&](const Value& key, const Value& value, const Path& p) {
-                       std::int32_t raw = 0;
-                       if (key.K == Value::Kind::Primitive) {
-                           raw = Int32(key, Path{&p, "key"});
-                       } else {
-                           const Object& boxed = Class(key, Saved::Currency, Path{&p, "key"});
-                           const int i = boxed.MemberIndex("value__");
-                           if (i < 0)
-                               Fail(Path{&p, "key"}, "boxed enumeration without value");
-                           raw = Int32(boxed.Members[static_cast<std::size_t>(i)], Path{&p, "key"});
-                       }
-                       const auto c = Core::CurrenciesTable.FromValue(raw);
-                       if (!c)
-                           Fail(Path{&p, "key"}, "unknown currency " + std::to_string(raw));
-                       if (!out.emplace(*c, Single(value, Path{&p, "value"})).second)
-                           Fail(Path{&p, "key"}, "currency stored twice");
-                   });
+        Dictionary(
+            v, Saved::DictCurrency, Saved::KvpCurrency, at, [&](std::size_t n) { out.reserve(n); },
+            [&](const Value& key, const Value& value, const Path& p) {
+                std::int32_t raw = 0;
+                if (key.K == Value::Kind::Primitive) {
+                    raw = Int32(key, Path{&p, "key"});
+                } else {
+                    const Object& boxed = Class(key, Saved::Currency, Path{&p, "key"});
+                    const int i = boxed.MemberIndex("value__");
+                    if (i < 0)
+                        Fail(Path{&p, "key"}, "boxed enumeration without value");
+                    raw = Int32(boxed.Members[static_cast<std::size_t>(i)], Path{&p, "key"});
+                }
+                const auto c = Core::CurrenciesTable.FromValue(raw);
+                if (!c)
+                    Fail(Path{&p, "key"}, "unknown currency " + std::to_string(raw));
+                if (!out.emplace(*c, Single(value, Path{&p, "value"})).second)
+                    Fail(Path{&p, "key"}, "currency stored twice");
+            });
         return out;
     }
 
@@ -803,22 +811,27 @@ private:
         CardMap out;
         // The map's own lookup is linear; a file may hold many pairs. The keys seen are views of the
         // document's texts.
-        IdTable<std::string_view> seen(32);
-        Dictionary(v, Saved::DictCard, Saved::KvpCard, at, out,
-                   [&](const Value& key, const Value& value, const Path& p) {
-                       const std::string_view* k = TextOf(key, Path{&p, "key"});
-                       if (!k)
-                           Fail(Path{&p, "key"}, "absent card key");
-                       CardSaveData card;
-                       // An absent entry reads as a card just obtained.
-                       if (value.K != Value::Kind::Null) {
-                           const Path valueAt{&p, "value"};
-                           Fields(Class(value, Saved::Card, valueAt), card, valueAt);
-                       }
-                       if (seen.FindOrAdd(*k, 1) != 0)
-                           Fail(Path{&p, "key"}, "card stored twice");
-                       out.AppendNew(std::string(*k), card);
-                   });
+        std::optional<IdTable<std::string_view>> seen;
+        Dictionary(
+            v, Saved::DictCard, Saved::KvpCard, at,
+            [&](std::size_t n) {
+                out.reserve(n);
+                seen.emplace(n);
+            },
+            [&](const Value& key, const Value& value, const Path& p) {
+                const std::string_view* k = TextOf(key, Path{&p, "key"});
+                if (!k)
+                    Fail(Path{&p, "key"}, "absent card key");
+                CardSaveData card;
+                // An absent entry reads as a card just obtained.
+                if (value.K != Value::Kind::Null) {
+                    const Path valueAt{&p, "value"};
+                    Fields(Class(value, Saved::Card, valueAt), card, valueAt);
+                }
+                if (seen->FindOrAdd(*k, 1) != 0)
+                    Fail(Path{&p, "key"}, "card stored twice");
+                out.AppendNew(std::string(*k), card);
+            });
         return out;
     }
 
