@@ -51,7 +51,9 @@ public:
             const auto type = Byte();
             if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 break;
-            Value v = Record(type, 0, false);
+            // Most top-level records are class records of a layout read before.
+            Value v = type == static_cast<std::uint8_t>(RecordType::ClassWithId) ? ClassWithId(0)
+                                                                                 : Record(type, 0, false);
             if (v.K != Value::Kind::Reference)
                 Fail("a null or a reference outside any object");
         }
@@ -273,7 +275,18 @@ private:
     Value Member(const ClassMetadata& meta, bool typed, std::size_t i, int depth) {
         if (typed && meta.MemberTypes[i].Type == BinaryType::Primitive) {
             const PrimitiveType t = meta.MemberTypes[i].Primitive;
-            return Value::Primitive(t, Primitive(t));
+            // The saved records' kinds here, the rest through the general path.
+            switch (t) {
+            case PrimitiveType::Int32:
+            case PrimitiveType::Single:
+                return Value::Primitive(t, Little(4));
+            case PrimitiveType::Boolean:
+                return Value::Primitive(t, Little(1));
+            case PrimitiveType::DateTime:
+                return Value::Primitive(t, Little(8));
+            default:
+                return Value::Primitive(t, Primitive(t));
+            }
         }
         return Slot(Byte(), depth + 1);
     }
@@ -378,12 +391,39 @@ private:
     // slots, skip the general path.
     Value Slot(std::uint8_t type, int depth) {
         if (depth <= _limits.MaxDepth) {
-            if (type == static_cast<std::uint8_t>(RecordType::MemberReference))
+            switch (static_cast<RecordType>(type)) {
+            case RecordType::MemberReference:
                 return Value::Reference(Int32());
-            if (type == static_cast<std::uint8_t>(RecordType::ObjectNull))
+            case RecordType::ObjectNull:
                 return Value::Null();
+            case RecordType::BinaryObjectString:
+                return StringRecord();
+            case RecordType::ClassWithId:
+                return ClassWithId(depth);
+            default:
+                break;
+            }
         }
         return Record(type, depth, true);
+    }
+
+    // The records after their type byte.
+    Value ClassWithId(int depth) {
+        const std::size_t at = _pos - 1;
+        const std::int32_t id = Int32();
+        const std::int32_t metaId = Int32();
+        const std::size_t meta = _metadata.Find(metaId);
+        if (meta == IdIndex::npos)
+            Fail("class record refers to unknown metadata " + std::to_string(metaId), at);
+        return ClassBody(id, *_doc.Classes[meta], depth);
+    }
+    Value StringRecord() {
+        const std::int32_t id = Int32();
+        const auto [first, length] = PooledString();
+        Object& o = _doc.Objects[NewObject(id, Object::Kind::String)];
+        o.First = first;
+        o.Count = length;
+        return Value::Reference(id);
     }
 
     // One record whose type byte was read. In a slot, nulls, references and inline primitives are
@@ -405,14 +445,8 @@ private:
             if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 Fail("a library record with nothing after it", at);
             return Record(type, depth, inSlot);
-        case RecordType::ClassWithId: {
-            const std::int32_t id = Int32();
-            const std::int32_t metaId = Int32();
-            const std::size_t meta = _metadata.Find(metaId);
-            if (meta == IdIndex::npos)
-                Fail("class record refers to unknown metadata " + std::to_string(metaId), at);
-            return ClassBody(id, *_doc.Classes[meta], depth);
-        }
+        case RecordType::ClassWithId:
+            return ClassWithId(depth);
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
@@ -439,14 +473,8 @@ private:
             }
             return ClassBody(id, Register(id, std::move(meta)), depth);
         }
-        case RecordType::BinaryObjectString: {
-            const std::int32_t id = Int32();
-            const auto [first, length] = PooledString();
-            Object& o = _doc.Objects[NewObject(id, Object::Kind::String)];
-            o.First = first;
-            o.Count = length;
-            return Value::Reference(id);
-        }
+        case RecordType::BinaryObjectString:
+            return StringRecord();
         case RecordType::MemberPrimitiveTyped: {
             if (!inSlot)
                 Fail("primitive outside any object", at);
