@@ -52,8 +52,8 @@ public:
             if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 break;
             // Most top-level records are class records of a layout read before.
-            Value v = type == static_cast<std::uint8_t>(RecordType::ClassWithId) ? ClassWithId(0)
-                                                                                 : Record(type, 0, false);
+            const bool withId = type == static_cast<std::uint8_t>(RecordType::ClassWithId);
+            Value v = withId && _limits.MaxDepth >= 0 ? ClassWithId(0) : Record(type, 0, false);
             if (v.K != Value::Kind::Reference)
                 Fail("a null or a reference outside any object");
         }
