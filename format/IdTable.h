@@ -53,7 +53,7 @@ public:
     explicit IdTable(std::size_t expected = 16) {
         std::size_t n = 16;
         _shift = 60;
-        while (n < 2 * expected) {
+        while (3 * n < 4 * expected) {
             n *= 2;
             --_shift;
         }
@@ -67,7 +67,7 @@ public:
         for (std::size_t i = h >> _shift;; i = (i + 1) & mask) {
             Slot& s = _slots[i];
             if (s.Id == 0) {
-                if (2 * (_count + 1) > _slots.size()) {
+                if (4 * (_count + 1) > 3 * _slots.size()) {
                     Grow();
                     Insert(key, h, id);
                 } else {

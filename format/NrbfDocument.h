@@ -125,21 +125,21 @@ public:
             return npos;
         const std::size_t mask = _slots.size() - 1;
         for (std::size_t h = Hash(id) & mask;; h = (h + 1) & mask) {
-            const auto& [key, index] = _slots[h];
-            if (index == 0)
+            const Slot& s = _slots[h];
+            if (s.Index == 0)
                 return npos;
-            if (key == id)
-                return index - 1;
+            if (s.Key == id)
+                return s.Index - 1;
         }
     }
     // False when the id is taken.
     bool Add(std::int32_t id, std::size_t index) {
-        if ((_count + 1) * 2 > _slots.size())
+        if (4 * (_count + 1) > 3 * _slots.size())
             Grow();
         const std::size_t mask = _slots.size() - 1;
         std::size_t h = Hash(id) & mask;
-        for (; _slots[h].second != 0; h = (h + 1) & mask)
-            if (_slots[h].first == id)
+        for (; _slots[h].Index != 0; h = (h + 1) & mask)
+            if (_slots[h].Key == id)
                 return false;
         _slots[h] = {id, static_cast<std::uint32_t>(index + 1)};
         ++_count;
@@ -148,30 +148,34 @@ public:
     // Room for n ids without regrowing; only before the first is added.
     void Reserve(std::size_t n) {
         std::size_t slots = 64;
-        while (slots < 2 * n)
+        while (3 * slots < 4 * n)
             slots *= 2;
         if (slots > _slots.size() && _count == 0)
-            _slots.assign(slots, {0, 0});
+            _slots.assign(slots, Slot{});
     }
 
 private:
+    // Index is the position + 1; 0 marks a free slot. Trivial, so a new array is one memset.
+    struct Slot {
+        std::int32_t Key;
+        std::uint32_t Index;
+    };
     // Ids are mostly consecutive: an odd multiplier keeps them apart in the low bits.
     static std::size_t Hash(std::int32_t id) { return static_cast<std::uint32_t>(id) * 2654435761u; }
     void Grow() {
-        std::vector<std::pair<std::int32_t, std::uint32_t>> old = std::move(_slots);
-        _slots.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         const std::size_t mask = _slots.size() - 1;
-        for (const auto& [key, index] : old) {
-            if (index == 0)
+        for (const Slot& s : old) {
+            if (s.Index == 0)
                 continue;
-            std::size_t h = Hash(key) & mask;
-            while (_slots[h].second != 0)
+            std::size_t h = Hash(s.Key) & mask;
+            while (_slots[h].Index != 0)
                 h = (h + 1) & mask;
-            _slots[h] = {key, index};
+            _slots[h] = s;
         }
     }
-    // (id, index + 1); 0 marks a free slot.
-    std::vector<std::pair<std::int32_t, std::uint32_t>> _slots;
+    std::vector<Slot> _slots;
     std::size_t _count = 0;
 };
 
