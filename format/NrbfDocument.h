@@ -103,12 +103,13 @@ struct Object {
     enum class Kind : std::uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
     Kind K = Kind::Class;
     PrimitiveType ElementType = PrimitiveType::None; // for PrimitiveArray
+    bool Repaired = false;                           // for String: its text is in Document::Texts
     std::int32_t Id = 0;
     const ClassMetadata* Class = nullptr; // owned by the Document; for Class
     std::span<const Value> Members;       // for Class, in the metadata's order
     std::span<const Value> Elements;      // for the arrays
-    std::string_view Text;                // for String, UTF-8, owned by the Document
-    // Where Members or Elements sit in Document::Values, or Text in Document::Texts.
+    std::string_view Text;                // for String, UTF-8: in the read bytes, or in Texts when repaired
+    // Where Members or Elements sit in Document::Values, or a repaired Text in Document::Texts.
     std::uint32_t First = 0, Count = 0;
 
     // Index of a member by name, or -1.
@@ -183,14 +184,15 @@ struct Document {
     Document() = default;
     Document(Document&&) = default;
     Document& operator=(Document&&) = default;
-    // Objects view into Values and Texts: a copy would point into the original.
+    // Objects view into Values and Texts: a copy would point into the original. Texts that were valid
+    // UTF-8 view the bytes read: the document must not outlive them.
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     std::int32_t RootId = 0;
     // Every member and element value of the stream, object after object.
     std::vector<Value> Values;
-    // Every text of the stream, one after the other.
+    // The texts that were not valid UTF-8, repaired, one after the other.
     std::vector<char> Texts;
     std::vector<std::shared_ptr<const ClassMetadata>> Classes;
     std::unordered_map<std::int32_t, std::string> Libraries;

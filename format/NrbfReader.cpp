@@ -32,11 +32,9 @@ public:
           _limits(limits), _known(known) {}
 
     Document Run() {
-        // A typical save takes some 40 bytes per object, 18 per value and 13 per text byte; reserving
-        // avoids moving them.
+        // A typical save takes some 40 bytes per object and 18 per value; reserving avoids moving them.
         _doc.Reserve(std::min(_size / 32 + 16, _limits.MaxObjects));
         _doc.Values.reserve(_size / 16 + 16);
-        _doc.Texts.reserve(_size / 8 + 16);
         _stack.reserve(64);
         _doc.Classes.reserve(32);
         if (Byte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
@@ -62,7 +60,8 @@ public:
         // The values and texts are all in place now: let the objects see theirs.
         for (Object& o : _doc.Objects) {
             if (o.K == Object::Kind::String) {
-                o.Text = std::string_view(_doc.Texts.data() + o.First, o.Count);
+                if (o.Repaired)
+                    o.Text = std::string_view(_doc.Texts.data() + o.First, o.Count);
                 continue;
             }
             const std::span<const Value> values(_doc.Values.data() + o.First, o.Count);
@@ -128,18 +127,6 @@ private:
     std::string String() {
         const std::string_view raw = RawString();
         return IsValidUtf8(raw) ? std::string(raw) : SanitizeUtf8(raw);
-    }
-    // The same, added to the document's texts: where it starts there and how long it is.
-    std::pair<std::uint32_t, std::uint32_t> PooledString() {
-        const std::string_view raw = RawString();
-        const auto first = static_cast<std::uint32_t>(_doc.Texts.size());
-        if (IsValidUtf8(raw)) {
-            _doc.Texts.insert(_doc.Texts.end(), raw.begin(), raw.end());
-        } else {
-            const std::string text = SanitizeUtf8(raw);
-            _doc.Texts.insert(_doc.Texts.end(), text.begin(), text.end());
-        }
-        return {first, static_cast<std::uint32_t>(_doc.Texts.size() - first)};
     }
 
     std::uint64_t Primitive(PrimitiveType t) {
@@ -419,10 +406,17 @@ private:
     }
     Value StringRecord() {
         const std::int32_t id = Int32();
-        const auto [first, length] = PooledString();
+        const std::string_view raw = RawString();
         Object& o = _doc.Objects[NewObject(id, Object::Kind::String)];
-        o.First = first;
-        o.Count = length;
+        if (IsValidUtf8(raw)) {
+            o.Text = raw; // the bytes as they are, most texts
+        } else {
+            const std::string text = SanitizeUtf8(raw);
+            o.Repaired = true;
+            o.First = static_cast<std::uint32_t>(_doc.Texts.size());
+            o.Count = static_cast<std::uint32_t>(text.size());
+            _doc.Texts.insert(_doc.Texts.end(), text.begin(), text.end());
+        }
         return Value::Reference(id);
     }
 

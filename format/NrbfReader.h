@@ -47,6 +47,7 @@ public:
     };
     void SetKnownLayouts(std::vector<KnownLayout> layouts) { _known = std::move(layouts); }
 
+    // The document's texts view `bytes`, which must outlive it.
     ReadResult Read(std::span<const std::byte> bytes) const;
 
 private:

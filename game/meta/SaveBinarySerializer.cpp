@@ -643,15 +643,26 @@ private:
             // The layout this version writes: member i is field i, no names to look up.
             const Value* m = o.Members.data();
             Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) {
-                r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, *m++, Path{&at, f.Name});
+                Set(r.*f.Member, *m++, Path{&at, f.Name});
             });
             return;
         }
         Members(o, [&](std::string_view n, const Value& m) {
-            Engine::VisitField<R>(n, [&](const auto& f) {
-                r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, m, Path{&at, f.Name});
-            });
+            Engine::VisitField<R>(n, [&](const auto& f) { Set(r.*f.Member, m, Path{&at, f.Name}); });
         });
+    }
+
+    // A field from its value; texts are copied into the field as it stands.
+    template <class T> void Set(T& field, const Value& v, const Path& at) { field = Get(Tag<T>{}, v, at); }
+    void Set(std::string& field, const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        field.assign(text ? *text : std::string_view());
+    }
+    void Set(std::optional<std::string>& field, const Value& v, const Path& at) {
+        if (const std::string_view* text = TextOf(v, at))
+            field.emplace(*text);
+        else
+            field.reset();
     }
 
     // Each kind of field.

@@ -35,6 +35,17 @@ std::string Nested(std::string at, int depth) {
     return at;
 }
 
+// The user records on the chain from u (the records inside PlayerData.Info) added to `total`, records
+// reached twice counted twice; it stops past the limit.
+std::size_t Chain(const UserData* u, std::size_t total) {
+    for (; u && total <= L::MaxUserRecords; ++total) {
+        // Plain users, the most, have no record inside.
+        const auto* p = typeid(*u) == typeid(UserData) ? nullptr : dynamic_cast<const PlayerData*>(u);
+        u = p ? p->Info.get() : nullptr;
+    }
+    return total;
+}
+
 // Counts distinct user records; names the one that goes past the limit (field, and its index in a
 // list unless negative).
 class UserRecords {
@@ -81,6 +92,15 @@ std::optional<SaveLimitProblem> CheckSaveLimits(const SaveData& s) {
         return p;
     if (auto p = Count("CompletedLevels", s.CompletedLevels.size(), L::MaxCompletedLevels))
         return p;
+    // Counted with repeats first: when those are few enough, the distinct records are too.
+    std::size_t reached = Chain(s.PlayerData.get(), Chain(s.BotUser.get(), 0));
+    for (const auto& u : s.UsersData)
+        reached = Chain(u.get(), reached);
+    if (s.LeagueSaveData)
+        for (const auto& u : s.LeagueSaveData->Users)
+            reached = Chain(u.get(), reached);
+    if (reached <= L::MaxUserRecords)
+        return std::nullopt;
     UserRecords users(s.UsersData.size() + (s.LeagueSaveData ? s.LeagueSaveData->Users.size() : 0) + 4);
     if (auto p = users.Add(s.BotUser.get(), "BotUser"))
         return p;
