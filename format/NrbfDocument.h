@@ -122,9 +122,9 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     std::size_t Find(std::int32_t id) const {
-        if (_slots.empty())
+        if (_size == 0)
             return npos;
-        const std::size_t mask = _slots.size() - 1;
+        const std::size_t mask = _size - 1;
         for (std::size_t h = Hash(id) & mask;; h = (h + 1) & mask) {
             const Slot& s = _slots[h];
             if (s.Index == 0)
@@ -135,9 +135,9 @@ public:
     }
     // False when the id is taken.
     bool Add(std::int32_t id, std::size_t index) {
-        if (4 * (_count + 1) > 3 * _slots.size())
+        if (4 * (_count + 1) > 3 * _size)
             Grow();
-        const std::size_t mask = _slots.size() - 1;
+        const std::size_t mask = _size - 1;
         std::size_t h = Hash(id) & mask;
         for (; _slots[h].Index != 0; h = (h + 1) & mask)
             if (_slots[h].Key == id)
@@ -151,23 +151,30 @@ public:
         std::size_t slots = 64;
         while (3 * slots < 4 * n)
             slots *= 2;
-        if (slots > _slots.size() && _count == 0)
-            _slots.assign(slots, Slot{});
+        if (slots > _size && _count == 0)
+            Allocate(slots);
     }
 
 private:
-    // Index is the position + 1; 0 marks a free slot. Trivial, so a new array is one memset.
+    // Index is the position + 1; 0 marks a free slot.
     struct Slot {
         std::int32_t Key;
         std::uint32_t Index;
     };
+    // Zeroed in one go (filling a vector slot by slot took longer).
+    void Allocate(std::size_t n) {
+        _slots = std::make_unique<Slot[]>(n);
+        _size = n;
+    }
     // Ids are mostly consecutive: an odd multiplier keeps them apart in the low bits.
     static std::size_t Hash(std::int32_t id) { return static_cast<std::uint32_t>(id) * 2654435761u; }
     void Grow() {
-        std::vector<Slot> old = std::move(_slots);
-        _slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-        const std::size_t mask = _slots.size() - 1;
-        for (const Slot& s : old) {
+        const std::unique_ptr<Slot[]> old = std::move(_slots);
+        const std::size_t oldSize = _size;
+        Allocate(oldSize == 0 ? 64 : oldSize * 2);
+        const std::size_t mask = _size - 1;
+        for (std::size_t i = 0; i < oldSize; ++i) {
+            const Slot& s = old[i];
             if (s.Index == 0)
                 continue;
             std::size_t h = Hash(s.Key) & mask;
@@ -176,7 +183,8 @@ private:
             _slots[h] = s;
         }
     }
-    std::vector<Slot> _slots;
+    std::unique_ptr<Slot[]> _slots;
+    std::size_t _size = 0;
     std::size_t _count = 0;
 };
 
