@@ -38,6 +38,7 @@ public:
     size_type size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
     void clear() { _entries.clear(); }
+    void reserve(size_type n) { _entries.reserve(n); }
 
     template <class Q> iterator find(const Q& key) {
         return std::find_if(begin(), end(), [&](const value_type& e) { return e.first == key; });

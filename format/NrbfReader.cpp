@@ -2,6 +2,7 @@
 
 #include "format/Utf8.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,16 +26,17 @@ struct Failure : std::runtime_error {
 
 class Parser {
 public:
-    Parser(std::span<const std::byte> bytes, const NrbfReader::ClassFilter& filter, const ReadLimits& limits,
+    Parser(std::span<const std::byte> bytes, const NrbfReader::TypeOf& typeOf, const ReadLimits& limits,
            const std::vector<NrbfReader::KnownLayout>& known)
-        : _p(reinterpret_cast<const std::uint8_t*>(bytes.data())), _size(bytes.size()), _filter(filter),
+        : _p(reinterpret_cast<const std::uint8_t*>(bytes.data())), _size(bytes.size()), _typeOf(typeOf),
           _limits(limits), _known(known) {}
 
     Document Run() {
-        // A typical save takes some 25 bytes per object and 8 per value; reserving avoids moving them.
-        _doc.Reserve(std::min(_size / 16 + 16, _limits.MaxObjects));
-        _doc.Values.reserve(_size / 8 + 16);
-        _scratch.resize(static_cast<std::size_t>(_limits.MaxDepth) + 2);
+        // A typical save takes some 40 bytes per object and 18 per value; reserving avoids moving them.
+        _doc.Reserve(std::min(_size / 32 + 16, _limits.MaxObjects));
+        _doc.Values.reserve(_size / 16 + 16);
+        _stack.reserve(64);
+        _doc.Classes.reserve(32);
         if (Byte() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
             Fail("not a serialized stream header");
         _doc.RootId = Int32();
@@ -47,14 +49,21 @@ public:
             const auto type = Byte();
             if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 break;
-            Value v = Record(type, 0, false);
+            // Most top-level records are class records of a layout read before.
+            const bool withId = type == static_cast<std::uint8_t>(RecordType::ClassWithId);
+            Value v = withId && _limits.MaxDepth >= 0 ? ClassWithId(0) : Record(type, 0, false);
             if (v.K != Value::Kind::Reference)
                 Fail("a null or a reference outside any object");
         }
         if (!_doc.Find(_doc.RootId))
             Fail("the root object is missing", _pos);
-        // The values are all in place now: let the objects see theirs.
+        // The values and texts are all in place now: let the objects see theirs.
         for (Object& o : _doc.Objects) {
+            if (o.K == Object::Kind::String) {
+                if (o.Repaired)
+                    o.Text = std::string_view(_doc.Texts.data() + o.First, o.Count);
+                continue;
+            }
             const std::span<const Value> values(_doc.Values.data() + o.First, o.Count);
             (o.K == Object::Kind::Class ? o.Members : o.Elements) = values;
         }
@@ -77,8 +86,14 @@ private:
     std::uint64_t Little(std::size_t n) {
         Need(n);
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            v |= static_cast<std::uint64_t>(_p[_pos + i]) << (8 * i);
+        if (std::endian::native == std::endian::little && Left() >= 8) {
+            std::memcpy(&v, _p + _pos, 8);
+            if (n < 8)
+                v &= (std::uint64_t{1} << (8 * n)) - 1;
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                v |= static_cast<std::uint64_t>(_p[_pos + i]) << (8 * i);
+        }
         _pos += n;
         return v;
     }
@@ -90,7 +105,8 @@ private:
         return n;
     }
 
-    std::string String() {
+    // A length-prefixed text as it stands in the stream.
+    std::string_view RawString() {
         std::uint32_t len = 0;
         for (int shift = 0;; shift += 7) {
             if (shift > 28)
@@ -105,7 +121,11 @@ private:
         Need(len);
         const std::string_view raw(reinterpret_cast<const char*>(_p + _pos), len);
         _pos += len;
-        // Texts are decoded as the platform does: invalid bytes become U+FFFD.
+        return raw;
+    }
+    // Texts are decoded as the platform does: invalid bytes become U+FFFD.
+    std::string String() {
+        const std::string_view raw = RawString();
         return IsValidUtf8(raw) ? std::string(raw) : SanitizeUtf8(raw);
     }
 
@@ -198,19 +218,14 @@ private:
         return m;
     }
 
-    Object& NewObject(std::int32_t id, Object::Kind kind) {
+    // The new object's index in the document (objects move while nested records are added).
+    std::size_t NewObject(std::int32_t id, Object::Kind kind) {
         if (_doc.Objects.size() >= _limits.MaxObjects)
             Fail("too many objects");
-        Object o;
-        o.Id = id;
-        o.K = kind;
-        if (!_doc.Add(id, std::move(o)))
+        if (!_doc.Add(id, kind))
             Fail("object id " + std::to_string(id) + " used twice");
-        return _doc.Objects.back();
+        return _doc.Objects.size() - 1;
     }
-
-    // Objects move while nested records are added: look one up again after reading them.
-    Object& At(std::int32_t id) { return _doc.Objects[_doc.Index(id)]; }
 
     void CountElements(std::size_t n) {
         if (n > _limits.MaxElements - _elements)
@@ -219,47 +234,73 @@ private:
     }
 
     // A class record; the metadata is already complete.
-    Value ClassBody(std::int32_t id, std::shared_ptr<const ClassMetadata> meta, int depth) {
+    Value ClassBody(std::int32_t id, const ClassMetadata& meta, int depth) {
         // Reserve the id before the members so that a nested record cannot take it.
-        Object& o = NewObject(id, Object::Kind::Class);
-        o.Class = meta.get();
-        std::vector<Value>& members = Scratch(depth);
-        for (std::size_t i = 0; i < meta->MemberNames.size(); ++i) {
-            if (!meta->MemberTypes.empty() && meta->MemberTypes[i].Type == BinaryType::Primitive)
-                members.push_back(Value::Primitive(meta->MemberTypes[i].Primitive,
-                                                   Primitive(meta->MemberTypes[i].Primitive)));
-            else
-                members.push_back(Slot(depth + 1));
+        const std::size_t index = NewObject(id, Object::Kind::Class);
+        _doc.Objects[index].Class = &meta;
+        const std::size_t n = meta.MemberNames.size();
+        const bool typed = !meta.MemberTypes.empty();
+        if (n > Left()) {
+            // Every member takes a byte at least: reading them fails where the bytes end.
+            for (std::size_t i = 0; i < n; ++i)
+                Member(meta, typed, i, depth);
+            Fail("unexpected end of the stream");
         }
-        Commit(id, members);
+        // The members' values go in place; nested records add theirs after them.
+        const std::size_t first = _doc.Values.size();
+        _doc.Values.resize(first + n);
+        Object& o = _doc.Objects[index];
+        o.First = static_cast<std::uint32_t>(first);
+        o.Count = static_cast<std::uint32_t>(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Value v = Member(meta, typed, i, depth);
+            _doc.Values[first + i] = v;
+        }
         return Value::Reference(id);
     }
 
-    // The value buffer of one nesting level, reused from record to record.
-    std::vector<Value>& Scratch(int depth) {
-        auto& v = _scratch[static_cast<std::size_t>(depth)];
-        v.clear();
-        return v;
+    Value Member(const ClassMetadata& meta, bool typed, std::size_t i, int depth) {
+        if (typed && meta.MemberTypes[i].Type == BinaryType::Primitive) {
+            const PrimitiveType t = meta.MemberTypes[i].Primitive;
+            // The saved records' kinds here, the rest through the general path.
+            switch (t) {
+            case PrimitiveType::Int32:
+            case PrimitiveType::Single:
+                return Value::Primitive(t, Little(4));
+            case PrimitiveType::Boolean:
+                return Value::Primitive(t, Little(1));
+            case PrimitiveType::DateTime:
+                return Value::Primitive(t, Little(8));
+            default:
+                return Value::Primitive(t, Primitive(t));
+            }
+        }
+        return Slot(Byte(), depth + 1);
     }
-    // Moves an object's values into the document; the object is looked up again because the list
-    // of objects may have grown while they were read.
-    void Commit(std::int32_t id, const std::vector<Value>& values) {
-        Object& o = At(id);
+
+    // Moves an array's values, the top of the stack from `base`, into the document. They go on the
+    // stack while they are read, as nested records add theirs to the document.
+    void Commit(std::size_t index, std::size_t base) {
+        Object& o = _doc.Objects[index];
         o.First = static_cast<std::uint32_t>(_doc.Values.size());
-        o.Count = static_cast<std::uint32_t>(values.size());
-        _doc.Values.insert(_doc.Values.end(), values.begin(), values.end());
+        o.Count = static_cast<std::uint32_t>(_stack.size() - base);
+        _doc.Values.insert(_doc.Values.end(), _stack.begin() + static_cast<std::ptrdiff_t>(base),
+                           _stack.end());
+        _stack.resize(base);
     }
 
     // A class record whose bytes after the object id are those of a known layout: skips them.
-    std::shared_ptr<const ClassMetadata> Known(bool system) {
-        if (_known.empty() || Left() < 4)
+    const std::shared_ptr<const ClassMetadata>* Known(bool system) {
+        if (_known.empty() || Left() < 6)
             return nullptr;
         const std::string_view rest(reinterpret_cast<const char*>(_p + _pos + 4), Left() - 4);
         for (const auto& k : _known)
-            if (k.System == system && rest.substr(0, k.Encoded.size()) == k.Encoded) {
+            // The name's length prefix tells most layouts apart before comparing the rest.
+            if (k.System == system && k.Encoded.size() <= rest.size() && k.Encoded[0] == rest[0] &&
+                k.Encoded[1] == rest[1] && rest.substr(0, k.Encoded.size()) == k.Encoded) {
                 _lastId = Int32();
                 _pos += k.Encoded.size();
-                return k.Metadata;
+                return &k.Metadata;
             }
         return nullptr;
     }
@@ -268,7 +309,8 @@ private:
         auto meta = std::make_shared<ClassMetadata>();
         _lastId = Int32();
         meta->Name = String();
-        if (!_filter || !_filter(meta->Name))
+        meta->Type = _typeOf ? _typeOf(meta->Name) : -1;
+        if (meta->Type < 0)
             Fail("unknown type '" + meta->Name + "'");
         const std::int32_t count = Count("member count");
         if (static_cast<std::size_t>(count) > _limits.MaxMembers || static_cast<std::size_t>(count) > Left())
@@ -300,17 +342,20 @@ private:
             Fail("unknown library id " + std::to_string(libraryId));
     }
 
-    void Register(std::int32_t id, std::shared_ptr<const ClassMetadata> meta) {
-        if (_metadata.size() >= _limits.MaxObjects)
+    // The class layout a later record may refer to by this id. A repeated id fails just after, as
+    // the object id of the record that brought it.
+    const ClassMetadata& Register(std::int32_t id, std::shared_ptr<const ClassMetadata> meta) {
+        if (_doc.Classes.size() >= _limits.MaxObjects)
             Fail("too many objects");
-        _doc.Classes.push_back(meta);
-        _metadata[id] = std::move(meta);
+        _metadata.Add(id, _doc.Classes.size());
+        _doc.Classes.push_back(std::move(meta));
+        return *_doc.Classes.back();
     }
 
     // Elements of a single-dimension array; nulls may come in runs.
-    void Elements(std::int32_t id, std::int32_t length, int depth) {
-        std::vector<Value>& out = Scratch(depth);
-        while (out.size() < static_cast<std::size_t>(length)) {
+    void Elements(std::size_t index, std::int32_t length, int depth) {
+        const std::size_t base = _stack.size();
+        while (_stack.size() - base < static_cast<std::size_t>(length)) {
             const auto type = Byte();
             std::size_t nulls = 0;
             if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256))
@@ -319,17 +364,61 @@ private:
                 nulls = static_cast<std::size_t>(Count("null count"));
             if (type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256) ||
                 type == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)) {
-                if (nulls > static_cast<std::size_t>(length) - out.size())
+                if (nulls > static_cast<std::size_t>(length) - (_stack.size() - base))
                     Fail("more nulls than array elements");
-                out.insert(out.end(), nulls, Value::Null());
+                _stack.insert(_stack.end(), nulls, Value::Null());
                 continue;
             }
-            out.push_back(Record(type, depth + 1, true));
+            _stack.push_back(Slot(type, depth + 1));
         }
-        Commit(id, out);
+        Commit(index, base);
     }
 
-    Value Slot(int depth) { return Record(Byte(), depth, true); }
+    // A record in a member or element slot whose type byte was read. References and nulls, most
+    // slots, skip the general path.
+    Value Slot(std::uint8_t type, int depth) {
+        if (depth <= _limits.MaxDepth) {
+            switch (static_cast<RecordType>(type)) {
+            case RecordType::MemberReference:
+                return Value::Reference(Int32());
+            case RecordType::ObjectNull:
+                return Value::Null();
+            case RecordType::BinaryObjectString:
+                return StringRecord();
+            case RecordType::ClassWithId:
+                return ClassWithId(depth);
+            default:
+                break;
+            }
+        }
+        return Record(type, depth, true);
+    }
+
+    // The records after their type byte.
+    Value ClassWithId(int depth) {
+        const std::size_t at = _pos - 1;
+        const std::int32_t id = Int32();
+        const std::int32_t metaId = Int32();
+        const std::size_t meta = _metadata.Find(metaId);
+        if (meta == IdIndex::npos)
+            Fail("class record refers to unknown metadata " + std::to_string(metaId), at);
+        return ClassBody(id, *_doc.Classes[meta], depth);
+    }
+    Value StringRecord() {
+        const std::int32_t id = Int32();
+        const std::string_view raw = RawString();
+        Object& o = _doc.Objects[NewObject(id, Object::Kind::String)];
+        if (IsValidUtf8(raw)) {
+            o.Text = raw; // the bytes as they are, most texts
+        } else {
+            const std::string text = SanitizeUtf8(raw);
+            o.Repaired = true;
+            o.First = static_cast<std::uint32_t>(_doc.Texts.size());
+            o.Count = static_cast<std::uint32_t>(text.size());
+            _doc.Texts.insert(_doc.Texts.end(), text.begin(), text.end());
+        }
+        return Value::Reference(id);
+    }
 
     // One record whose type byte was read. In a slot, nulls, references and inline primitives are
     // values; elsewhere only objects are allowed.
@@ -350,14 +439,8 @@ private:
             if (type == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 Fail("a library record with nothing after it", at);
             return Record(type, depth, inSlot);
-        case RecordType::ClassWithId: {
-            const std::int32_t id = Int32();
-            const std::int32_t metaId = Int32();
-            auto it = _metadata.find(metaId);
-            if (it == _metadata.end())
-                Fail("class record refers to unknown metadata " + std::to_string(metaId), at);
-            return ClassBody(id, it->second, depth);
-        }
+        case RecordType::ClassWithId:
+            return ClassWithId(depth);
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
@@ -368,11 +451,10 @@ private:
             const bool typed = rt == RecordType::SystemClassWithMembersAndTypes ||
                                rt == RecordType::ClassWithMembersAndTypes;
             if (typed) {
-                if (auto known = Known(system)) {
+                if (const auto* known = Known(system)) {
                     if (!system)
-                        Library(known->LibraryId);
-                    Register(_lastId, known);
-                    return ClassBody(_lastId, std::move(known), depth);
+                        Library((*known)->LibraryId);
+                    return ClassBody(_lastId, Register(_lastId, *known), depth);
                 }
             }
             auto meta = ClassInfo(system);
@@ -383,15 +465,10 @@ private:
                 meta->LibraryId = Int32();
                 Library(meta->LibraryId);
             }
-            Register(id, meta);
-            return ClassBody(id, std::move(meta), depth);
+            return ClassBody(id, Register(id, std::move(meta)), depth);
         }
-        case RecordType::BinaryObjectString: {
-            const std::int32_t id = Int32();
-            std::string text = String();
-            NewObject(id, Object::Kind::String).Text = std::move(text);
-            return Value::Reference(id);
-        }
+        case RecordType::BinaryObjectString:
+            return StringRecord();
         case RecordType::MemberPrimitiveTyped: {
             if (!inSlot)
                 Fail("primitive outside any object", at);
@@ -419,8 +496,8 @@ private:
             const std::int32_t length = Count("array length");
             CountElements(static_cast<std::size_t>(length));
             const bool strings = static_cast<RecordType>(type) == RecordType::ArraySingleString;
-            NewObject(id, strings ? Object::Kind::StringArray : Object::Kind::ObjectArray);
-            Elements(id, length, depth);
+            Elements(NewObject(id, strings ? Object::Kind::StringArray : Object::Kind::ObjectArray), length,
+                     depth);
             return Value::Reference(id);
         }
         case RecordType::BinaryArray: {
@@ -438,10 +515,9 @@ private:
             if (element.Type == BinaryType::Primitive)
                 return PrimitiveArray(id, length, element.Primitive);
             CountElements(static_cast<std::size_t>(length));
-            Object& o = NewObject(id, element.Type == BinaryType::String ? Object::Kind::StringArray
-                                                                         : Object::Kind::ObjectArray);
-            o.ElementClass = std::make_shared<const MemberType>(std::move(element));
-            Elements(id, length, depth);
+            Elements(NewObject(id, element.Type == BinaryType::String ? Object::Kind::StringArray
+                                                                      : Object::Kind::ObjectArray),
+                     length, depth);
             return Value::Reference(id);
         }
         default:
@@ -463,7 +539,7 @@ private:
                 Fail("unexpected end of the stream");
         }
         CountElements(static_cast<std::size_t>(length));
-        Object& o = NewObject(id, Object::Kind::PrimitiveArray);
+        Object& o = _doc.Objects[NewObject(id, Object::Kind::PrimitiveArray)];
         o.ElementType = t;
         o.First = static_cast<std::uint32_t>(_doc.Values.size());
         o.Count = static_cast<std::uint32_t>(length);
@@ -475,13 +551,13 @@ private:
     const std::uint8_t* _p;
     std::size_t _size;
     std::size_t _pos = 0;
-    const NrbfReader::ClassFilter& _filter;
+    const NrbfReader::TypeOf& _typeOf;
     const ReadLimits& _limits;
     const std::vector<NrbfReader::KnownLayout>& _known;
     Document _doc;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassMetadata>> _metadata;
+    IdIndex _metadata; // class layouts by the id of the record that brought them, into Classes
     std::size_t _elements = 0;
-    std::vector<std::vector<Value>> _scratch;
+    std::vector<Value> _stack; // the values of the records being read, innermost last
     std::int32_t _lastId = 0;
 };
 
@@ -490,7 +566,7 @@ private:
 ReadResult NrbfReader::Read(std::span<const std::byte> bytes) const {
     ReadResult result;
     try {
-        Parser parser(bytes, _isKnownClass, _limits, _known);
+        Parser parser(bytes, _typeOf, _limits, _known);
         result.Doc = parser.Run();
     } catch (const Failure& f) {
         result.Error = f.what();

@@ -30,14 +30,16 @@ struct ReadResult {
 
 class NrbfReader {
 public:
-    // Answers whether a class record of this name may be built (system and own classes alike).
-    using ClassFilter = std::function<bool(std::string_view className)>;
+    // The caller's number for a class name (kept as ClassMetadata::Type), or -1 when a class record of
+    // this name may not be built (system and own classes alike).
+    using TypeOf = std::function<std::int32_t(std::string_view className)>;
 
-    explicit NrbfReader(ClassFilter isKnownClass, ReadLimits limits = {})
-        : _isKnownClass(std::move(isKnownClass)), _limits(limits) {}
+    explicit NrbfReader(TypeOf typeOf, ReadLimits limits = {})
+        : _typeOf(std::move(typeOf)), _limits(limits) {}
 
     // Class layouts the caller expects, as their bytes after the object id (see ClassLayout): a record
-    // that matches one byte for byte takes its metadata as is, without parsing and checking it again.
+    // that matches one byte for byte takes its metadata as is (with its Type), without parsing and
+    // checking it again.
     struct KnownLayout {
         std::string_view Encoded;
         bool System = false;
@@ -45,11 +47,12 @@ public:
     };
     void SetKnownLayouts(std::vector<KnownLayout> layouts) { _known = std::move(layouts); }
 
+    // The document's texts view `bytes`, which must outlive it.
     ReadResult Read(std::span<const std::byte> bytes) const;
 
 private:
     std::vector<KnownLayout> _known;
-    ClassFilter _isKnownClass;
+    TypeOf _typeOf;
     ReadLimits _limits;
 };
 

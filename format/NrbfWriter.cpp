@@ -80,11 +80,10 @@ void NrbfWriter::Library(std::int32_t libraryId, std::string_view name) {
 }
 
 void NrbfWriter::BeginClass(std::int32_t objectId, const ClassLayout& layout) {
-    auto [it, added] = _metadataIds.try_emplace(&layout, objectId);
-    if (!added) {
+    if (const std::int32_t metadataId = _metadataIds.FindOrAdd(&layout, objectId)) {
         Byte(static_cast<std::uint8_t>(RecordType::ClassWithId));
         Int32(objectId);
-        Int32(it->second);
+        Int32(metadataId);
         return;
     }
     Byte(static_cast<std::uint8_t>(layout.LibraryId() >= 0 ? RecordType::ClassWithMembersAndTypes
@@ -124,14 +123,14 @@ void NrbfWriter::String(const std::optional<std::string>& text) {
 }
 
 void NrbfWriter::String(std::string_view text) {
-    auto [it, added] = _strings.try_emplace(std::string(text), 0);
-    if (!added) {
-        Reference(it->second);
+    const std::int32_t id = _lastId + 1;
+    if (const std::int32_t written = _strings.FindOrAdd(text, id)) {
+        Reference(written);
         return;
     }
-    it->second = NewId();
+    NewId();
     Byte(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
-    Int32(it->second);
+    Int32(id);
     Text(text);
 }
 

@@ -3,14 +3,16 @@
 // layouts, not any file's content: a record mapping drives it object by object. A class layout's
 // metadata is written in full the first time and referred to by id afterwards; equal strings are
 // written once and referred to, as the standard formatter does for one string instance.
+#include "format/IdTable.h"
 #include "format/NrbfDocument.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Format::Nrbf {
@@ -44,6 +46,8 @@ public:
 
     // Object ids are handed out in order from 1; the root should take the first.
     std::int32_t NewId() { return ++_lastId; }
+    // The id NewId hands out next.
+    std::int32_t NextId() const { return _lastId + 1; }
 
     void Header(std::int32_t rootId);
     void Library(std::int32_t libraryId, std::string_view name);
@@ -63,7 +67,8 @@ public:
     void Null() { Byte(static_cast<std::uint8_t>(RecordType::ObjectNull)); }
     void Nulls(std::int32_t count);
     void Reference(std::int32_t id);
-    // Null, a reference to an equal string written before, or a new string record.
+    // Null, a reference to an equal string written before, or a new string record. The writer keeps
+    // a view of each text to find equal ones: the text must outlive the writer.
     void String(const std::optional<std::string>& text);
     void String(std::string_view text);
 
@@ -78,16 +83,20 @@ public:
 private:
     void Little(std::uint64_t v, int n) {
         char buf[8];
-        for (int i = 0; i < n; ++i)
-            buf[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(buf, &v, 8);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                buf[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
         _out.append(buf, static_cast<std::size_t>(n));
     }
     void Text(std::string_view s);
 
     std::string& _out;
     std::int32_t _lastId = 0;
-    std::unordered_map<const ClassLayout*, std::int32_t> _metadataIds;
-    std::unordered_map<std::string, std::int32_t> _strings;
+    IdTable<const ClassLayout*> _metadataIds{32};
+    IdTable<std::string_view> _strings{128};
 };
 
 // Appends a length-prefixed UTF-8 string as the format encodes it.

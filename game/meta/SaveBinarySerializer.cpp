@@ -8,8 +8,8 @@
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Game {
 
@@ -58,8 +58,35 @@ std::string Canonical(std::string_view name) {
     return out;
 }
 
-// The types a save file may hold besides the records (whose names come from their descriptors).
-const char* const KnownTypes[] = {
+// The types a save file may hold, numbered for the reader (ClassMetadata::Type): the records first.
+enum class Saved : std::int32_t {
+    Save,
+    Analytics,
+    Card,
+    User,
+    Player,
+    League,
+    Currency,
+    DictCurrency,
+    KvpCurrency,
+    DictCard,
+    KvpCard,
+    EnumCmpCurrency,
+    ObjCmpCurrency,
+    GenericCmpString,
+    ObjCmpString,
+    ListInt,
+    ListString,
+    ListUser,
+};
+// Their names in canonical form, in that order.
+constexpr std::string_view SavedNames[] = {
+    Engine::Describe<SaveData>::TypeName,
+    Engine::Describe<AnalyticsData>::TypeName,
+    Engine::Describe<CardSaveData>::TypeName,
+    Engine::Describe<UserData>::TypeName,
+    Engine::Describe<PlayerData>::TypeName,
+    Engine::Describe<SocialsPack::LeagueSaveData>::TypeName,
     "Game.Core.Currencies",
     "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
     "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]",
@@ -73,6 +100,38 @@ const char* const KnownTypes[] = {
     "System.Collections.Generic.List`1[[System.String]]",
     "System.Collections.Generic.List`1[[UserData]]",
 };
+static_assert(std::size(SavedNames) == static_cast<std::size_t>(Saved::ListUser) + 1);
+
+std::string_view NameOf(Saved t) {
+    return SavedNames[static_cast<std::size_t>(t)];
+}
+
+// The number of a type name written under any library name, or -1 for a type not saved.
+std::int32_t SavedTypeOf(std::string_view name) {
+    static const std::unordered_map<std::string, std::int32_t> numbers = [] {
+        std::unordered_map<std::string, std::int32_t> m;
+        for (std::size_t i = 0; i < std::size(SavedNames); ++i)
+            m.emplace(std::string(SavedNames[i]), static_cast<std::int32_t>(i));
+        return m;
+    }();
+    const auto it = numbers.find(Canonical(name));
+    return it == numbers.end() ? -1 : it->second;
+}
+
+template <class R> constexpr Saved SavedOf() {
+    if constexpr (std::is_same_v<R, SaveData>)
+        return Saved::Save;
+    else if constexpr (std::is_same_v<R, AnalyticsData>)
+        return Saved::Analytics;
+    else if constexpr (std::is_same_v<R, CardSaveData>)
+        return Saved::Card;
+    else if constexpr (std::is_same_v<R, PlayerData>)
+        return Saved::Player;
+    else if constexpr (std::is_same_v<R, UserData>)
+        return Saved::User;
+    else
+        return Saved::League;
+}
 
 } // namespace
 
@@ -141,7 +200,26 @@ struct SaveBinarySerializer::Layouts {
                     {"_size", Prim(PrimitiveType::Int32)},
                     {"_version", Prim(PrimitiveType::Int32)}}),
           KvpCurrencyElement(Sys(KvpCurrencyName)), KvpCardElement(Sys(KvpCardName)),
-          UserElement(Own("UserData")) {}
+          UserElement(Own("UserData")) {
+        // Our own layouts (also the standard formatter's for our library name) skip the reader's
+        // name checks; their metadata carries the type's number.
+        for (const ClassLayout* c :
+             {&Save, &Analytics, &Card, &User, &Player, &League, &Currency, &DictCurrency, &DictCurrencyEmpty,
+              &KvpCurrency, &CmpCurrency, &DictCard, &DictCardEmpty, &KvpCard, &CmpString, &ListInt,
+              &ListString, &ListUser}) {
+            auto meta = std::make_shared<ClassMetadata>(*c->Metadata());
+            meta->Type = SavedTypeOf(meta->Name);
+            Known.push_back({c->Encoded(), c->LibraryId() < 0, meta});
+            // A dictionary's layout with its pairs, not the empty one.
+            if (c != &DictCurrencyEmpty && c != &DictCardEmpty)
+                OwnMeta[static_cast<std::size_t>(meta->Type)] = meta.get();
+        }
+    }
+
+    std::vector<NrbfReader::KnownLayout> Known;
+    // The metadata of our own layout of each type, by its number.
+    const ClassMetadata* OwnMeta[std::size(SavedNames)] = {};
+    const ClassMetadata* OwnMetaOf(Saved t) const { return OwnMeta[static_cast<std::size_t>(t)]; }
 
     // How each kind of stored field is declared in its class record.
     static MemberType Of(Tag<bool>) { return Prim(PrimitiveType::Boolean); }
@@ -170,15 +248,16 @@ struct SaveBinarySerializer::Layouts {
     }
 
     template <class R> const ClassLayout& LayoutOf() const {
-        if constexpr (std::is_same_v<R, SaveData>)
+        constexpr Saved t = SavedOf<R>();
+        if constexpr (t == Saved::Save)
             return Save;
-        else if constexpr (std::is_same_v<R, AnalyticsData>)
+        else if constexpr (t == Saved::Analytics)
             return Analytics;
-        else if constexpr (std::is_same_v<R, CardSaveData>)
+        else if constexpr (t == Saved::Card)
             return Card;
-        else if constexpr (std::is_same_v<R, PlayerData>)
+        else if constexpr (t == Saved::Player)
             return Player;
-        else if constexpr (std::is_same_v<R, UserData>)
+        else if constexpr (t == Saved::User)
             return User;
         else
             return League;
@@ -223,8 +302,11 @@ std::int32_t HashSizeFor(std::size_t count) {
 // strings sit in the slot that first reaches them, value types (pairs, boxed keys) inline.
 class GraphWriter {
 public:
-    GraphWriter(const SaveBinarySerializer::Layouts& l, std::string& out, const std::string& libraryName)
-        : _l(l), _w(out), _libraryName(libraryName) {}
+    GraphWriter(const SaveBinarySerializer::Layouts& l, std::string& out, const std::string& libraryName,
+                std::size_t users)
+        : _l(l), _w(out), _libraryName(libraryName), _users(users) {
+        _pending.reserve(users + 32);
+    }
 
     void Root(const SaveData& s) {
         const std::int32_t root = _w.NewId();
@@ -311,14 +393,14 @@ private:
             _w.Null();
             return;
         }
-        auto [it, added] = _users.try_emplace(u, 0);
-        if (!added) {
-            _w.Reference(it->second);
+        const std::int32_t id = _w.NextId();
+        if (const std::int32_t written = _users.FindOrAdd(u, id)) {
+            _w.Reference(written);
             return;
         }
-        it->second = _w.NewId();
-        _w.Reference(it->second);
-        _pending.push_back({Kind::User, it->second, u});
+        _w.NewId();
+        _w.Reference(id);
+        _pending.push_back({Kind::User, id, u});
     }
 
     void Comparer(std::int32_t& id, Kind k) {
@@ -338,7 +420,10 @@ private:
             break;
         case Kind::User: {
             const auto* u = static_cast<const UserData*>(p.Ptr);
-            if (const auto* pd = dynamic_cast<const PlayerData*>(u))
+            // Most are plain users: the type check is cheaper than the cast.
+            if (typeid(*u) == typeid(UserData))
+                Fields(p.Id, *u);
+            else if (const auto* pd = dynamic_cast<const PlayerData*>(u))
                 Fields(p.Id, *pd);
             else
                 Fields(p.Id, *u);
@@ -449,7 +534,7 @@ private:
     std::int32_t _currencyComparer = 0;
     std::int32_t _stringComparer = 0;
     std::int32_t _valueId = 0;
-    std::unordered_map<const UserData*, std::int32_t> _users;
+    IdTable<const UserData*> _users;
     std::vector<Pending> _pending;
 };
 
@@ -476,11 +561,11 @@ struct Path {
 // Builds the saved state from a read document, checking the kind of every value it takes.
 class GraphReader {
 public:
-    explicit GraphReader(const Document& doc) : _doc(doc) {}
+    GraphReader(const Document& doc, const SaveBinarySerializer::Layouts& l) : _doc(doc), _l(l) {}
 
     std::shared_ptr<SaveData> Root() {
         const Path root{nullptr, Engine::Describe<SaveData>::TypeName};
-        const Object& o = Class(Value::Reference(_doc.RootId), Engine::Describe<SaveData>::TypeName, root);
+        const Object& o = Class(Value::Reference(_doc.RootId), Saved::Save, root);
         auto s = std::make_shared<SaveData>();
         Fields(o, *s, root);
         return s;
@@ -500,10 +585,10 @@ private:
         return *o;
     }
 
-    const Object& Class(const Value& v, std::string_view canonical, const Path& at) {
+    const Object& Class(const Value& v, Saved type, const Path& at) {
         const Object& o = Deref(v, at);
-        if (o.K != Object::Kind::Class || CanonicalOf(*o.Class) != canonical)
-            Fail(at, "expected " + std::string(canonical));
+        if (o.K != Object::Kind::Class || o.Class->Type != static_cast<std::int32_t>(type))
+            Fail(at, "expected " + std::string(NameOf(type)));
         return o;
     }
 
@@ -526,16 +611,24 @@ private:
         return *t;
     }
 
-    std::optional<std::string> OptString(const Value& v, const Path& at) {
+    // The text of a string object; null for an absent one.
+    const std::string_view* TextOf(const Value& v, const Path& at) {
         if (v.K == Value::Kind::Null)
-            return std::nullopt;
+            return nullptr;
         const Object& o = Deref(v, at);
         if (o.K != Object::Kind::String)
             Fail(at, "expected a string");
-        return o.Text;
+        return &o.Text;
+    }
+    std::optional<std::string> OptString(const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        return text ? std::optional<std::string>(std::in_place, *text) : std::nullopt;
     }
     // A text field the records keep as plain text: an absent one reads as "".
-    std::string Text(const Value& v, const Path& at) { return OptString(v, at).value_or(""); }
+    std::string Text(const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        return text ? std::string(*text) : std::string();
+    }
 
     // Members of a class object by name; absent ones keep their defaults.
     template <class F> void Members(const Object& o, F&& each) {
@@ -546,11 +639,30 @@ private:
     // A record's fields from its class object, by name. Members this version does not know are
     // skipped, as the standard formatter does.
     template <class R> void Fields(const Object& o, R& r, const Path& at) {
-        Members(o, [&](std::string_view n, const Value& m) {
-            Engine::VisitField<R>(n, [&](const auto& f) {
-                r.*f.Member = Get(Tag<typename std::decay_t<decltype(f)>::Type>{}, m, Path{&at, f.Name});
+        if (o.Class == _l.OwnMetaOf(SavedOf<R>())) {
+            // The layout this version writes: member i is field i, no names to look up.
+            const Value* m = o.Members.data();
+            Engine::ForEachFieldDerivedFirst<R>([&](const auto& f) {
+                Set(r.*f.Member, *m++, Path{&at, f.Name});
             });
+            return;
+        }
+        Members(o, [&](std::string_view n, const Value& m) {
+            Engine::VisitField<R>(n, [&](const auto& f) { Set(r.*f.Member, m, Path{&at, f.Name}); });
         });
+    }
+
+    // A field from its value; texts are copied into the field as it stands.
+    template <class T> void Set(T& field, const Value& v, const Path& at) { field = Get(Tag<T>{}, v, at); }
+    void Set(std::string& field, const Value& v, const Path& at) {
+        const std::string_view* text = TextOf(v, at);
+        field.assign(text ? *text : std::string_view());
+    }
+    void Set(std::optional<std::string>& field, const Value& v, const Path& at) {
+        if (const std::string_view* text = TextOf(v, at))
+            field.emplace(*text);
+        else
+            field.reset();
     }
 
     // Each kind of field.
@@ -587,7 +699,7 @@ private:
         if (v.K == Value::Kind::Null)
             return nullptr;
         auto r = std::make_shared<R>();
-        Fields(Class(v, Engine::Describe<R>::TypeName, at), *r, at);
+        Fields(Class(v, SavedOf<R>(), at), *r, at);
         return r;
     }
 
@@ -601,11 +713,11 @@ private:
     }
 
     // The standard list: the first _size of _items.
-    template <class F>
-    void List(const Value& v, std::string_view canonical, Object::Kind kind, const Path& at, F&& each) {
+    template <class T, class F>
+    void List(const Value& v, Saved type, Object::Kind kind, const Path& at, std::vector<T>& out, F&& each) {
         if (v.K == Value::Kind::Null)
             return; // an absent list is repaired to an empty one
-        const Object& o = Class(v, canonical, at);
+        const Object& o = Class(v, type, at);
         const Object* items = nullptr;
         std::int32_t size = 0;
         Members(o, [&](std::string_view n, const Value& m) {
@@ -616,36 +728,37 @@ private:
         });
         if (size < 0 || (size > 0 && (!items || static_cast<std::size_t>(size) > items->Elements.size())))
             Fail(at, "list size beyond its items");
+        out.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 0; i < size; ++i)
-            each(items->Elements[static_cast<std::size_t>(i)], Path{&at, {}, i});
+            out.push_back(each(items->Elements[static_cast<std::size_t>(i)], Path{&at, {}, i}));
     }
 
     std::vector<std::int32_t> Ints(const Value& v, const Path& at) {
         std::vector<std::int32_t> out;
-        List(v, "System.Collections.Generic.List`1[[System.Int32]]", Object::Kind::PrimitiveArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(Int32(e, p)); });
+        List(v, Saved::ListInt, Object::Kind::PrimitiveArray, at, out,
+             [&](const Value& e, const Path& p) { return Int32(e, p); });
         return out;
     }
     std::vector<std::string> Strings(const Value& v, const Path& at) {
         std::vector<std::string> out;
-        List(v, "System.Collections.Generic.List`1[[System.String]]", Object::Kind::StringArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(Text(e, p)); });
+        List(v, Saved::ListString, Object::Kind::StringArray, at, out,
+             [&](const Value& e, const Path& p) { return Text(e, p); });
         return out;
     }
     std::vector<std::shared_ptr<UserData>> Users(const Value& v, const Path& at) {
         std::vector<std::shared_ptr<UserData>> out;
-        List(v, "System.Collections.Generic.List`1[[UserData]]", Object::Kind::ObjectArray, at,
-             [&](const Value& e, const Path& p) { out.push_back(User(e, p)); });
+        List(v, Saved::ListUser, Object::Kind::ObjectArray, at, out,
+             [&](const Value& e, const Path& p) { return User(e, p); });
         return out;
     }
 
     // The standard dictionary: its pairs, unless the stored bucket count is 0 (then it is empty).
-    template <class F>
-    void Dictionary(const Value& v, std::string_view canonical, std::string_view pairType, const Path& at,
-                    F&& each) {
+    // `begin` learns how many pairs there are before `each` sees them.
+    template <class B, class F>
+    void Dictionary(const Value& v, Saved type, Saved pairType, const Path& at, B&& begin, F&& each) {
         if (v.K == Value::Kind::Null)
             return;
-        const Object& o = Class(v, canonical, at);
+        const Object& o = Class(v, type, at);
         const Object* pairs = nullptr;
         std::int32_t hashSize = 0;
         Members(o, [&](std::string_view n, const Value& m) {
@@ -656,17 +769,25 @@ private:
         });
         if (hashSize == 0 || !pairs)
             return;
+        begin(pairs->Elements.size());
+        const ClassMetadata* own = _l.OwnMetaOf(pairType);
         for (std::size_t i = 0; i < pairs->Elements.size(); ++i) {
             const Path p{&at, {}, static_cast<std::int64_t>(i)};
             const Object& kv = Class(pairs->Elements[i], pairType, p);
             const Value* key = nullptr;
             const Value* value = nullptr;
-            Members(kv, [&](std::string_view n, const Value& m) {
-                if (n == "key")
-                    key = &m;
-                else if (n == "value")
-                    value = &m;
-            });
+            if (kv.Class == own) {
+                // The layout this version writes: key, value.
+                key = &kv.Members[0];
+                value = &kv.Members[1];
+            } else {
+                Members(kv, [&](std::string_view n, const Value& m) {
+                    if (n == "key")
+                        key = &m;
+                    else if (n == "value")
+                        value = &m;
+                });
+            }
             if (!key || !value)
                 Fail(p, "incomplete key-value pair");
             each(*key, *value, p);
@@ -675,49 +796,53 @@ private:
 
     CurrencyMap Currencies(const Value& v, const Path& at) {
         CurrencyMap out;
-        Dictionary(v, "System.Collections.Generic.Dictionary`2[[Game.Core.Currencies],[System.Single]]",
-                   "System.Collections.Generic.KeyValuePair`2[[Game.Core.Currencies],[System.Single]]", at,
-                   [&](const Value& key, const Value& value, const Path& p) {
-                       std::int32_t raw = 0;
-                       if (key.K == Value::Kind::Primitive) {
-                           raw = Int32(key, Path{&p, "key"});
-                       } else {
-                           const Object& boxed = Class(key, "Game.Core.Currencies", Path{&p, "key"});
-                           const int i = boxed.MemberIndex("value__");
-                           if (i < 0)
-                               Fail(Path{&p, "key"}, "boxed enumeration without value");
-                           raw = Int32(boxed.Members[static_cast<std::size_t>(i)], Path{&p, "key"});
-                       }
-                       const auto c = Core::CurrenciesTable.FromValue(raw);
-                       if (!c)
-                           Fail(Path{&p, "key"}, "unknown currency " + std::to_string(raw));
-                       if (!out.emplace(*c, Single(value, Path{&p, "value"})).second)
-                           Fail(Path{&p, "key"}, "currency stored twice");
-                   });
+        Dictionary(
+            v, Saved::DictCurrency, Saved::KvpCurrency, at, [&](std::size_t n) { out.reserve(n); },
+            [&](const Value& key, const Value& value, const Path& p) {
+                std::int32_t raw = 0;
+                if (key.K == Value::Kind::Primitive) {
+                    raw = Int32(key, Path{&p, "key"});
+                } else {
+                    const Object& boxed = Class(key, Saved::Currency, Path{&p, "key"});
+                    const int i = boxed.MemberIndex("value__");
+                    if (i < 0)
+                        Fail(Path{&p, "key"}, "boxed enumeration without value");
+                    raw = Int32(boxed.Members[static_cast<std::size_t>(i)], Path{&p, "key"});
+                }
+                const auto c = Core::CurrenciesTable.FromValue(raw);
+                if (!c)
+                    Fail(Path{&p, "key"}, "unknown currency " + std::to_string(raw));
+                if (!out.emplace(*c, Single(value, Path{&p, "value"})).second)
+                    Fail(Path{&p, "key"}, "currency stored twice");
+            });
         return out;
     }
 
     CardMap Cards(const Value& v, const Path& at) {
         CardMap out;
-        // The map's own lookup is linear; a file may hold many pairs.
-        std::unordered_set<std::string> seen;
-        Dictionary(v, "System.Collections.Generic.Dictionary`2[[System.String],[CardSaveData]]",
-                   "System.Collections.Generic.KeyValuePair`2[[System.String],[CardSaveData]]", at,
-                   [&](const Value& key, const Value& value, const Path& p) {
-                       auto k = OptString(key, Path{&p, "key"});
-                       if (!k)
-                           Fail(Path{&p, "key"}, "absent card key");
-                       CardSaveData card;
-                       // An absent entry reads as a card just obtained.
-                       if (value.K != Value::Kind::Null) {
-                           const Path valueAt{&p, "value"};
-                           Fields(Class(value, Engine::Describe<CardSaveData>::TypeName, valueAt), card,
-                                  valueAt);
-                       }
-                       if (!seen.insert(*k).second)
-                           Fail(Path{&p, "key"}, "card stored twice");
-                       out.AppendNew(std::move(*k), card);
-                   });
+        // The map's own lookup is linear; a file may hold many pairs. The keys seen are views of the
+        // document's texts.
+        std::optional<IdTable<std::string_view>> seen;
+        Dictionary(
+            v, Saved::DictCard, Saved::KvpCard, at,
+            [&](std::size_t n) {
+                out.reserve(n);
+                seen.emplace(n);
+            },
+            [&](const Value& key, const Value& value, const Path& p) {
+                const std::string_view* k = TextOf(key, Path{&p, "key"});
+                if (!k)
+                    Fail(Path{&p, "key"}, "absent card key");
+                CardSaveData card;
+                // An absent entry reads as a card just obtained.
+                if (value.K != Value::Kind::Null) {
+                    const Path valueAt{&p, "value"};
+                    Fields(Class(value, Saved::Card, valueAt), card, valueAt);
+                }
+                if (seen->FindOrAdd(*k, 1) != 0)
+                    Fail(Path{&p, "key"}, "card stored twice");
+                out.AppendNew(std::string(*k), card);
+            });
         return out;
     }
 
@@ -741,15 +866,15 @@ private:
         _inProgress[index] = true;
         if (o.K != Object::Kind::Class)
             Fail(at, "expected UserData");
-        const std::string& name = CanonicalOf(*o.Class);
+        const std::int32_t type = o.Class->Type;
         std::shared_ptr<UserData> u;
         ++_userDepth;
-        if (name == Engine::Describe<PlayerData>::TypeName) {
+        if (type == static_cast<std::int32_t>(Saved::Player)) {
             auto p = std::make_shared<PlayerData>();
             p->Level = 0; // not stored: recomputed from experience after loading
             Fields(o, *p, at);
             u = p;
-        } else if (name == Engine::Describe<UserData>::TypeName) {
+        } else if (type == static_cast<std::int32_t>(Saved::User)) {
             u = std::make_shared<UserData>();
             Fields(o, *u, at);
         } else {
@@ -761,16 +886,8 @@ private:
         return u;
     }
 
-    // Type names are compared in canonical form, worked out once per class layout.
-    const std::string& CanonicalOf(const ClassMetadata& meta) {
-        auto [it, added] = _canonical.try_emplace(&meta);
-        if (added)
-            it->second = Canonical(meta.Name);
-        return it->second;
-    }
-
     const Document& _doc;
-    std::unordered_map<const ClassMetadata*, std::string> _canonical;
+    const SaveBinarySerializer::Layouts& _l;
     // By object index: one user record per object, and the ones being read (to refuse cycles).
     std::vector<std::shared_ptr<UserData>> _users;
     std::vector<bool> _inProgress;
@@ -783,36 +900,23 @@ SaveBinarySerializer::SaveBinarySerializer(const Engine::Logger& log, std::strin
                                            ReadLimits limits)
     : _log(log), _libraryName(std::move(libraryName)), _limits(limits),
       _layouts(std::make_unique<const Layouts>(_libraryName)) {
-    static const std::unordered_set<std::string> known = [] {
-        std::unordered_set<std::string> names(std::begin(KnownTypes), std::end(KnownTypes));
-        for (std::string_view record :
-             {Engine::Describe<SaveData>::TypeName, Engine::Describe<AnalyticsData>::TypeName,
-              Engine::Describe<CardSaveData>::TypeName, Engine::Describe<UserData>::TypeName,
-              Engine::Describe<PlayerData>::TypeName,
-              Engine::Describe<SocialsPack::LeagueSaveData>::TypeName})
-            names.emplace(record);
-        return names;
-    }();
-    auto reader = std::make_unique<NrbfReader>(
-        [](std::string_view name) { return known.count(Canonical(name)) > 0; }, _limits);
-    // Our own layouts (also the standard formatter's for our library name) skip the name checks.
-    const Layouts& l = *_layouts;
-    std::vector<NrbfReader::KnownLayout> layouts;
-    for (const ClassLayout* c :
-         {&l.Save, &l.Analytics, &l.Card, &l.User, &l.Player, &l.League, &l.Currency, &l.DictCurrency,
-          &l.DictCurrencyEmpty, &l.KvpCurrency, &l.CmpCurrency, &l.DictCard, &l.DictCardEmpty, &l.KvpCard,
-          &l.CmpString, &l.ListInt, &l.ListString, &l.ListUser})
-        layouts.push_back({c->Encoded(), c->LibraryId() < 0, c->Metadata()});
-    reader->SetKnownLayouts(std::move(layouts));
+    auto reader = std::make_unique<NrbfReader>(SavedTypeOf, _limits);
+    reader->SetKnownLayouts(_layouts->Known);
     _reader = std::move(reader);
 }
 
 SaveBinarySerializer::~SaveBinarySerializer() = default;
 
 std::string SaveBinarySerializer::Write(const SaveData& data) const {
+    const std::size_t users =
+        data.UsersData.size() + (data.LeagueSaveData ? data.LeagueSaveData->Users.size() : 0) + 4;
+    const std::size_t cards = data.TowersCards.size() + data.BotTowerCards.size();
+    // Room for the whole file in one allocation: the class records, then some 40 bytes per user and
+    // per card (more with long texts).
     std::string out;
-    out.reserve(16 * 1024);
-    GraphWriter(*_layouts, out, _libraryName).Root(data);
+    out.reserve(6 * 1024 + 48 * users + 64 * cards + 32 * data.TutorialsCompleted.size() +
+                4 * data.CompletedLevels.size());
+    GraphWriter(*_layouts, out, _libraryName, users).Root(data);
     return out;
 }
 
@@ -821,7 +925,7 @@ SaveReadResult SaveBinarySerializer::Read(std::span<const std::byte> bytes) cons
     if (!r.Doc)
         return {nullptr, "offset " + std::to_string(r.Offset) + ": " + r.Error};
     try {
-        auto data = GraphReader(*r.Doc).Root();
+        auto data = GraphReader(*r.Doc, *_layouts).Root();
         if (const auto problem = CheckSaveLimits(*data))
             return {nullptr, "SaveData." + problem->Field + ": " + problem->Problem};
         return {std::move(data), {}};

@@ -1,8 +1,9 @@
 #include "game/meta/SaveLimits.h"
 
+#include "format/IdTable.h"
 #include "format/NrbfReader.h"
 
-#include <unordered_set>
+#include <typeinfo>
 
 namespace Game {
 
@@ -34,24 +35,45 @@ std::string Nested(std::string at, int depth) {
     return at;
 }
 
-// Counts distinct user records; names the one that goes past the limit.
+// The user records on the chain from u (the records inside PlayerData.Info) added to `total`, records
+// reached twice counted twice; it stops past the limit.
+std::size_t Chain(const UserData* u, std::size_t total) {
+    for (; u && total <= L::MaxUserRecords; ++total) {
+        // Plain users, the most, have no record inside.
+        const auto* p = typeid(*u) == typeid(UserData) ? nullptr : dynamic_cast<const PlayerData*>(u);
+        u = p ? p->Info.get() : nullptr;
+    }
+    return total;
+}
+
+// Counts distinct user records; names the one that goes past the limit (field, and its index in a
+// list unless negative).
 class UserRecords {
 public:
-    std::optional<SaveLimitProblem> Add(const UserData* u, const std::string& at) {
+    explicit UserRecords(std::size_t expected) : _seen(expected) {}
+
+    std::optional<SaveLimitProblem> Add(const UserData* u, const char* field, std::int64_t index = -1) {
         for (int depth = 0; u; ++depth) {
-            if (!_seen.insert(u).second)
+            if (_seen.FindOrAdd(u, 1) != 0)
                 return std::nullopt;
-            if (_seen.size() > L::MaxUserRecords)
-                return SaveLimitProblem{Nested(at, depth), "more than " + std::to_string(L::MaxUserRecords) +
-                                                               " user records in all"};
-            const auto* p = dynamic_cast<const PlayerData*>(u);
+            if (++_count > L::MaxUserRecords) {
+                std::string at = field;
+                if (index >= 0)
+                    at += "[" + std::to_string(index) + "]";
+                return SaveLimitProblem{Nested(std::move(at), depth), "more than " +
+                                                                          std::to_string(L::MaxUserRecords) +
+                                                                          " user records in all"};
+            }
+            // Plain users, the most, have no record inside.
+            const auto* p = typeid(*u) == typeid(UserData) ? nullptr : dynamic_cast<const PlayerData*>(u);
             u = p ? p->Info.get() : nullptr;
         }
         return std::nullopt;
     }
 
 private:
-    std::unordered_set<const UserData*> _seen;
+    Format::Nrbf::IdTable<const UserData*> _seen;
+    std::size_t _count = 0;
 };
 
 } // namespace
@@ -70,18 +92,27 @@ std::optional<SaveLimitProblem> CheckSaveLimits(const SaveData& s) {
         return p;
     if (auto p = Count("CompletedLevels", s.CompletedLevels.size(), L::MaxCompletedLevels))
         return p;
-    UserRecords users;
+    // Counted with repeats first: when those are few enough, the distinct records are too.
+    std::size_t reached = Chain(s.PlayerData.get(), Chain(s.BotUser.get(), 0));
+    for (const auto& u : s.UsersData)
+        reached = Chain(u.get(), reached);
+    if (s.LeagueSaveData)
+        for (const auto& u : s.LeagueSaveData->Users)
+            reached = Chain(u.get(), reached);
+    if (reached <= L::MaxUserRecords)
+        return std::nullopt;
+    UserRecords users(s.UsersData.size() + (s.LeagueSaveData ? s.LeagueSaveData->Users.size() : 0) + 4);
     if (auto p = users.Add(s.BotUser.get(), "BotUser"))
         return p;
     if (auto p = users.Add(s.PlayerData.get(), "PlayerData"))
         return p;
     for (std::size_t i = 0; i < s.UsersData.size(); ++i)
-        if (auto p = users.Add(s.UsersData[i].get(), "UsersData[" + std::to_string(i) + "]"))
+        if (auto p = users.Add(s.UsersData[i].get(), "UsersData", static_cast<std::int64_t>(i)))
             return p;
     if (s.LeagueSaveData)
         for (std::size_t i = 0; i < s.LeagueSaveData->Users.size(); ++i)
-            if (auto p = users.Add(s.LeagueSaveData->Users[i].get(),
-                                   "LeagueSaveData.Users[" + std::to_string(i) + "]"))
+            if (auto p = users.Add(s.LeagueSaveData->Users[i].get(), "LeagueSaveData.Users",
+                                   static_cast<std::int64_t>(i)))
                 return p;
     return std::nullopt;
 }

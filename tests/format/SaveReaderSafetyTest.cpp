@@ -169,6 +169,26 @@ TEST(SaveReaderSafetyTest, AUserRecordThatContainsItselfIsRefused) {
     EXPECT_NE(r.Error.find("SaveData.PlayerData.Info"), std::string::npos) << r.Error;
 }
 
+// A record laid out otherwise than we write it (members in another order, one we do not know) is
+// read by member name, not by position.
+TEST(SaveReaderSafetyTest, MembersInAnotherOrderAreReadByName) {
+    const MemberType i32{BinaryType::Primitive, PrimitiveType::Int32, {}, 0};
+    const std::string bytes = WithRootClass(
+        "SaveData", {{"LoseStreak", i32}, {"Unknown", i32}, {"WinStreak", i32}, {"WaveIndex", i32}},
+        [](NrbfWriter& w) {
+            w.Int32(3);
+            w.Int32(99);
+            w.Int32(5);
+            w.Int32(7);
+        });
+    auto r = Read(bytes);
+    ASSERT_TRUE(r.Data) << r.Error;
+    EXPECT_EQ(r.Data->LoseStreak, 3);
+    EXPECT_EQ(r.Data->WinStreak, 5);
+    EXPECT_EQ(r.Data->WaveIndex, 7);
+    EXPECT_EQ(r.Data->TutorialStep, 0);
+}
+
 TEST(SaveReaderSafetyTest, WrongValueTypesNameTheField) {
     const std::string bytes =
         WithRootClass("SaveData", {{"WaveIndex", {BinaryType::Primitive, PrimitiveType::Single, {}, 0}}},
