@@ -41,6 +41,13 @@ void TriggerSpace::Update() {
     // statics cover a stretch of path, and a mover clear of it (widened past anything the float
     // rounding of the overlap test can reach) meets none of them: most movers wait behind the row
     // or have fallen. A NaN never overlaps and drops out of the bounds.
+    // Most frames nothing moves (the shop) or every mover is off (fighting, stepping back): then
+    // no meeting can begin and the statics need not be read.
+    std::size_t first = 0;
+    while (first < _movers.size() && !_movers[first]->Enabled)
+        ++first;
+    if (first == _movers.size())
+        return;
     float low = std::numeric_limits<float>::infinity(), high = -low, widest = 0.0f;
     for (const TriggerVolume* fixed : _statics) {
         if (!fixed->Enabled)
@@ -53,7 +60,7 @@ void TriggerSpace::Update() {
         return; // no enabled static
     const double span =
         std::max(std::fabs(static_cast<double>(low)), std::fabs(static_cast<double>(high))) + widest;
-    for (std::size_t m = 0; m < _movers.size(); ++m) {
+    for (std::size_t m = first; m < _movers.size(); ++m) {
         TriggerVolume* mover = _movers[m];
         if (!mover->Enabled)
             continue;
