@@ -69,7 +69,7 @@ void SkillsSystem::SetActive(bool active) {
     _subscriptions.Add(_links.LevelManagerOnLevelFinished.Subscribe([this](GameOverType) {
         StopReload();
         ResetCooldowns();
-        OnUpdateSkillsState.Raise(_skillsDictionary);
+        AnnounceState();
     }));
     for (const SkillTowerEvents& tower : _links.SkillTowers) {
         _subscriptions.Add(tower.OnOpenSkill.Subscribe([this](SkillTypes type) { OpenSkill(type); }));
@@ -79,7 +79,7 @@ void SkillsSystem::SetActive(bool active) {
 
 void SkillsSystem::OnStartWave() {
     ResetCooldowns();
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
     // A start without a finish in between restarts the one loop rather than running two.
     StopReload();
     _isReloadRunning = true;
@@ -90,7 +90,7 @@ void SkillsSystem::OnFinishWave(bool) {
     StopReload();
     ResetCooldowns();
     // The buttons would otherwise show a reload that no longer runs.
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
 }
 
 void SkillsSystem::ResetCooldowns() {
@@ -106,7 +106,7 @@ void SkillsSystem::OpenSkill(SkillTypes type) {
         skill.Data.CurrentReloadTimer = 0.0f;
         skill.Data.Towers += 1;
     }
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
 }
 
 void SkillsSystem::LostSkill(SkillTypes type) {
@@ -119,7 +119,7 @@ void SkillsSystem::LostSkill(SkillTypes type) {
             skill.Data.CurrentReloadTimer = 0.0f;
         }
     }
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
 }
 
 void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
@@ -128,6 +128,7 @@ void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
         if (_skillsDictionary[i].Config->Type != config.Type)
             continue;
         _skillsDictionary[i].Data.CurrentReloadTimer = _skillsDictionary[i].Data.TotalReloadTimer;
+        _firedSinceAnnounced = true;
         UseSkill(*_skillsDictionary[i].Config);
     }
 }
@@ -266,11 +267,21 @@ void SkillsSystem::Explosion(const SkillSettingsSO& skill) {
 }
 
 void SkillsSystem::StepReload(float delta) {
+    // Every other change announces itself; most frames of a wave nothing reloads, and the buttons
+    // already show that state.
+    bool changed = _firedSinceAnnounced;
     for (SkillState& skill : _skillsDictionary) {
         if (!skill.Data.IsOpen || skill.Data.CurrentReloadTimer <= 0.0f)
             continue;
         skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
+        changed = true;
     }
+    if (changed)
+        AnnounceState();
+}
+
+void SkillsSystem::AnnounceState() {
+    _firedSinceAnnounced = false;
     OnUpdateSkillsState.Raise(_skillsDictionary);
 }
 

@@ -62,7 +62,8 @@ public:
     SkillsSystem(const SkillsSystem&) = delete;
     SkillsSystem& operator=(const SkillsSystem&) = delete;
 
-    // The skill states changed; the skill buttons redraw.
+    // The skill states as they stand: on every open, loss, wave start and end, and on each frame of a
+    // wave that changed them (a reload ticking, a fire); the skill buttons redraw.
     Engine::Event<const SkillsMap&> OnUpdateSkillsState;
     // A skill was fired: the battle's event every active tower listens to.
     Engine::Event<SkillTypes>& OnUseSkill;
@@ -108,12 +109,15 @@ private:
     Engine::Task ReloadLoop();
     void StepReload(float delta);
     void StopReload();
+    void AnnounceState();
     // The targets of a skill: the player's towers of its TargetTowerType, in row order.
     std::vector<Tower*> Targets(const SkillSettingsSO& skill) const;
 
     const BattleContext& _context;
     SkillsSystemLinks _links;
     SkillsMap _skillsDictionary;
+    // A fire set a reload that no announcement has shown yet.
+    bool _firedSinceAnnounced = false;
     bool _isActive = false;
     bool _isReloadRunning = false;
     Engine::SubscriptionSet _subscriptions;

@@ -153,17 +153,34 @@ TEST_F(SkillsSystemTest, TheLevelsEndStopsTheReload) {
     EXPECT_EQ(skills.CurrentReloadTimer(SkillTypes::Prayer), 0.0f);
 }
 
-TEST_F(SkillsSystemTest, TheStateIsAnnouncedEveryFrameOfAWave) {
+TEST_F(SkillsSystemTest, TheStateIsAnnouncedOnEachFrameOfAWaveThatChangedIt) {
     int updates = 0;
+    float lastShown = -1.0f;
     auto watch = skills.OnUpdateSkillsState.Subscribe([&](const SkillsMap& map) {
         EXPECT_EQ(&map, &skills.Skills());
+        lastShown = skills.CurrentReloadTimer(SkillTypes::Prayer);
         ++updates;
     });
+    roster.MonkTowerOnOpenSkill.Raise(SkillTypes::Prayer);
     bench.Foreign.StartWave.Raise();
     const int atStart = updates;
     EXPECT_GE(atStart, 1);
+    // Ready and nothing reloading: the buttons already show it.
+    bench.Seconds(0.5f);
+    EXPECT_EQ(updates, atStart);
+
+    // A fire announces nothing by itself; every frame of the reload that follows does, the last
+    // one showing it ready, and then the announcements stop again.
+    skills.OnSkillButtonClick(SkillTypes::Prayer);
+    EXPECT_EQ(updates, atStart);
     bench.Seconds(0.5f);
     EXPECT_EQ(updates - atStart, 60);
+    EXPECT_EQ(lastShown, skills.CurrentReloadTimer(SkillTypes::Prayer));
+    bench.Seconds(10.0f);
+    EXPECT_EQ(lastShown, 0.0f);
+    const int whenReady = updates;
+    bench.Seconds(0.5f);
+    EXPECT_EQ(updates, whenReady);
 }
 
 TEST_F(SkillsSystemTest, EveryUseReachesEveryActiveTowerOfBothRowsEvenWithoutTargets) {
