@@ -63,15 +63,15 @@ void BM_TriggerPass(benchmark::State& state) {
     long meetings = 0;
     for (int i = 0; i < 7; ++i) {
         auto slot = std::make_unique<Engine::TriggerVolume>();
-        slot->Center = 17.0f + 2.5f * static_cast<float>(i);
-        slot->HalfLength = 0.5f;
+        slot->SetCenter(17.0f + 2.5f * static_cast<float>(i));
+        slot->SetHalfLength(0.5f);
         space.AddStatic(slot.get());
         slots.push_back(std::move(slot));
     }
     for (int i = 0; i < state.range(0); ++i) {
         auto enemy = std::make_unique<Engine::TriggerVolume>();
-        enemy->HalfLength = 0.25f;
-        enemy->Center = 14.5f - 1.4f * static_cast<float>(i);
+        enemy->SetHalfLength(0.25f);
+        enemy->SetCenter(14.5f - 1.4f * static_cast<float>(i));
         space.AddMover(enemy.get());
         enemies.push_back(std::move(enemy));
     }
@@ -80,9 +80,8 @@ void BM_TriggerPass(benchmark::State& state) {
         listeners.push_back(enemy->OnEnter.Subscribe([&meetings](Engine::TriggerVolume&) { ++meetings; }));
     for (auto _ : state) {
         for (auto& enemy : enemies) {
-            enemy->Center += 0.01f;
-            if (enemy->Center > 40.0f)
-                enemy->Center = 0.0f;
+            const float next = enemy->Center() + 0.01f;
+            enemy->SetCenter(next > 40.0f ? 0.0f : next);
         }
         space.Update();
     }
