@@ -46,6 +46,7 @@ SkillsSystem::SkillsSystem(const BattleContext& context, SkillsSystemLinks links
         data.TotalReloadTimer = static_cast<float>(skill->ReloadCooldown);
         _skillsDictionary.push_back({skill, data});
     }
+    NoteReadiness();
     SetActive(true);
 }
 
@@ -96,6 +97,7 @@ void SkillsSystem::OnFinishWave(bool) {
 void SkillsSystem::ResetCooldowns() {
     for (SkillState& skill : _skillsDictionary)
         skill.Data.CurrentReloadTimer = 0.0f;
+    NoteReadiness();
 }
 
 void SkillsSystem::OpenSkill(SkillTypes type) {
@@ -106,6 +108,7 @@ void SkillsSystem::OpenSkill(SkillTypes type) {
         skill.Data.CurrentReloadTimer = 0.0f;
         skill.Data.Towers += 1;
     }
+    NoteReadiness();
     AnnounceState();
 }
 
@@ -119,6 +122,7 @@ void SkillsSystem::LostSkill(SkillTypes type) {
             skill.Data.CurrentReloadTimer = 0.0f;
         }
     }
+    NoteReadiness();
     AnnounceState();
 }
 
@@ -129,6 +133,7 @@ void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
             continue;
         _skillsDictionary[i].Data.CurrentReloadTimer = _skillsDictionary[i].Data.TotalReloadTimer;
         _firedSinceAnnounced = true;
+        NoteReadiness();
         UseSkill(*_skillsDictionary[i].Config);
     }
 }
@@ -270,14 +275,22 @@ void SkillsSystem::StepReload(float delta) {
     // Every other change announces itself; most frames of a wave nothing reloads, and the buttons
     // already show that state.
     bool changed = _firedSinceAnnounced;
+    bool anyReady = false;
     for (SkillState& skill : _skillsDictionary) {
-        if (!skill.Data.IsOpen || skill.Data.CurrentReloadTimer <= 0.0f)
-            continue;
-        skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
-        changed = true;
+        if (skill.Data.IsOpen && skill.Data.CurrentReloadTimer > 0.0f) {
+            skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
+            changed = true;
+        }
+        anyReady = anyReady || skill.Data.IsReady();
     }
+    _anyReady = anyReady;
     if (changed)
         AnnounceState();
+}
+
+void SkillsSystem::NoteReadiness() {
+    _anyReady = std::any_of(_skillsDictionary.begin(), _skillsDictionary.end(),
+                            [](const SkillState& skill) { return skill.Data.IsReady(); });
 }
 
 void SkillsSystem::AnnounceState() {

@@ -104,12 +104,15 @@ public:
     float TotalReloadTimer(SkillTypes type) const;
     int Towers(SkillTypes type) const;
     bool IsReady(SkillTypes type) const;
+    // Whether any skill of the battle could be fired now; kept with every change of the states.
+    bool AnyReady() const { return _anyReady; }
 
 private:
     Engine::Task ReloadLoop();
     void StepReload(float delta);
     void StopReload();
     void AnnounceState();
+    void NoteReadiness();
     // The targets of a skill: the player's towers of its TargetTowerType, in row order.
     std::vector<Tower*> Targets(const SkillSettingsSO& skill) const;
 
@@ -118,6 +121,7 @@ private:
     SkillsMap _skillsDictionary;
     // A fire set a reload that no announcement has shown yet.
     bool _firedSinceAnnounced = false;
+    bool _anyReady = false;
     bool _isActive = false;
     bool _isReloadRunning = false;
     Engine::SubscriptionSet _subscriptions;
