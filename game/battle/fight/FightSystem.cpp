@@ -164,7 +164,8 @@ void FightSystem::MovePath(bool botPath, float dt) {
         enemy->Move(dt);
         moving[kept++] = enemy;
     }
-    moving.resize(kept);
+    if (kept != moving.size())
+        moving.erase(moving.begin() + static_cast<std::ptrdiff_t>(kept), moving.end());
     triggers.Update();
 }
 
