@@ -101,7 +101,11 @@ void Scheduler::Tick() {
     std::vector<Entry> due;
     due.swap(_due);
     due.clear();
-    if (!_entries.empty()) {
+    // Most frames no timed work is due and no owner of it has ended: then there is nothing to take.
+    const bool anyTimed = std::any_of(_entries.begin(), _entries.end(), [this](const Entry& e) {
+        return !*e.Token || _time.Now(e.On) >= e.Due;
+    });
+    if (anyTimed) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             Entry& e = _entries[i];
