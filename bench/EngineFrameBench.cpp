@@ -56,39 +56,43 @@ void BM_EventRaise(benchmark::State& state) {
 BENCHMARK(BM_EventRaise)->Arg(0)->Arg(3);
 
 // Seven slot volumes along the path as the board has them and state.range(0) enemies walking up in
-// a column; each pass moves them a step, as the fight does, so some meet a slot as they go.
+// a column; each pass moves them a step, as the fight does, so some meet a slot as they go. With
+// state.range(1) set, the last slot switches on or off before every pass, so each pass reads the
+// slots' stretch again (the fight reads it only after a slot changed).
 void BM_TriggerPass(benchmark::State& state) {
     Engine::TriggerSpace space;
     std::vector<std::unique_ptr<Engine::TriggerVolume>> slots, enemies;
     long meetings = 0;
     for (int i = 0; i < 7; ++i) {
         auto slot = std::make_unique<Engine::TriggerVolume>();
-        slot->Center = 17.0f + 2.5f * static_cast<float>(i);
-        slot->HalfLength = 0.5f;
+        slot->SetCenter(17.0f + 2.5f * static_cast<float>(i));
+        slot->SetHalfLength(0.5f);
         space.AddStatic(slot.get());
         slots.push_back(std::move(slot));
     }
     for (int i = 0; i < state.range(0); ++i) {
         auto enemy = std::make_unique<Engine::TriggerVolume>();
-        enemy->HalfLength = 0.25f;
-        enemy->Center = 14.5f - 1.4f * static_cast<float>(i);
+        enemy->SetHalfLength(0.25f);
+        enemy->SetCenter(14.5f - 1.4f * static_cast<float>(i));
         space.AddMover(enemy.get());
         enemies.push_back(std::move(enemy));
     }
     std::vector<Engine::Subscription> listeners;
     for (auto& enemy : enemies)
         listeners.push_back(enemy->OnEnter.Subscribe([&meetings](Engine::TriggerVolume&) { ++meetings; }));
+    const bool switchSlot = state.range(1) != 0;
     for (auto _ : state) {
         for (auto& enemy : enemies) {
-            enemy->Center += 0.01f;
-            if (enemy->Center > 40.0f)
-                enemy->Center = 0.0f;
+            const float next = enemy->Center() + 0.01f;
+            enemy->SetCenter(next > 40.0f ? 0.0f : next);
         }
+        if (switchSlot)
+            slots.back()->SetEnabled(!slots.back()->Enabled());
         space.Update();
     }
     benchmark::DoNotOptimize(meetings);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TriggerPass)->Arg(10)->Arg(30);
+BENCHMARK(BM_TriggerPass)->Args({10, 0})->Args({30, 0})->Args({10, 1})->ArgNames({"enemies", "slotSwitched"});
 
 } // namespace

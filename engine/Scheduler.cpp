@@ -9,10 +9,6 @@ void WaitAwaiter::await_suspend(Task::Handle h) const {
     h.promise().Sched->ResumeAfter(h, Seconds, On);
 }
 
-void NextFrameAwaiter::await_suspend(Task::Handle h) const {
-    h.promise().Sched->ResumeNextFrame(h);
-}
-
 Scheduler::~Scheduler() {
     _entries.clear();
     for (auto root : _roots)
@@ -56,10 +52,6 @@ void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
         Entry{Kind::Resume, clock, _time.Now(clock) + seconds, ++_seq, h.promise().Token, {}, h});
 }
 
-void Scheduler::ResumeNextFrame(Task::Handle h) {
-    _frameEntries.push_back(FrameEntry{_time.FrameCount(), nullptr, h});
-}
-
 void Scheduler::DestroyRoot(Task::Handle root) {
     auto it = std::find(_roots.begin(), _roots.end(), root);
     if (it != _roots.end()) {
@@ -86,7 +78,13 @@ void Scheduler::Tick() {
     std::vector<FrameEntry> frameDue;
     frameDue.swap(_frameDue);
     frameDue.clear();
-    {
+    // Most frames every entry is alive and due: the list itself becomes the due list.
+    const bool allDue = std::all_of(_frameEntries.begin(), _frameEntries.end(), [frame](const FrameEntry& e) {
+        return e.FrameAdded < frame && e.Alive();
+    });
+    if (allDue) {
+        frameDue.swap(_frameEntries);
+    } else {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _frameEntries.size(); ++i) {
             const FrameEntry e = _frameEntries[i];
@@ -103,7 +101,11 @@ void Scheduler::Tick() {
     std::vector<Entry> due;
     due.swap(_due);
     due.clear();
-    if (!_entries.empty()) {
+    // Most frames no timed work is due and no owner of it has ended: then there is nothing to take.
+    const bool anyTimed = std::any_of(_entries.begin(), _entries.end(), [this](const Entry& e) {
+        return !*e.Token || _time.Now(e.On) >= e.Due;
+    });
+    if (anyTimed) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             Entry& e = _entries[i];

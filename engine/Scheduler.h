@@ -185,4 +185,12 @@ private:
     std::uint64_t _seq = 0;
 };
 
+// A next-frame resume is what runs most each frame: inline where the sequence waits.
+inline void NextFrameAwaiter::await_suspend(Task::Handle h) const {
+    h.promise().Sched->ResumeNextFrame(h);
+}
+inline void Scheduler::ResumeNextFrame(Task::Handle h) {
+    _frameEntries.push_back(FrameEntry{_time.FrameCount(), nullptr, h});
+}
+
 } // namespace Engine

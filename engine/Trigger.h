@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -18,19 +19,46 @@ public:
 
 class TriggerVolume {
 public:
-    float Center = 0.0f;
-    float HalfLength = 0.0f;
-    bool Enabled = true;
     TriggerOwner* Owner = nullptr;
     Event<TriggerVolume&> OnEnter;
 
+    float Center() const { return _center; }
+    float HalfLength() const { return _halfLength; }
+    bool Enabled() const { return _enabled; }
+    // A static's change is noted, so a pass reads the statics again only after one changed.
+    void SetCenter(float center) {
+        _center = center;
+        NoteChange();
+    }
+    void SetHalfLength(float halfLength) {
+        _halfLength = halfLength;
+        NoteChange();
+    }
+    void SetEnabled(bool enabled) {
+        _enabled = enabled;
+        NoteChange();
+    }
+
     bool Overlaps(const TriggerVolume& other) const {
-        return Overlap(Center, HalfLength, other.Center, other.HalfLength);
+        return Overlap(_center, _halfLength, other._center, other._halfLength);
     }
     static bool Overlap(float center, float halfLength, float otherCenter, float otherHalfLength) {
         const float gap = center > otherCenter ? center - otherCenter : otherCenter - center;
         return gap <= halfLength + otherHalfLength;
     }
+
+private:
+    friend class TriggerSpace;
+    void NoteChange() {
+        if (_isStatic)
+            NoteStaticChange();
+    }
+    static void NoteStaticChange();
+
+    float _center = 0.0f;
+    float _halfLength = 0.0f;
+    bool _enabled = true;
+    bool _isStatic = false; // once a static of some space
 };
 
 class TriggerSpace {
@@ -54,6 +82,7 @@ private:
     void Enter(TriggerVolume* mover, TriggerVolume* fixed);
     // The pass once a handler has run: anything may have changed, so every pair is read afresh.
     void CarefulPass(std::size_t firstMover, std::size_t firstStatic);
+    void ReadStatics();
 
     std::vector<TriggerVolume*> _movers;
     std::vector<TriggerVolume*> _statics;
@@ -61,6 +90,12 @@ private:
     std::vector<TriggerVolume*> _moverScratch;
     std::vector<TriggerVolume*> _staticScratch;
     bool _changedDuringUpdate = false;
+    // The stretch the enabled statics cover, as of the statics' change count it was read at.
+    std::uint64_t _staticsRead = 0;
+    bool _staticsListChanged = true;
+    bool _anyStaticEnabled = false;
+    float _low = 0.0f, _high = 0.0f;
+    double _span = 0.0;
 };
 
 } // namespace Engine

@@ -14,7 +14,7 @@ namespace Game {
 Enemy::Enemy(const BattleContext& context, const EnemySettingsSO& config)
     : _context(context), _config(&config), _fightSettings(context.FightSettings) {
     _enemyData.Config = &config;
-    _collider.HalfLength = ColliderHalfLength;
+    _collider.SetHalfLength(ColliderHalfLength);
     _collider.Owner = this;
     _colliderSubscription =
         _collider.OnEnter.Subscribe([this](Engine::TriggerVolume& other) { OnColliderEnter(other); });
@@ -36,10 +36,10 @@ void Enemy::SetMovePath(const Engine::Path& path, float distance) {
     _follower.Attach(&path);
     _follower.Start();
     _follower.SetSpeed(_fightSettings.DefaultEnemySpeed);
-    _collider.Center = _follower.Distance();
+    _collider.SetCenter(_follower.Distance());
     _context.Scheduler.Delay(_lifetime, 0.05f, Engine::Clock::Game, [this, distance] {
         _follower.SetDistance(distance);
-        _collider.Center = _follower.Distance();
+        _collider.SetCenter(_follower.Distance());
     });
 }
 
@@ -74,7 +74,8 @@ void Enemy::StepBackForNextAttack() {
     _follower.Start();
     _follower.SetSpeed(-_fightSettings.MaximumEnemySpeed);
     // An enemy taken out of view meanwhile stays out of every meeting.
-    _context.Scheduler.Delay(_lifetime, 0.4f, Engine::Clock::Game, [this] { _collider.Enabled = _isActive; });
+    _context.Scheduler.Delay(_lifetime, 0.4f, Engine::Clock::Game,
+                             [this] { _collider.SetEnabled(_isActive); });
 }
 
 void Enemy::Stop() {
@@ -84,7 +85,7 @@ void Enemy::Stop() {
 
 void Enemy::Clear() {
     _isActive = false;
-    _collider.Enabled = false;
+    _collider.SetEnabled(false);
     _follower.Stop();
     _view.IsStatPanelShown = false;
     _view.IsWalking = false;
@@ -94,7 +95,7 @@ void Enemy::Move(float dt) {
     if (!_isActive)
         return;
     _follower.Step(dt);
-    _collider.Center = _follower.Distance();
+    _collider.SetCenter(_follower.Distance());
 }
 
 void Enemy::OnColliderEnter(Engine::TriggerVolume& other) {
@@ -105,7 +106,7 @@ void Enemy::OnColliderEnter(Engine::TriggerVolume& other) {
     if (tower == nullptr)
         return;
     _follower.Stop();
-    _collider.Enabled = false;
+    _collider.SetEnabled(false);
     _lastCollidedTower = tower;
     _context.Events.EnemyOnFight.Raise(*this, *tower);
 }
@@ -148,7 +149,7 @@ void Enemy::Death() {
     // A dead enemy stands where it fell and meets nothing while its death plays.
     _follower.Stop();
     _follower.SetSpeed(0.0f);
-    _collider.Enabled = false;
+    _collider.SetEnabled(false);
     _view.IsDeathAnimation = true;
     _view.IsWalking = false;
     _view.IsStatPanelShown = false;

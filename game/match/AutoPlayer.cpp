@@ -366,10 +366,10 @@ void AutoPlayer::UpdateSkills() {
     if (_battle.Phase() != BattlePhase::Fight || !_battle.Fight->IsFightActive())
         return;
     SkillsSystem& skills = *_battle.Skills;
-    // Most frames every skill reloads or is closed: one look over the states settles that.
-    const SkillsMap& states = skills.Skills();
-    if (std::none_of(states.begin(), states.end(), [](const SkillState& s) { return s.Data.IsReady(); }))
+    // Most frames every skill reloads or is closed.
+    if (!skills.AnyReady())
         return;
+    const SkillsMap& states = skills.Skills();
     for (const SkillState& state : states) {
         const SkillTypes type = state.Config->Type;
         // The first skill of the type is the one its button shows.

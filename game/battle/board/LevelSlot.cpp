@@ -42,9 +42,9 @@ LevelSlot::LevelSlot(BoardContext& board, SlotTypes type, bool isOpenFromStart, 
         binding->Layout = layout;
         binding->Space = space;
         binding->Volume.Owner = this;
-        binding->Volume.Enabled = false;
-        binding->Volume.Center = layout.StartCenter;
-        binding->Volume.HalfLength = layout.StartLength * 0.5f;
+        binding->Volume.SetEnabled(false);
+        binding->Volume.SetCenter(layout.StartCenter);
+        binding->Volume.SetHalfLength(layout.StartLength * 0.5f);
         if (space)
             space->AddStatic(&binding->Volume);
         _volumes.push_back(std::move(binding));
@@ -149,8 +149,8 @@ void LevelSlot::UpdateCollider() {
             p = std::clamp(item->LevelProgress(), 0.0f, 1.0f);
     for (const auto& binding : _volumes) {
         const VolumeLayout& v = binding->Layout;
-        binding->Volume.Center = v.StartCenter + (v.MaxCenter - v.StartCenter) * p;
-        binding->Volume.HalfLength = 0.5f * (v.StartLength + (v.MaxLength - v.StartLength) * p);
+        binding->Volume.SetCenter(v.StartCenter + (v.MaxCenter - v.StartCenter) * p);
+        binding->Volume.SetHalfLength(0.5f * (v.StartLength + (v.MaxLength - v.StartLength) * p));
     }
 }
 
@@ -281,11 +281,11 @@ void LevelSlot::OnDisable() {
 
 void LevelSlot::SetColliderEnabled(bool enabled) {
     for (const auto& binding : _volumes)
-        binding->Volume.Enabled = enabled;
+        binding->Volume.SetEnabled(enabled);
 }
 
 bool LevelSlot::IsColliderEnabled() const {
-    return !_volumes.empty() && _volumes.front()->Volume.Enabled;
+    return !_volumes.empty() && _volumes.front()->Volume.Enabled();
 }
 
 const Engine::TriggerVolume* LevelSlot::Collider(const Engine::TriggerSpace* space) const {

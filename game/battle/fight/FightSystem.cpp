@@ -74,6 +74,8 @@ void FightSystem::DropPreviousWave() {
     _waveLifetime.End();
     _playerEnemies.clear();
     _botEnemies.clear();
+    _moving[0].clear();
+    _moving[1].clear();
     for (Spawned& s : _spawned) {
         (s.IsBot ? _links.BotSpline : _links.PlayerSpline).Triggers.Remove(&s.Object->Collider());
         _released.push_back(std::move(s));
@@ -115,6 +117,7 @@ void FightSystem::SpawnEnemy(const EnemyData& data, bool botPath, int number) {
     enemy->SetMovePath(path.Path, position);
     path.Triggers.AddMover(&enemy->Collider());
     (botPath ? _botEnemies : _playerEnemies).push_back(enemy.get());
+    _moving[botPath ? 1 : 0].push_back(enemy.get());
     _spawned.push_back(Spawned{std::move(enemy), botPath});
 }
 
@@ -148,10 +151,22 @@ void FightSystem::StepFrontEnemies(std::vector<Enemy*>& list) {
 }
 
 void FightSystem::MovePath(bool botPath, float dt) {
-    for (std::size_t i = 0; i < _spawned.size(); ++i)
-        if (_spawned[i].IsBot == botPath)
-            _spawned[i].Object->Move(dt);
-    (botPath ? _links.BotSpline : _links.PlayerSpline).Triggers.Update();
+    Engine::TriggerSpace& triggers = (botPath ? _links.BotSpline : _links.PlayerSpline).Triggers;
+    std::vector<Enemy*>& moving = _moving[botPath ? 1 : 0];
+    // Moving calls no handler, so the list holds still while it is walked.
+    std::size_t kept = 0;
+    for (Enemy* enemy : moving) {
+        if (!enemy->IsActive()) {
+            // Its collider is off for good: it would only be skipped on every later pass.
+            triggers.Remove(&enemy->Collider());
+            continue;
+        }
+        enemy->Move(dt);
+        moving[kept++] = enemy;
+    }
+    if (kept != moving.size())
+        moving.erase(moving.begin() + static_cast<std::ptrdiff_t>(kept), moving.end());
+    triggers.Update();
 }
 
 void FightSystem::ProccessFight(Enemy& enemy, Tower& tower) {

@@ -16,6 +16,7 @@
 #include "engine/Trigger.h"
 #include "game/battle/BattleContext.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     std::vector<Enemy*> _playerEnemies;
     std::vector<Enemy*> _botEnemies;
     std::vector<Spawned> _spawned;
+    // Per path, the spawned enemies that still move, in spawn order. An enemy once taken out never
+    // moves or meets a slot again, so it leaves this list and its path's trigger space.
+    std::array<std::vector<Enemy*>, 2> _moving;
     // Enemies of a finished wave, freed on the next physics pass, outside any exchange.
     std::vector<Spawned> _released;
     bool _isFightActive = false;

@@ -46,6 +46,7 @@ SkillsSystem::SkillsSystem(const BattleContext& context, SkillsSystemLinks links
         data.TotalReloadTimer = static_cast<float>(skill->ReloadCooldown);
         _skillsDictionary.push_back({skill, data});
     }
+    NoteReadiness();
     SetActive(true);
 }
 
@@ -69,7 +70,7 @@ void SkillsSystem::SetActive(bool active) {
     _subscriptions.Add(_links.LevelManagerOnLevelFinished.Subscribe([this](GameOverType) {
         StopReload();
         ResetCooldowns();
-        OnUpdateSkillsState.Raise(_skillsDictionary);
+        AnnounceState();
     }));
     for (const SkillTowerEvents& tower : _links.SkillTowers) {
         _subscriptions.Add(tower.OnOpenSkill.Subscribe([this](SkillTypes type) { OpenSkill(type); }));
@@ -79,7 +80,7 @@ void SkillsSystem::SetActive(bool active) {
 
 void SkillsSystem::OnStartWave() {
     ResetCooldowns();
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
     // A start without a finish in between restarts the one loop rather than running two.
     StopReload();
     _isReloadRunning = true;
@@ -90,12 +91,13 @@ void SkillsSystem::OnFinishWave(bool) {
     StopReload();
     ResetCooldowns();
     // The buttons would otherwise show a reload that no longer runs.
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    AnnounceState();
 }
 
 void SkillsSystem::ResetCooldowns() {
     for (SkillState& skill : _skillsDictionary)
         skill.Data.CurrentReloadTimer = 0.0f;
+    NoteReadiness();
 }
 
 void SkillsSystem::OpenSkill(SkillTypes type) {
@@ -106,7 +108,8 @@ void SkillsSystem::OpenSkill(SkillTypes type) {
         skill.Data.CurrentReloadTimer = 0.0f;
         skill.Data.Towers += 1;
     }
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    NoteReadiness();
+    AnnounceState();
 }
 
 void SkillsSystem::LostSkill(SkillTypes type) {
@@ -119,7 +122,8 @@ void SkillsSystem::LostSkill(SkillTypes type) {
             skill.Data.CurrentReloadTimer = 0.0f;
         }
     }
-    OnUpdateSkillsState.Raise(_skillsDictionary);
+    NoteReadiness();
+    AnnounceState();
 }
 
 void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
@@ -128,6 +132,8 @@ void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
         if (_skillsDictionary[i].Config->Type != config.Type)
             continue;
         _skillsDictionary[i].Data.CurrentReloadTimer = _skillsDictionary[i].Data.TotalReloadTimer;
+        _firedSinceAnnounced = true;
+        NoteReadiness();
         UseSkill(*_skillsDictionary[i].Config);
     }
 }
@@ -266,11 +272,29 @@ void SkillsSystem::Explosion(const SkillSettingsSO& skill) {
 }
 
 void SkillsSystem::StepReload(float delta) {
+    // Every other change announces itself; most frames of a wave nothing reloads, and the buttons
+    // already show that state.
+    bool changed = _firedSinceAnnounced;
+    bool anyReady = false;
     for (SkillState& skill : _skillsDictionary) {
-        if (!skill.Data.IsOpen || skill.Data.CurrentReloadTimer <= 0.0f)
-            continue;
-        skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
+        if (skill.Data.IsOpen && skill.Data.CurrentReloadTimer > 0.0f) {
+            skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
+            changed = true;
+        }
+        anyReady = anyReady || skill.Data.IsReady();
     }
+    _anyReady = anyReady;
+    if (changed)
+        AnnounceState();
+}
+
+void SkillsSystem::NoteReadiness() {
+    _anyReady = std::any_of(_skillsDictionary.begin(), _skillsDictionary.end(),
+                            [](const SkillState& skill) { return skill.Data.IsReady(); });
+}
+
+void SkillsSystem::AnnounceState() {
+    _firedSinceAnnounced = false;
     OnUpdateSkillsState.Raise(_skillsDictionary);
 }
 

@@ -62,7 +62,8 @@ public:
     SkillsSystem(const SkillsSystem&) = delete;
     SkillsSystem& operator=(const SkillsSystem&) = delete;
 
-    // The skill states changed; the skill buttons redraw.
+    // The skill states as they stand: on every open, loss, wave start and end, and on each frame of a
+    // wave that changed them (a reload ticking, a fire); the skill buttons redraw.
     Engine::Event<const SkillsMap&> OnUpdateSkillsState;
     // A skill was fired: the battle's event every active tower listens to.
     Engine::Event<SkillTypes>& OnUseSkill;
@@ -103,17 +104,24 @@ public:
     float TotalReloadTimer(SkillTypes type) const;
     int Towers(SkillTypes type) const;
     bool IsReady(SkillTypes type) const;
+    // Whether any skill of the battle could be fired now; kept with every change of the states.
+    bool AnyReady() const { return _anyReady; }
 
 private:
     Engine::Task ReloadLoop();
     void StepReload(float delta);
     void StopReload();
+    void AnnounceState();
+    void NoteReadiness();
     // The targets of a skill: the player's towers of its TargetTowerType, in row order.
     std::vector<Tower*> Targets(const SkillSettingsSO& skill) const;
 
     const BattleContext& _context;
     SkillsSystemLinks _links;
     SkillsMap _skillsDictionary;
+    // A fire set a reload that no announcement has shown yet.
+    bool _firedSinceAnnounced = false;
+    bool _anyReady = false;
     bool _isActive = false;
     bool _isReloadRunning = false;
     Engine::SubscriptionSet _subscriptions;

@@ -143,8 +143,8 @@ inline std::unique_ptr<TowerRecord> MakeTowerRecord(TowerTypes type, const std::
 class TestSlot final : public ISlotVolume {
 public:
     explicit TestSlot(float center, float halfLength = 0.5f) {
-        Volume.Center = center;
-        Volume.HalfLength = halfLength;
+        Volume.SetCenter(center);
+        Volume.SetHalfLength(halfLength);
         Volume.Owner = this;
     }
     bool IsOpen() const override { return Open; }

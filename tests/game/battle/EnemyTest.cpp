@@ -90,7 +90,7 @@ TEST_F(EnemyOnPath, StartPositionIsAppliedAFewFramesAfterAttaching) {
     EXPECT_FLOAT_EQ(enemy->Follower().Speed(), battle.FightSettings.DefaultEnemySpeed);
     battle.RunSeconds(0.1f);
     EXPECT_NEAR(enemy->Follower().Distance(), 14.5f, 0.05f);
-    EXPECT_NEAR(enemy->Collider().Center, enemy->Follower().Distance(), 1e-6f);
+    EXPECT_NEAR(enemy->Collider().Center(), enemy->Follower().Distance(), 1e-6f);
 }
 
 TEST_F(EnemyOnPath, SpeedRampFromFullRecoilReachesTheMaximumExactly) {
@@ -134,8 +134,8 @@ TEST_P(EnemyMeeting, OnlyAnOpenOccupiedSlotStartsAFight) {
     TestSlot slot(6.0f);
     Engine::TriggerOwner stranger;
     Engine::TriggerVolume strangerVolume;
-    strangerVolume.Center = 6.0f;
-    strangerVolume.HalfLength = 0.5f;
+    strangerVolume.SetCenter(6.0f);
+    strangerVolume.SetHalfLength(0.5f);
     strangerVolume.Owner = &stranger;
     slot.Open = c.Open;
     slot.StandingTower = c.Occupied ? tower.get() : nullptr;
@@ -153,7 +153,7 @@ TEST_P(EnemyMeeting, OnlyAnOpenOccupiedSlotStartsAFight) {
         EXPECT_EQ(fights[0].second, tower.get());
         EXPECT_EQ(enemy->LastCollidedTower(), tower.get());
         EXPECT_FALSE(enemy->Follower().IsFollowing());
-        EXPECT_FALSE(enemy->Collider().Enabled);
+        EXPECT_FALSE(enemy->Collider().Enabled());
         EXPECT_NEAR(enemy->Follower().Distance(), 6.0f - 0.5f - Enemy::ColliderHalfLength, 0.05f);
     } else {
         EXPECT_TRUE(fights.empty());
@@ -185,12 +185,12 @@ TEST_F(EnemyOnPath, RecoilComesBackOnGameTimeAndChargesIntoTheSameTower) {
     EXPECT_FLOAT_EQ(enemy->Follower().Speed(), -4.0f);
     battle.Time.SetTimeScale(0.0f); // frozen game time holds the volume off
     battle.RunSeconds(1.0f);
-    EXPECT_FALSE(enemy->Collider().Enabled);
+    EXPECT_FALSE(enemy->Collider().Enabled());
     battle.Time.SetTimeScale(1.0f);
     battle.RunSeconds(0.3f);
-    EXPECT_FALSE(enemy->Collider().Enabled);
+    EXPECT_FALSE(enemy->Collider().Enabled());
     battle.RunSeconds(0.15f);
-    EXPECT_TRUE(enemy->Collider().Enabled);
+    EXPECT_TRUE(enemy->Collider().Enabled());
 
     auto charge = battle.Frames.OnUpdate.Subscribe([&] { enemy->IncreaseSpeed(); });
     battle.RunSeconds(3.0f);
@@ -260,7 +260,7 @@ TEST_F(EnemyOnPath, AnEnemyTakenOutOfViewDuringItsRecoilMeetsNothing) {
     enemy->StepBackForNextAttack();
     enemy->Clear();
     battle.RunSeconds(1.0f);
-    EXPECT_FALSE(enemy->Collider().Enabled);
+    EXPECT_FALSE(enemy->Collider().Enabled());
     EXPECT_EQ(fights, 1);
 }
 

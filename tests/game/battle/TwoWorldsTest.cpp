@@ -111,7 +111,7 @@ public:
         }));
         _subs.Add(battle.Events.TowerOnDeath.Subscribe([this](Tower& t, CombatCharacter* by) {
             const int i = IndexOf(t);
-            slots[static_cast<std::size_t>(i)]->Volume.Enabled = false;
+            slots[static_cast<std::size_t>(i)]->Volume.SetEnabled(false);
             t.SetActive(false);
             auto* enemy = dynamic_cast<Enemy*>(by);
             result.TowerDeaths.push_back({battle.Time.FrameCount(), i, enemy ? IndexOf(*enemy) : -1});

@@ -161,11 +161,11 @@ TEST_F(LevelSlotFixture, TheVolumeFollowsTheLevelProgress) {
     board.Place(*chest, 2);
     const Engine::TriggerVolume* volume = slot.Collider();
     ASSERT_NE(volume, nullptr);
-    EXPECT_FLOAT_EQ(volume->Center, 25.0f);
-    EXPECT_FLOAT_EQ(volume->HalfLength, 0.5f);
+    EXPECT_FLOAT_EQ(volume->Center(), 25.0f);
+    EXPECT_FLOAT_EQ(volume->HalfLength(), 0.5f);
     board.Place(*chest, 2); // +5 exp: level 1 of 3
-    EXPECT_FLOAT_EQ(volume->Center, 25.0f - 0.4f / 3.0f);
-    EXPECT_FLOAT_EQ(volume->HalfLength, 0.5f * (1.0f + 1.0f / 3.0f));
+    EXPECT_FLOAT_EQ(volume->Center(), 25.0f - 0.4f / 3.0f);
+    EXPECT_FLOAT_EQ(volume->HalfLength(), 0.5f * (1.0f + 1.0f / 3.0f));
     // The volume is in the row's own space only.
     EXPECT_EQ(slot.Collider(&board.holder->GetTriggerSpace(true)), nullptr);
 }
@@ -296,9 +296,9 @@ TEST_F(WaveFixture, TheRoyalTowerFallsAndComesBack) {
     const Engine::TriggerVolume* onBot = slot.Collider(&board.holder->GetTriggerSpace(true));
     ASSERT_NE(onPlayer, nullptr);
     ASSERT_NE(onBot, nullptr);
-    EXPECT_FLOAT_EQ(onPlayer->Center, 33.0f);
-    EXPECT_FLOAT_EQ(onBot->Center, 34.0f);
-    EXPECT_TRUE(onPlayer->Enabled && onBot->Enabled);
+    EXPECT_FLOAT_EQ(onPlayer->Center(), 33.0f);
+    EXPECT_FLOAT_EQ(onBot->Center(), 34.0f);
+    EXPECT_TRUE(onPlayer->Enabled() && onBot->Enabled());
 
     std::vector<CombatCharacter*> fallen;
     auto sub = slot.OnRoyalTowerDeath.Subscribe([&](CombatCharacter* enemy) { fallen.push_back(enemy); });
@@ -311,13 +311,13 @@ TEST_F(WaveFixture, TheRoyalTowerFallsAndComesBack) {
     ASSERT_EQ(fallen.size(), 1u);
     EXPECT_EQ(fallen[0], &enemy);
     EXPECT_FALSE(royal->IsActive());
-    EXPECT_FALSE(onPlayer->Enabled || onBot->Enabled);
+    EXPECT_FALSE(onPlayer->Enabled() || onBot->Enabled());
 
     board.events.FinishWave.Raise(false);
     board.Frames(13);
     EXPECT_TRUE(royal->IsActive());
     EXPECT_EQ(royal->Health(), 20);
-    EXPECT_TRUE(onPlayer->Enabled && onBot->Enabled);
+    EXPECT_TRUE(onPlayer->Enabled() && onBot->Enabled());
 }
 
 TEST_F(WaveFixture, AnAbsorbedTowerLeavesItsSlotAndIsFreedAfterTheEvent) {

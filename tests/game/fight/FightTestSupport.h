@@ -59,7 +59,7 @@ struct FightBench {
         RoyalWatch = Battle.Events.TowerOnDeath.Subscribe([this, slot](Tower& tower, CombatCharacter* enemy) {
             if (&tower != Royal)
                 return;
-            slot->Volume.Enabled = false;
+            slot->Volume.SetEnabled(false);
             OnRoyalTowerDeath.Raise(enemy);
         });
         return *p.Object;

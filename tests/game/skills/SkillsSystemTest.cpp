@@ -2,7 +2,9 @@
 // only, the button's fire and the announcement of every use to the towers of both rows.
 #include "SkillsTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace Game::Testing {
 namespace {
@@ -153,17 +155,66 @@ TEST_F(SkillsSystemTest, TheLevelsEndStopsTheReload) {
     EXPECT_EQ(skills.CurrentReloadTimer(SkillTypes::Prayer), 0.0f);
 }
 
-TEST_F(SkillsSystemTest, TheStateIsAnnouncedEveryFrameOfAWave) {
+TEST_F(SkillsSystemTest, TheStateIsAnnouncedOnEachFrameOfAWaveThatChangedIt) {
     int updates = 0;
+    float lastShown = -1.0f;
     auto watch = skills.OnUpdateSkillsState.Subscribe([&](const SkillsMap& map) {
         EXPECT_EQ(&map, &skills.Skills());
+        lastShown = skills.CurrentReloadTimer(SkillTypes::Prayer);
         ++updates;
     });
+    roster.MonkTowerOnOpenSkill.Raise(SkillTypes::Prayer);
     bench.Foreign.StartWave.Raise();
     const int atStart = updates;
     EXPECT_GE(atStart, 1);
+    // Ready and nothing reloading: the buttons already show it.
+    bench.Seconds(0.5f);
+    EXPECT_EQ(updates, atStart);
+
+    // A fire announces nothing by itself; every frame of the reload that follows does, the last
+    // one showing it ready, and then the announcements stop again.
+    skills.OnSkillButtonClick(SkillTypes::Prayer);
+    EXPECT_EQ(updates, atStart);
     bench.Seconds(0.5f);
     EXPECT_EQ(updates - atStart, 60);
+    EXPECT_EQ(lastShown, skills.CurrentReloadTimer(SkillTypes::Prayer));
+    bench.Seconds(10.0f);
+    EXPECT_EQ(lastShown, 0.0f);
+    const int whenReady = updates;
+    bench.Seconds(0.5f);
+    EXPECT_EQ(updates, whenReady);
+}
+
+// AnyReady is kept as the states change rather than looked up; it must follow every kind of change.
+TEST_F(SkillsSystemTest, AnyReadyFollowsEveryChangeOfTheStates) {
+    auto anyReadyLookedUp = [&] {
+        for (const SkillState& state : skills.Skills())
+            if (state.Data.IsReady())
+                return true;
+        return false;
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+        bool Expected;
+    };
+    const std::vector<Step> steps{
+        {"all closed at the start", [] {}, false},
+        {"a tower opens one", [&] { roster.MonkTowerOnOpenSkill.Raise(SkillTypes::Prayer); }, true},
+        {"the wave starts", [&] { bench.Foreign.StartWave.Raise(); }, true},
+        {"fired", [&] { skills.OnSkillButtonClick(SkillTypes::Prayer); }, false},
+        {"half the reload", [&] { bench.Seconds(5.0f); }, false},
+        {"the reload ends", [&] { bench.Seconds(5.5f); }, true},
+        {"fired again", [&] { skills.OnSkillButtonClick(SkillTypes::Prayer); }, false},
+        {"the wave ends and resets it", [&] { bench.Foreign.FinishWave.Raise(true); }, true},
+        {"its tower is lost", [&] { roster.MonkTowerOnLostSkill.Raise(SkillTypes::Prayer); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Do();
+        EXPECT_EQ(skills.AnyReady(), step.Expected);
+        EXPECT_EQ(skills.AnyReady(), anyReadyLookedUp());
+    }
 }
 
 TEST_F(SkillsSystemTest, EveryUseReachesEveryActiveTowerOfBothRowsEvenWithoutTargets) {
