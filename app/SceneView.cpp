@@ -5,11 +5,13 @@
 #include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
+#include "app/TutorialView.h"
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
 #include "engine/ui/UIImage.h"
 #include "game/battle/Battle.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/tutorial/BattleTutorial.h"
 
 #include <algorithm>
 #include <optional>
@@ -272,6 +274,9 @@ void SceneView::Draw(Renderer& r) {
             if (const auto dim = FullLayoutDim(item))
                 dims.push_back(*dim);
     }
+    // The tutorial's overlay lies over the whole battle and its canvas (not over the pause screen).
+    if (const auto* tutorial = _session.Tutorial())
+        DrawTutorial(r, tutorial->Manager());
     DimPastLayout(r, dims);
     r.EndFrame();
 }

@@ -1,0 +1,119 @@
+// The first battle of a new player in the window's session: the tutorial runs, a person who follows
+// its hints (read from the session as a script reads them from the dump, never from positions of
+// the test's own) comes through every lesson to a completed tutorial that reaches the save file;
+// taps beside the hints neither move the lessons on nor stop them.
+#include "SceneSessionFixture.h"
+#include "game/battle/Battle.h"
+#include "game/meta/SaveBinarySerializer.h"
+#include "game/meta/SaveSystem.h"
+#include "game/tutorial/BattleTutorial.h"
+#include "game/ui/shop/ShopUI.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace {
+
+class TutorialSession : public AppTests::SceneSessionFixture<> {
+protected:
+    std::optional<Game::SaveData> Stored() {
+        std::ifstream in(_dir / Game::SaveSystem::FileName, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto r = Game::SaveBinarySerializer().Read(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        if (!r.Data)
+            return std::nullopt;
+        return *r.Data;
+    }
+    std::string Running() {
+        const auto* t = Session->Tutorial();
+        const auto* running = t ? t->Manager().RunningTutorial() : nullptr;
+        return running ? running->Id() : std::string();
+    }
+    void Drag(Engine::Vec2 from, Engine::Vec2 to) {
+        // Held a moment (the card lifts), moved, left to settle under the finger, let go.
+        Session->Touches().Press(0, from);
+        Steps(18);
+        for (int i = 1; i <= 30; ++i) {
+            Session->Touches().Move(0, from + (to - from) * (static_cast<float>(i) / 30.0f));
+            Session->StepFrame();
+        }
+        Steps(60);
+        Session->Touches().Release(0, to);
+        Session->StepFrame();
+    }
+    // One act on what the tutorial shows now; false when it shows nothing to act on.
+    bool FollowHint() {
+        if (const auto drag = Session->HintDrag()) {
+            Drag(drag->first, drag->second);
+            return true;
+        }
+        if (const auto tap = Session->HintTap()) {
+            Tap(*tap);
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TutorialSession, ANewPlayerFollowingTheHintsCompletesTheBattleTutorial) {
+    StartSession(3, false, 1767268800000000, true);
+    ASSERT_TRUE(Session->IsReady());
+    ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+    Steps(360);
+    Tap({540, 320});
+    ASSERT_TRUE(StepUntil("phase:Shop", 30));
+    Game::Battle& battle = *Session->CurrentBattle();
+    ASSERT_TRUE(Session->Tutorial());
+    // The first lesson comes after a second; until the script ends, the shop is untimed and the
+    // buttons wait for their lessons.
+    ASSERT_TRUE(StepUntil([&] { return Running() == "battle_build_towers"; }, 5));
+    EXPECT_FALSE(battle.Timer->IsCountdownRunning());
+    EXPECT_FALSE(battle.Shop->GetFightButton().TakesInput());
+    EXPECT_FALSE(battle.Shop->GetRerollButton().TakesInput());
+
+    std::vector<std::string> seen;
+    int offHint = 0;
+    for (int act = 0; act < 400 && !battle.Save.TutorialCompleted; ++act) {
+        const std::string running = Running();
+        if (!running.empty() && (seen.empty() || seen.back() != running)) {
+            seen.push_back(running);
+            // A tap beside the hint first: on a blocking lesson it lands on the blocker and changes
+            // nothing; the lesson stays.
+            if (running == "battle_tap_card" || running == "battle_tap_fight") {
+                Tap({540, 1500});
+                Steps(30);
+                EXPECT_EQ(Running(), running) << "a tap beside the hint ended the lesson";
+                ++offHint;
+            }
+        }
+        if (running == "battle_tap_fight") {
+            EXPECT_TRUE(battle.Shop->GetFightButton().TakesInput()) << "fight opens with its lesson";
+        }
+        if (!FollowHint())
+            Steps(30);
+        Steps(20);
+    }
+    EXPECT_TRUE(battle.Save.TutorialCompleted) << Session->Dump().dump(1);
+    EXPECT_EQ(offHint, 2);
+    const std::vector<std::string> lessons{
+        "battle_build_towers",   "battle_tap_card",      "battle_card_info",
+        "battle_drag_towers",    "battle_boost_towers",  "battle_tap_fight",
+        "battle_choose_upgrade", "battle_drag_level_up", "battle_level_up"};
+    for (const std::string& id : lessons)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id << " was never shown";
+    // Both buttons and every slot are the player's again.
+    EXPECT_TRUE(battle.Shop->GetRerollButton().Button().Interactable);
+    for (int i = 0; i < battle.Shop->ShopSlotCount(); ++i)
+        EXPECT_TRUE(battle.Shop->GetShopSlotByIndex(i)->IsInteractable()) << "shop slot " << i;
+    Session->OnFocus(false);
+    const auto stored = Stored();
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->TutorialCompleted);
+    for (const std::string& id : lessons) {
+        const auto& done = stored->TutorialsCompleted;
+        EXPECT_NE(std::find(done.begin(), done.end(), id), done.end()) << id;
+    }
+}
+
+} // namespace
