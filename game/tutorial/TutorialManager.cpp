@@ -597,13 +597,16 @@ double TutorialManager::RealNow() const {
 }
 
 bool TutorialManager::PointerDown(int pointerId, Engine::Vec2 position) {
+    // Whether the overlay takes the touch is decided before a tap-anywhere step hears of it: the step
+    // ends on it and lifts the blocker, yet the touch that ended it must not reach the screen below.
+    const bool taken = _canvas.IsOverUI(position);
+    if (taken) {
+        _heldPointers.insert(pointerId);
+        _canvas.PointerDown(pointerId, position);
+        _canvas.CollectGarbage();
+    }
     OnTouchBegan.Raise(position);
-    if (!_canvas.IsOverUI(position))
-        return false;
-    _heldPointers.insert(pointerId);
-    _canvas.PointerDown(pointerId, position);
-    _canvas.CollectGarbage();
-    return true;
+    return taken;
 }
 
 void TutorialManager::PointerMove(int pointerId, Engine::Vec2 position) {
