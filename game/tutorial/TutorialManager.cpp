@@ -521,12 +521,22 @@ TextUI& TutorialManager::CreateNewTextUI() {
     return *_textUIInstances.back();
 }
 
+namespace {
+
+// Just before `before`, from wherever the element stands.
+void PlaceBefore(Engine::UIElement& element, const Engine::UIElement& before) {
+    const std::size_t target = before.SiblingIndex();
+    element.SetSiblingIndex(element.SiblingIndex() < target ? target - 1 : target);
+}
+
+} // namespace
+
 void TutorialManager::AddTransformChildSiblingOrder(Engine::UIElement& element, std::uint8_t priority) {
     auto& list = _toolsTransformSiblingPriorities;
     std::erase_if(list, [](const Ordered& o) { return !o.Element; });
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].Priority > priority) {
-            element.SetSiblingIndex(list[i].Element.Get()->SiblingIndex());
+            PlaceBefore(element, *list[i].Element.Get());
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), {element.GetHandle(), priority});
             return;
         }
@@ -542,7 +552,7 @@ void TutorialManager::RemoveTransformChildSiblingOrder(Engine::UIElement& elemen
 void TutorialManager::SetTransformChildWithSiblingByOrder(Engine::UIElement& element, std::uint8_t priority) {
     for (const Ordered& o : _toolsTransformSiblingPriorities)
         if (o.Priority > priority && o.Element) {
-            element.SetSiblingIndex(o.Element.Get()->SiblingIndex());
+            PlaceBefore(element, *o.Element.Get());
             return;
         }
 }
