@@ -477,6 +477,10 @@ std::optional<Engine::Vec2> SceneSession::HintTap() const {
     if (!tutorial)
         return std::nullopt;
     Game::Tutorials::TutorialManager& m = tutorial->Manager();
+    // Only a lesson on screen points anywhere; tools fading out after one do not.
+    const Game::Tutorials::Tutorial* running = m.RunningTutorial();
+    if (!running)
+        return std::nullopt;
     if (const auto* button = m.ButtonIfMade(); button && button->Element().IsActiveInHierarchy())
         return button->Element().WorldRect().Center();
     if (const auto* arrow = m.ArrowIfMade(); arrow && arrow->IsShown())
@@ -484,8 +488,7 @@ std::optional<Engine::Vec2> SceneSession::HintTap() const {
     if (const auto* finger = m.FingerIfMade();
         finger && finger->IsShown() && !tutorial->Script().IsFingerAnimating())
         return finger->Tip();
-    const Game::Tutorials::Tutorial* running = m.RunningTutorial();
-    if (running && running->Step(running->StepIndex()).Data().Kind == Game::Tutorials::StepKind::TapOnScreen)
+    if (running->Step(running->StepIndex()).Data().Kind == Game::Tutorials::StepKind::TapOnScreen)
         for (const auto& box : m.TextBoxes())
             if (box->IsBusy())
                 return box->Box().WorldRect().Center();

@@ -42,6 +42,29 @@ protected:
         Session->Touches().Release(0, to);
         Session->StepFrame();
     }
+    // Through the menu's play button into the first battle's shop.
+    void ToBattle() {
+        ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+        Steps(360);
+        Tap({540, 320});
+        ASSERT_TRUE(StepUntil("phase:Shop", 30));
+    }
+    // Follows the hints until the battle tutorial is completed (or `stopAt` runs); the lessons seen.
+    std::vector<std::string> Follow(const std::string& stopAt = "") {
+        std::vector<std::string> seen;
+        const Game::Battle& battle = *Session->CurrentBattle();
+        for (int act = 0; act < 400 && !battle.Save.TutorialCompleted; ++act) {
+            const std::string running = Running();
+            if (!running.empty() && (seen.empty() || seen.back() != running))
+                seen.push_back(running);
+            if (!stopAt.empty() && running == stopAt)
+                break;
+            if (!FollowHint())
+                Steps(30);
+            Steps(20);
+        }
+        return seen;
+    }
     // One act on what the tutorial shows now; false when it shows nothing to act on.
     bool FollowHint() {
         if (const auto drag = Session->HintDrag()) {
@@ -114,6 +137,42 @@ TEST_F(TutorialSession, ANewPlayerFollowingTheHintsCompletesTheBattleTutorial) {
         const auto& done = stored->TutorialsCompleted;
         EXPECT_NE(std::find(done.begin(), done.end(), id), done.end()) << id;
     }
+}
+
+// Quitting in the middle of the first battle: the lessons already seen are not shown again, the
+// next first battle goes on from the lesson that was left, and nothing stays locked.
+TEST_F(TutorialSession, AFirstBattleLeftMidwayResumesAtTheLessonItWasLeftAt) {
+    StartSession(3, false, 1767268800000000, true);
+    ASSERT_TRUE(Session->IsReady());
+    ToBattle();
+    const auto before = Follow("battle_drag_towers");
+    ASSERT_EQ(before.back(), "battle_drag_towers");
+    Session->OnQuit();
+
+    App::SceneSessionSetup setup;
+    setup.Content = std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content";
+    setup.DataFolder = _dir;
+    setup.Seed = 4;
+    setup.Autoplay = false;
+    setup.FixedClockStart = 1767268900000000;
+    // Straight into the next battle: the menu's popups after a battle are not this test's.
+    setup.StartInBattle = true;
+    Session = std::make_unique<App::SceneSession>(Log, setup);
+    ASSERT_TRUE(Session->IsReady());
+    ASSERT_TRUE(StepUntil("phase:Shop", 30));
+    Game::Battle& battle = *Session->CurrentBattle();
+    ASSERT_TRUE(StepUntil([&] { return !Running().empty(); }, 5));
+    EXPECT_EQ(Running(), "battle_drag_towers") << "the lessons seen before are passed over";
+    // Only the taught slots take a card, as in the lesson the first time.
+    EXPECT_TRUE(Session->HintDrag());
+    EXPECT_TRUE(battle.Shop->GetShopSlotByIndex(0)->IsInteractable());
+    EXPECT_FALSE(battle.Shop->GetShopSlotByIndex(1)->IsInteractable());
+    const auto after = Follow();
+    EXPECT_TRUE(battle.Save.TutorialCompleted) << Session->Dump()["tutorial"].dump();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "battle_build_towers"), 0);
+    for (int i = 0; i < battle.Shop->ShopSlotCount(); ++i)
+        EXPECT_TRUE(battle.Shop->GetShopSlotByIndex(i)->IsInteractable()) << "shop slot " << i;
+    EXPECT_TRUE(battle.Shop->GetFightButton().Button().Interactable);
 }
 
 } // namespace
