@@ -90,7 +90,6 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Seed = _setup.Seed;
     settings.AudioDevice = _setup.Audio;
     settings.Haptics = _setup.Haptics;
-    // The battle on the screen models, so the auto-player can play it through them.
     // The auto-player plays through actions, not by following hints: a demonstration has no tutorial.
     if (!_setup.Autoplay)
         settings.Tutorials = _content->Tutorials;

@@ -43,7 +43,10 @@ protected:
         ASSERT_TRUE(loaded.Content) << (loaded.Errors.empty() ? "" : loaded.Errors.front());
         _content = loaded.Content;
         Manager = std::make_unique<TutorialManager>(TutorialManagerSetup{
-            *_content, Completed, Scheduler, Log, [this](bool f) { Frozen.push_back(f); }, nullptr});
+            *_content, Completed, Scheduler, Log, [this](bool f) { Frozen.push_back(f); },
+            [this](int soft, int hard, int tokens) {
+                Cash = {soft, hard, tokens};
+            }});
     }
     void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 120.0f + 0.5f); ++i) {
@@ -71,6 +74,7 @@ protected:
     }};
     std::vector<std::string> Completed;
     std::vector<bool> Frozen;
+    std::vector<int> Cash;
     std::shared_ptr<const TutorialsContent> _content;
     std::unique_ptr<TutorialManager> Manager;
 };
@@ -147,6 +151,18 @@ TEST_F(TutorialManagerTest, ANextAutoRunTutorialStartsAtOnceAndTheQueueWaits) {
     EXPECT_EQ(Manager->QueuedCount(), 1u);
     Touch({1, 1});
     EXPECT_EQ(Running(), "c");
+}
+
+// A talents tutorial sets the player's money as it starts; other tutorials leave it.
+TEST_F(TutorialManagerTest, ATalentsTutorialRewritesTheMoneyAsItStarts) {
+    Make(Content({Tapping("a"), Tapping("plain"),
+                  Tapping("talents", R"("ShouldRewriteCash": true, "SoftCurrencyCount": 200,
+        "HardCurrencyCount": 15, "GearsTutorial": 0,)")}));
+    ASSERT_TRUE(Manager->TryStartTutorial("plain"));
+    EXPECT_TRUE(Cash.empty());
+    Touch({1, 1});
+    ASSERT_TRUE(Manager->TryStartTutorial("talents"));
+    EXPECT_EQ(Cash, (std::vector<int>{200, 15, 0}));
 }
 
 TEST_F(TutorialManagerTest, SkippedStepsAndAStopStillEndInTheRecord) {
