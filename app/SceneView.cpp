@@ -277,8 +277,12 @@ void SceneView::Draw(Renderer& r) {
                 dims.push_back(*dim);
     }
     // The tutorial's overlay lies over the whole battle and its canvas (not over the pause screen).
-    if (const auto* tutorial = _session.Tutorial())
+    if (const auto* tutorial = _session.Tutorial()) {
         DrawTutorial(r, tutorial->Manager());
+        // The lesson's dark screen reaches past the layout as a modal screen's dim does.
+        if (const auto* mask = tutorial->Manager().MaskIfMade(); mask && mask->IsShown())
+            dims.push_back(ToRgba(mask->Background, mask->Element().GroupAlpha()));
+    }
     DimPastLayout(r, dims);
     r.EndFrame();
 }

@@ -76,6 +76,7 @@ TEST_F(FirstBattle, TheShopFollowsTheLessonsAndTheMergeLessonWaitsForAWonWave) {
     Seconds(1.1f);
     EndLesson("battle_boost_towers");
     EXPECT_TRUE(Shop().GetFightButton().TakesInput());
+    EXPECT_TRUE(Shop().GetFightButton().LastStatus()) << "switched on, it shows the towers placed meanwhile";
     EXPECT_FALSE(Shop().GetRerollButton().TakesInput()) << "reroll waits for the script's end";
     for (int i = 0; i < Shop().ShopSlotCount(); ++i)
         EXPECT_TRUE(Shop().GetShopSlotByIndex(i)->IsInteractable());
@@ -92,6 +93,14 @@ TEST_F(FirstBattle, TheShopFollowsTheLessonsAndTheMergeLessonWaitsForAWonWave) {
     EXPECT_EQ(Running(), "battle_drag_level_up");
     EXPECT_FALSE(Shop().GetFightButton().TakesInput());
     EXPECT_FALSE(Save.TutorialCompleted);
+}
+
+// Switched on by a lesson before any tower stands, the fight button still waits for one.
+TEST_F(FirstBattle, AFightButtonSwitchedOnOnAnEmptyBoardTakesNoPress) {
+    Build();
+    Shop().SetBattleBtnState(true);
+    EXPECT_FALSE(Shop().GetFightButton().TakesInput());
+    EXPECT_FALSE(Shop().GetFightButton().LastStatus());
 }
 
 TEST_F(FirstBattle, TheLifeLostLessonIsShownOnceAlsoAfterTheScript) {
