@@ -129,6 +129,13 @@ TEST_F(TutorialSession, ANewPlayerFollowingTheHintsCompletesTheBattleTutorial) {
     EXPECT_TRUE(battle.Shop->GetRerollButton().Button().Interactable);
     for (int i = 0; i < battle.Shop->ShopSlotCount(); ++i)
         EXPECT_TRUE(battle.Shop->GetShopSlotByIndex(i)->IsInteractable()) << "shop slot " << i;
+    // The next shop is timed again: the tutorial leaves no timer stopped.
+    Tap(battle.Shop->GetFightButton().Position());
+    ASSERT_TRUE(StepUntil([&] { return !Session->Holds("phase:Shop"); }, 5));
+    // The upgrade window's own timer takes a card when nobody does.
+    ASSERT_TRUE(StepUntil("phase:Shop", 300));
+    Steps(60);
+    EXPECT_TRUE(battle.Timer->IsCountdownRunning());
     Session->OnFocus(false);
     const auto stored = Stored();
     ASSERT_TRUE(stored);
