@@ -18,6 +18,7 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/tutorial/BattleTutorial.h"
+#include "game/tutorial/MenuTutorial.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
@@ -215,7 +216,7 @@ void SceneSession::RoutePointers(const std::vector<Engine::Touch>& touches) {
     Engine::UIRoot& ui = _app->Canvas;
     Game::Battle* battle = CurrentBattle();
     Game::UI::HeroUpgradeWindow* window = UpgradeWindow();
-    Game::Tutorials::TutorialManager* tutorial = Tutorial() ? &Tutorial()->Manager() : nullptr;
+    Game::Tutorials::TutorialManager* tutorial = TutorialOverlay();
     for (const Engine::Touch& t : touches) {
         // The tutorial's overlay lies over everything of the battle.
         if (tutorial) {
@@ -393,8 +394,8 @@ void SceneSession::TextInput(const std::string& text) {
 
 bool SceneSession::IsShopButtonCovered(Engine::Vec2 position) const {
     // What covers the shop (a tutorial's overlay, a load screen) takes the key's press there first.
-    if (Game::Tutorials::BattleTutorial* tutorial = Tutorial())
-        if (tutorial->Manager().Canvas().IsOverUI(position))
+    if (Game::Tutorials::TutorialManager* tutorial = TutorialOverlay())
+        if (tutorial->Canvas().IsOverUI(position))
             return true;
     return _app->Canvas.IsOverUI(position);
 }
@@ -471,11 +472,20 @@ Game::Tutorials::BattleTutorial* SceneSession::Tutorial() const {
     return _tutorial && CurrentBattle() == _battle && !IsPaused() ? _tutorial : nullptr;
 }
 
+Game::Tutorials::TutorialManager* SceneSession::TutorialOverlay() const {
+    if (Game::Tutorials::BattleTutorial* battle = Tutorial())
+        return &battle->Manager();
+    if (!_app || CurrentBattle() || IsPaused())
+        return nullptr;
+    auto* menu = _app->World.FindObjectOfType<Game::Tutorials::MenuTutorialScene>();
+    return menu ? menu->Manager() : nullptr;
+}
+
 std::optional<Engine::Vec2> SceneSession::HintTap() const {
-    const Game::Tutorials::BattleTutorial* tutorial = Tutorial();
-    if (!tutorial)
+    const Game::Tutorials::TutorialManager* overlay = TutorialOverlay();
+    if (!overlay)
         return std::nullopt;
-    Game::Tutorials::TutorialManager& m = tutorial->Manager();
+    const Game::Tutorials::TutorialManager& m = *overlay;
     // Only a lesson on screen points anywhere; tools fading out after one do not.
     const Game::Tutorials::Tutorial* running = m.RunningTutorial();
     if (!running)
@@ -484,8 +494,9 @@ std::optional<Engine::Vec2> SceneSession::HintTap() const {
         return button->Element().WorldRect().Center();
     if (const auto* arrow = m.ArrowIfMade(); arrow && arrow->IsShown())
         return arrow->Tip();
+    const Game::Tutorials::BattleTutorial* battle = Tutorial();
     if (const auto* finger = m.FingerIfMade();
-        finger && finger->IsShown() && !tutorial->Script().IsFingerAnimating())
+        finger && finger->IsShown() && !(battle && battle->Script().IsFingerAnimating()))
         return finger->Tip();
     if (running->Step(running->StepIndex()).Data().Kind == Game::Tutorials::StepKind::TapOnScreen)
         for (const auto& box : m.TextBoxes())
@@ -508,8 +519,8 @@ bool SceneSession::Holds(const std::string& condition) const {
     const auto colon = condition.find(':');
     const std::string kind = condition.substr(0, colon), name = condition.substr(colon + 1);
     if (kind == "tutorial") {
-        const Game::Tutorials::BattleTutorial* tutorial = Tutorial();
-        const Game::Tutorials::Tutorial* running = tutorial ? tutorial->Manager().RunningTutorial() : nullptr;
+        const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay();
+        const Game::Tutorials::Tutorial* running = tutorial ? tutorial->RunningTutorial() : nullptr;
         return running ? running->Id() == name : name == "none";
     }
     auto* ui = _app->World.CachedInstance<Game::Core::UIManager>();
@@ -565,9 +576,9 @@ nlohmann::json SceneSession::Dump() const {
         j["speed"] = game->Speed();
     j["battleFrame"] = _battleFrame;
     j["match"] = MatchSummary();
-    if (const Game::Tutorials::BattleTutorial* tutorial = Tutorial()) {
+    if (const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay()) {
         // Where the tutorial points, so a script follows the hints without positions of its own.
-        const Game::Tutorials::TutorialManager& m = tutorial->Manager();
+        const Game::Tutorials::TutorialManager& m = *tutorial;
         const Game::Tutorials::Tutorial* running = m.RunningTutorial();
         const auto point = [](Engine::Vec2 p) { return nlohmann::json{std::round(p.X), std::round(p.Y)}; };
         nlohmann::json t;

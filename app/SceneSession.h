@@ -44,7 +44,8 @@
 
 namespace Game::Tutorials {
 class BattleTutorial;
-}
+class TutorialManager;
+} // namespace Game::Tutorials
 
 namespace App {
 
@@ -133,6 +134,9 @@ public:
     // The current battle's tutorial while one is held (its overlay takes touches first and is drawn on
     // top); null outside such a battle and while the game is paused.
     Game::Tutorials::BattleTutorial* Tutorial() const;
+    // The overlay of the scene's tutorials: the battle's, else the main menu's; null when none is
+    // held and while the game is paused.
+    Game::Tutorials::TutorialManager* TutorialOverlay() const;
     // Where the running tutorial points a tap: its invisible button, else its arrow, else its finger,
     // else the text of a tap-anywhere step; and the finger's path for a drag, ending where a held card
     // settles on the taught board slot. None without such a hint.

@@ -277,10 +277,10 @@ void SceneView::Draw(Renderer& r) {
                 dims.push_back(*dim);
     }
     // The tutorial's overlay lies over the whole battle and its canvas (not over the pause screen).
-    if (const auto* tutorial = _session.Tutorial()) {
-        DrawTutorial(r, tutorial->Manager());
+    if (const auto* tutorial = _session.TutorialOverlay()) {
+        DrawTutorial(r, *tutorial);
         // The lesson's dark screen reaches past the layout as a modal screen's dim does.
-        if (const auto* mask = tutorial->Manager().MaskIfMade(); mask && mask->IsShown())
+        if (const auto* mask = tutorial->MaskIfMade(); mask && mask->IsShown())
             dims.push_back(ToRgba(mask->Background, mask->Element().GroupAlpha()));
     }
     DimPastLayout(r, dims);

@@ -26,7 +26,8 @@ ENGINE_ENUM(ToolKind, int, CROWNLINE_TOOL_KINDS);
 // The nine anchor points of a rectangle; Center and None use the middle.
 #define CROWNLINE_RECT_SNAP_TYPES(X)                                                                         \
     X(None, 0)                                                                                               \
-    X(Center, 1) X(Top, 2) X(Bottom, 3) X(Left, 4) X(Right, 5) X(TopLeft, 6) X(TopRight, 7) X(BottomLeft, 8) \
+    X(Center, 1)                                                                                             \
+    X(Top, 2) X(Bottom, 3) X(Left, 4) X(Right, 5) X(TopLeft, 6) X(TopRight, 7) X(BottomLeft, 8)              \
         X(BottomRight, 9)
 ENGINE_ENUM(RectSnapTypes, int, CROWNLINE_RECT_SNAP_TYPES);
 

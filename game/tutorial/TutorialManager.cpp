@@ -433,20 +433,28 @@ void TutorialManager::OnTutorialComplete(Tutorial& tutorial) {
 }
 
 bool TutorialManager::AddSceneReference(Engine::UIElement& rect, const std::string& id) {
-    return _sceneReferences.emplace(id, SceneReference{rect.GetHandle(), nullptr, nullptr}).second;
+    return _sceneReferences.emplace(id, SceneReference{nullptr, rect.GetHandle(), nullptr, nullptr}).second;
+}
+
+bool TutorialManager::AddSceneFinder(std::function<Engine::UIElement*()> find, const std::string& id) {
+    return _sceneReferences.emplace(id, SceneReference{std::move(find), {}, nullptr, nullptr}).second;
 }
 
 bool TutorialManager::AddSceneReference(std::function<std::optional<Engine::Vec3>()> world,
                                         const std::string& id) {
-    return _sceneReferences.emplace(id, SceneReference{{}, nullptr, std::move(world)}).second;
+    return _sceneReferences.emplace(id, SceneReference{nullptr, {}, nullptr, std::move(world)}).second;
 }
 
 bool TutorialManager::AddSceneBox(std::function<std::optional<Engine::Rect>()> box, const std::string& id) {
-    return _sceneReferences.emplace(id, SceneReference{{}, std::move(box), nullptr}).second;
+    return _sceneReferences.emplace(id, SceneReference{nullptr, {}, std::move(box), nullptr}).second;
 }
 
 const SceneReference* TutorialManager::Reference(const std::string& id) const {
     const auto it = _sceneReferences.find(id);
+    if (it != _sceneReferences.end() && it->second.Find) {
+        Engine::UIElement* found = it->second.Find();
+        it->second.Rect = found ? found->GetHandle() : Engine::UIElement::Handle();
+    }
     // A rectangle that was destroyed is as missing as one never registered.
     if (it == _sceneReferences.end() || (!it->second.World && !it->second.Box && !it->second.Rect)) {
         _setup.Log.Error("GameObject reference with id '" + id + "' not found!");
@@ -470,7 +478,8 @@ std::optional<Engine::Vec2> TutorialManager::TargetPoint(const SceneReference& t
     const Engine::UIElement* e = target.Rect.Get();
     if (!e || !e->IsActiveInHierarchy())
         return std::nullopt;
-    return e->WorldPosition();
+    // The middle of what is shown, whatever the element's own pivot.
+    return e->WorldRect().Center();
 }
 
 AttentionMask& TutorialManager::GetAttentionMask() {

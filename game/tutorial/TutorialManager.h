@@ -147,9 +147,10 @@ public:
     bool AddSceneReference(Engine::UIElement& rect, const std::string& id);
     bool AddSceneReference(std::function<std::optional<Engine::Vec3>()> world, const std::string& id);
     bool AddSceneBox(std::function<std::optional<Engine::Rect>()> box, const std::string& id);
+    bool AddSceneFinder(std::function<Engine::UIElement*()> find, const std::string& id);
     // The object of the id, or null with the error logged.
     const SceneReference* Reference(const std::string& id) const;
-    // A rectangle target's current box, or a world target's projected point, on the layout.
+    // Where a target lies on the layout now: a rectangle's or box's middle, a world point projected.
     std::optional<Engine::Vec2> TargetPoint(const SceneReference& target) const;
 
     // The shared tools, made on first use.
@@ -213,7 +214,8 @@ private:
     Engine::UIElement::Handle _toolsRoot;
     Engine::UIElement::Handle _raycastBlockImage;
     std::vector<std::unique_ptr<Tutorial>> _tutorials;
-    std::map<std::string, SceneReference, std::less<>> _sceneReferences;
+    // Mutable: a finder's element is looked up again at each use.
+    mutable std::map<std::string, SceneReference, std::less<>> _sceneReferences;
     std::unique_ptr<AttentionMask> _attentionMaskInstance;
     std::unique_ptr<ArrowUI> _arrowUIInstance;
     std::unique_ptr<FingerUI> _fingerUIInstance;

@@ -27,6 +27,8 @@ class TutorialManager;
 // A target the tools point at: an interface rectangle, a box a screen model keeps on the layout, or
 // a point of the 3D world. Each answers none while it is not on screen.
 struct SceneReference {
+    // An element found when a tool asks (a screen built later, a card that changes); null: missing.
+    std::function<Engine::UIElement*()> Find;
     Engine::UIElement::Handle Rect;
     std::function<std::optional<Engine::Rect>()> Box;
     std::function<std::optional<Engine::Vec3>()> World;

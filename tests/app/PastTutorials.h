@@ -1,6 +1,6 @@
 #pragma once
-// A player past every tutorial the content has, for the tests of battles played after them: their
-// battles take the normal, timed variants and show no lesson.
+// A player past every tutorial the content has, for the tests of battles and menus after them: their
+// battles take the normal, timed variants and no lesson shows.
 #include "app/GameApp.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveData.h"
@@ -18,6 +18,8 @@ inline void PassTutorials(Game::SaveData& save) {
         Game::Tutorials::LoadTutorials(std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content");
     EXPECT_TRUE(tutorials.Content);
     save.TutorialCompleted = true;
+    save.CollectionTutorialComplete = true;
+    save.ProfileTutorialComplete = true;
     if (tutorials.Content)
         for (const auto& t : tutorials.Content->Tutorials)
             save.TutorialsCompleted.push_back(t.Id);

@@ -1,8 +1,10 @@
-// The shipped tutorial script (scripts/shots/tutorial.json) as a new player's whole first battle: it
-// taps and drags only where the tutorial's hints point (besides the menu's play button and one tap
-// beside a hint), and ends with every lesson of the battle done and the merged tower standing.
+// The shipped tutorial script (scripts/shots/tutorial.json) as a new player's first battle and the
+// menu after it: it taps and drags only where the tutorial's hints point (besides the menu's play
+// button, one tap beside a hint and the results' and popups' buttons), and ends with every lesson
+// done and the merged tower standing.
 #include "ScriptRunFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -10,7 +12,7 @@ namespace {
 
 class TutorialScript : public AppTests::ScriptRunFixture {};
 
-TEST_F(TutorialScript, FollowingOnlyTheHintsCompletesTheFirstBattleTutorial) {
+TEST_F(TutorialScript, FollowingOnlyTheHintsCompletesTheBattleAndMenuTutorials) {
     PastTutorials = false;
     std::ifstream in(CROWNLINE_SOURCE_DIR "/scripts/shots/tutorial.json");
     std::stringstream script;
@@ -30,6 +32,13 @@ TEST_F(TutorialScript, FollowingOnlyTheHintsCompletesTheFirstBattleTutorial) {
     // The second lesson's two drops went onto the first tower: it stands a level up.
     EXPECT_EQ(done["match"]["board"]["player"][0]["level"], 1);
     EXPECT_EQ(done["match"]["wave"], 1);
+    // Then the match's end, the menu and its lessons, also by their hints alone.
+    const nlohmann::json menu = Dump("tutorial-menu-done");
+    ASSERT_TRUE(menu.contains("tutorial")) << menu.dump();
+    const auto completed = menu["tutorial"]["completed"].get<std::vector<std::string>>();
+    for (const std::string id :
+         {"battle_life_lost", "menu_upgrade_card", "menu_back_to_lobby", "menu_profile"})
+        EXPECT_NE(std::find(completed.begin(), completed.end(), id), completed.end()) << id;
 }
 
 TEST_F(TutorialScript, AHintStepWithoutAHintStopsTheRunAndSaysWhere) {

@@ -4,9 +4,11 @@
 // taps beside the hints neither move the lessons on nor stop them.
 #include "SceneSessionFixture.h"
 #include "game/battle/Battle.h"
+#include "game/config/GameConfig.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveSystem.h"
 #include "game/tutorial/BattleTutorial.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <fstream>
@@ -26,8 +28,8 @@ protected:
         return *r.Data;
     }
     std::string Running() {
-        const auto* t = Session->Tutorial();
-        const auto* running = t ? t->Manager().RunningTutorial() : nullptr;
+        const auto* t = Session->TutorialOverlay();
+        const auto* running = t ? t->RunningTutorial() : nullptr;
         return running ? running->Id() : std::string();
     }
     void Drag(Engine::Vec2 from, Engine::Vec2 to) {
@@ -180,6 +182,46 @@ TEST_F(TutorialSession, AFirstBattleLeftMidwayResumesAtTheLessonItWasLeftAt) {
     for (int i = 0; i < battle.Shop->ShopSlotCount(); ++i)
         EXPECT_TRUE(battle.Shop->GetShopSlotByIndex(i)->IsInteractable()) << "shop slot " << i;
     EXPECT_TRUE(battle.Shop->GetFightButton().Button().Interactable);
+}
+
+// After the first battle, with the collection open and parts for an upgrade: the menu's lessons
+// lead through the collection to an upgraded card, back to the battle page and to the profile, each
+// by its hint alone, and their flags reach the saved state.
+TEST_F(TutorialSession, TheMenuLessonsLeadToAnUpgradeBackToTheLobbyAndToTheProfile) {
+    StartSession(3, false, 1767268800000000, true);
+    ASSERT_TRUE(Session->IsReady());
+    Game::SaveData& save = Session->Context().Save().Data();
+    const auto tutorials =
+        Game::Tutorials::LoadTutorials(std::filesystem::path(CROWNLINE_SOURCE_DIR) / "content");
+    ASSERT_TRUE(tutorials.Content);
+    save.TutorialCompleted = true;
+    for (const auto& t : tutorials.Content->Tutorials)
+        if (t.Id.rfind("battle_", 0) == 0)
+            save.TutorialsCompleted.push_back(t.Id);
+    save.CollectionUnlocked = true;
+    const Game::Card* ladder = nullptr;
+    for (const Game::Card* c : Session->Context().Settings().Config->AllCards.Cards)
+        if (c && c->CardKey() == "ladder")
+            ladder = c;
+    ASSERT_TRUE(ladder);
+    save.TowersCards["ladder"] = Game::CardSaveData(0, ladder->MetaLevelsData[0].Amount);
+    Session->Context().Cash().AddAndSave(ladder->MetaLevelsData[0].Cost);
+    ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+    ASSERT_TRUE(StepUntil([&] { return !Running().empty(); }, 10));
+    std::vector<std::string> seen;
+    for (int act = 0; act < 60 && !save.ProfileTutorialComplete; ++act) {
+        const std::string running = Running();
+        if (!running.empty() && (seen.empty() || seen.back() != running))
+            seen.push_back(running);
+        if (const auto tap = Session->HintTap())
+            Tap(*tap);
+        Steps(90);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"menu_upgrade_card", "menu_back_to_lobby", "menu_profile"}));
+    EXPECT_TRUE(save.CollectionTutorialComplete);
+    EXPECT_TRUE(save.ProfileTutorialComplete);
+    EXPECT_EQ(save.TowersCards.at("ladder").Level, 1) << "the card was upgraded";
+    EXPECT_TRUE(Session->Holds("state:BattleState"));
 }
 
 } // namespace
