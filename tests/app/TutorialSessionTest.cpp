@@ -224,4 +224,18 @@ TEST_F(TutorialSession, TheMenuLessonsLeadToAnUpgradeBackToTheLobbyAndToTheProfi
     EXPECT_TRUE(Session->Holds("state:BattleState"));
 }
 
+// A new player's menu keeps its lessons for when the collection opens; a player past them has no
+// menu tutorial at all.
+TEST_F(TutorialSession, TheMenuTeachesOnlyWhatIsLeftToTeach) {
+    for (const bool newPlayer : {true, false}) {
+        SCOPED_TRACE(newPlayer ? "new player" : "past the tutorials");
+        StartSession(3, false, 1767268800000000, newPlayer);
+        ASSERT_TRUE(StepUntil("canvas:MainMenuCanvas", 20));
+        Steps(360);
+        EXPECT_EQ(Session->TutorialOverlay() != nullptr, newPlayer);
+        EXPECT_EQ(Running(), "") << "nothing before the collection opens";
+        TearDown();
+    }
+}
+
 } // namespace
