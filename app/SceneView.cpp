@@ -1,7 +1,6 @@
 #include "app/SceneView.h"
 
 #include "app/BattleLogView.h"
-#include "app/HintView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
@@ -255,11 +254,6 @@ void SceneView::Draw(Renderer& r) {
         // The purses pay the window's prices: above its dim.
         if (const auto* hud = _session.Hud())
             DrawHudOverlay(r, *hud);
-        // Over the upgrade window, which has its own hint; the battle tutorial teaches the first round
-        // itself.
-        const bool tutored = _session.Tutorial() && !_shown->Save.TutorialCompleted;
-        if (const auto* hud = _session.Hud(); hud && !tutored)
-            DrawHint(r, *hud);
         const SidePanels panels = SidePanelsFor(r);
         if (BattleLogView* log = _session.LogView())
             log->SetShownBeside(panels.Shown);
