@@ -18,17 +18,19 @@
 
 namespace Game::Tutorials {
 
-#define CROWNLINE_TOOL_KINDS(X)                                                                              \
-    X(AttentionMask, 0)                                                                                      \
-    X(Arrow, 1) X(Finger, 2) X(Text, 3) X(InvisibleButton, 4) X(TempObject, 5) X(LiftObject, 6)
+// clang-format off
+#define CROWNLINE_TOOL_KINDS(X) \
+    X(AttentionMask, 0) X(Arrow, 1) X(Finger, 2) X(Text, 3) X(InvisibleButton, 4) X(TempObject, 5) \
+    X(LiftObject, 6)
+// clang-format on
 ENGINE_ENUM(ToolKind, int, CROWNLINE_TOOL_KINDS);
 
 // The nine anchor points of a rectangle; Center and None use the middle.
-#define CROWNLINE_RECT_SNAP_TYPES(X)                                                                         \
-    X(None, 0)                                                                                               \
-    X(Center, 1)                                                                                             \
-    X(Top, 2) X(Bottom, 3) X(Left, 4) X(Right, 5) X(TopLeft, 6) X(TopRight, 7) X(BottomLeft, 8)              \
-        X(BottomRight, 9)
+// clang-format off
+#define CROWNLINE_RECT_SNAP_TYPES(X) \
+    X(None, 0) X(Center, 1) X(Top, 2) X(Bottom, 3) X(Left, 4) X(Right, 5) \
+    X(TopLeft, 6) X(TopRight, 7) X(BottomLeft, 8) X(BottomRight, 9)
+// clang-format on
 ENGINE_ENUM(RectSnapTypes, int, CROWNLINE_RECT_SNAP_TYPES);
 
 // One tool entry of a step. Which fields count depends on Kind; every default is the construction

@@ -108,7 +108,6 @@ BattleHud::BattleHud(BattleHudSetup setup)
     _resultBanner = std::make_unique<WaveResultBanner>(result, _tweens, _settings.ResultBannerShowDuration);
     BuildBalances();
 
-
     _subscriptions.Add(b.Driver.OnLateUpdate.Subscribe([this] { SyncEnemyPanels(); }));
 }
 
