@@ -4,6 +4,7 @@
 #include "engine/SystemClock.h"
 #include "game/battle/Battle.h"
 #include "game/core/AppStart.h"
+#include "game/core/BattleScene.h"
 #include "game/core/SceneSystem.h"
 #include "game/core/Scenes.h"
 #include "game/core/UICanvasController.h"
@@ -17,6 +18,8 @@
 #include "game/shop/CashManager.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
+#include "game/tutorial/BattleTutorial.h"
+#include "game/tutorial/MenuTutorial.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
 #include "game/ui/menu/BottomBar.h"
@@ -102,21 +105,21 @@ void SceneSession::Begin() {
     settings.Device =
         std::make_shared<Game::Platform::DesktopDevice>(saveFolder, settings.Save.Now, _setup.OpenURL, _log);
     settings.DeviceSettings = _content->Device;
+    // The auto-player plays through actions, not by following hints: a demonstration has no tutorial.
+    if (!_setup.Autoplay)
+        settings.Tutorials = _content->Tutorials;
     // The battle on the screen models, so the auto-player can play it through them.
     settings.MakeBattle = [this](Game::Core::App& app) {
         Game::SaveData& save = app.Save().Data();
-        // No battle tutorial exists yet, so every battle (a person's and a demonstration) plays its
-        // normal variants: a timed shop, random stock and a random upgrade offer. That holds in
-        // memory only; the file keeps the stored flag, which only the tutorial may set.
-        if (!_storedTutorialCompleted)
-            _storedTutorialCompleted = save.TutorialCompleted;
         if (const Game::Replay* replay = _setup.Playback.get()) {
             Game::PrepareReplaySave(*replay, save);
             return Game::MakeMatchBattle(*_content, app, save, replay->Seed);
         }
         const std::uint64_t seed = app.Random.NextUInt();
-        save.TutorialCompleted = true;
         FinishRecording();
+        // The tutorial's taps on its hints are no player actions, so a tutored battle is not recorded.
+        if (app.Settings().Tutorials && !save.TutorialCompleted)
+            return Game::MakeMatchBattle(*_content, app, save, seed);
         _recording = std::make_unique<Game::Replay>();
         _recording->Seed = seed;
         _recording->Level = save.LastPlayedLevelIndex;
@@ -181,7 +184,6 @@ void SceneSession::End() {
     _battle = nullptr;
     _playback.reset();
     _recording.reset();
-    _storedTutorialCompleted.reset();
     _onInterface.clear();
     _onUpgradeWindow.clear();
     _onHud.clear();
@@ -199,6 +201,8 @@ const Engine::Camera* SceneSession::Camera() const {
 
 void SceneSession::AttachBattle(Game::Battle& battle) {
     _battle = &battle;
+    const auto* scene = _app->World.FindObjectOfType<Game::Core::BattleScene>();
+    _tutorial = scene && scene->GetBattle() == &battle ? scene->GetTutorial() : nullptr;
     _battleFrame = 0;
     _battleSubscriptions.Clear();
     if (_setup.Playback)
@@ -234,6 +238,11 @@ void SceneSession::AttachBattle(Game::Battle& battle) {
     if (_upgradeWindow)
         _upgradeWindowClicks =
             Game::Audio::ButtonClickRelay(_upgradeWindow->Root(), _app->VibroBtn, _app->Tweens);
+    // The upgrade window is the session's: its cards become the tutorial's targets here.
+    if (_tutorial && _upgradeWindow)
+        for (std::size_t i = 0; i < _upgradeWindow->Cards().size(); ++i)
+            if (Engine::UIButton* card = _upgradeWindow->Cards()[i].Button)
+                _tutorial->Manager().AddSceneReference(*card, "UpgradeCard" + std::to_string(i));
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
@@ -368,7 +377,22 @@ void SceneSession::RoutePointers(const std::vector<Engine::Touch>& touches) {
     Engine::UIRoot& ui = _app->Canvas;
     Game::Battle* battle = CurrentBattle();
     Game::UI::HeroUpgradeWindow* window = UpgradeWindow();
+    Game::Tutorials::TutorialManager* tutorial = TutorialOverlay();
     for (const Engine::Touch& t : touches) {
+        // The tutorial's overlay lies over everything of the battle.
+        if (tutorial) {
+            if (t.Phase == Engine::TouchPhase::Began && tutorial->PointerDown(t.FingerId, t.Position))
+                continue;
+            if (tutorial->Holds(t.FingerId)) {
+                if (t.Phase == Engine::TouchPhase::Moved)
+                    tutorial->PointerMove(t.FingerId, t.Position);
+                else if (t.Phase == Engine::TouchPhase::Ended)
+                    tutorial->PointerUp(t.FingerId, t.Position);
+                else if (t.Phase == Engine::TouchPhase::Canceled)
+                    tutorial->PointerCancel(t.FingerId);
+                continue;
+            }
+        }
         // Over the open window a pointer is the window's (the canvas above it, the pause, keeps its own).
         if (t.Phase == Engine::TouchPhase::Began && window && window->IsShown() && !ui.IsOverUI(t.Position))
             _onUpgradeWindow.insert(t.FingerId);
@@ -497,7 +521,7 @@ void SceneSession::StepFrame() {
             _battleLog.reset();
             _tweens.reset();
             _battle = nullptr;
-            RestoreStoredTutorialFlag();
+            _tutorial = nullptr;
         }
     }
     _app->StepFrame(1.0f / 120.0f);
@@ -537,6 +561,9 @@ void SceneSession::TextInput(const std::string& text) {
 
 bool SceneSession::IsShopButtonCovered(Engine::Vec2 position) const {
     // What covers the shop (a tutorial's overlay, a load screen) takes the key's press there first.
+    if (Game::Tutorials::TutorialManager* tutorial = TutorialOverlay())
+        if (tutorial->Canvas().IsOverUI(position))
+            return true;
     return _app->Canvas.IsOverUI(position);
 }
 
@@ -600,36 +627,69 @@ bool SceneSession::IsPaused() const {
 void SceneSession::OnFocus(bool hasFocus) {
     if (!hasFocus)
         _touches.CancelAll();
-    SaveOnFocus(hasFocus);
+    _app->OnApplicationFocus(hasFocus);
 }
 
 void SceneSession::OnQuit() {
     FinishRecording();
-    SaveOnFocus(false);
+    _app->OnApplicationFocus(false);
 }
 
-void SceneSession::SaveOnFocus(bool hasFocus) {
-    if (!_storedTutorialCompleted || !_app->HasSave()) {
-        _app->OnApplicationFocus(hasFocus);
-        return;
-    }
-    // The battle's in-memory flag never reaches the file.
-    Game::SaveData& save = _app->Save().Data();
-    const bool playing = save.TutorialCompleted;
-    save.TutorialCompleted = *_storedTutorialCompleted;
-    _app->OnApplicationFocus(hasFocus);
-    save.TutorialCompleted = playing;
+Game::Tutorials::BattleTutorial* SceneSession::Tutorial() const {
+    return _tutorial && CurrentBattle() == _battle && !IsPaused() ? _tutorial : nullptr;
 }
 
-void SceneSession::RestoreStoredTutorialFlag() {
-    if (_storedTutorialCompleted && _app->HasSave())
-        _app->Save().Data().TutorialCompleted = *_storedTutorialCompleted;
-    _storedTutorialCompleted.reset();
+Game::Tutorials::TutorialManager* SceneSession::TutorialOverlay() const {
+    if (Game::Tutorials::BattleTutorial* battle = Tutorial())
+        return &battle->Manager();
+    if (!_app || CurrentBattle() || IsPaused())
+        return nullptr;
+    auto* menu = _app->World.FindObjectOfType<Game::Tutorials::MenuTutorialScene>();
+    return menu ? menu->Manager() : nullptr;
+}
+
+std::optional<Engine::Vec2> SceneSession::HintTap() const {
+    const Game::Tutorials::TutorialManager* overlay = TutorialOverlay();
+    if (!overlay)
+        return std::nullopt;
+    const Game::Tutorials::TutorialManager& m = *overlay;
+    // Only a lesson on screen points anywhere; tools fading out after one do not.
+    const Game::Tutorials::Tutorial* running = m.RunningTutorial();
+    if (!running)
+        return std::nullopt;
+    if (const auto* button = m.ButtonIfMade(); button && button->Element().IsActiveInHierarchy())
+        return button->Element().WorldRect().Center();
+    if (const auto* arrow = m.ArrowIfMade(); arrow && arrow->IsShown())
+        return arrow->Tip();
+    const Game::Tutorials::BattleTutorial* battle = Tutorial();
+    if (const auto* finger = m.FingerIfMade();
+        finger && finger->IsShown() && !(battle && battle->Script().IsFingerAnimating()))
+        return finger->Tip();
+    if (running->Step(running->StepIndex()).Data().Kind == Game::Tutorials::StepKind::TapOnScreen)
+        for (const auto& box : m.TextBoxes())
+            if (box->IsBusy())
+                return box->Box().WorldRect().Center();
+    return std::nullopt;
+}
+
+std::optional<std::pair<Engine::Vec2, Engine::Vec2>> SceneSession::HintDrag() const {
+    const Game::Tutorials::BattleTutorial* tutorial = Tutorial();
+    const Game::Battle* battle = CurrentBattle();
+    const auto path = tutorial ? tutorial->Script().FingerPath() : std::nullopt;
+    if (!path || !battle || !battle->Shop)
+        return std::nullopt;
+    // A finger holds the card above itself: the drag ends where the card settles on the slot.
+    return std::pair{path->first, battle->Shop->PointerTargetForCard(path->second, false)};
 }
 
 bool SceneSession::Holds(const std::string& condition) const {
     const auto colon = condition.find(':');
     const std::string kind = condition.substr(0, colon), name = condition.substr(colon + 1);
+    if (kind == "tutorial") {
+        const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay();
+        const Game::Tutorials::Tutorial* running = tutorial ? tutorial->RunningTutorial() : nullptr;
+        return running ? running->Id() == name : name == "none";
+    }
     auto* ui = _app->World.CachedInstance<Game::Core::UIManager>();
     const Game::Core::UICanvasController* canvas = ui ? ui->ActiveCanvas() : nullptr;
     if (kind == "scene")
@@ -684,6 +744,26 @@ nlohmann::json SceneSession::Dump() const {
     j["battleFrame"] = _battleFrame;
     j["watching"] = _watching;
     j["match"] = MatchSummary();
+    if (const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay()) {
+        // Where the tutorial points, so a script follows the hints without positions of its own.
+        const Game::Tutorials::TutorialManager& m = *tutorial;
+        const Game::Tutorials::Tutorial* running = m.RunningTutorial();
+        const auto point = [](Engine::Vec2 p) { return nlohmann::json{std::round(p.X), std::round(p.Y)}; };
+        nlohmann::json t;
+        t["running"] = running ? running->Id() : std::string();
+        t["step"] = running ? running->Step(running->StepIndex()).Name() : std::string();
+        t["blocking"] = m.IsBlockerShown();
+        t["tap"] = HintTap() ? point(*HintTap()) : nlohmann::json();
+        const auto drag = HintDrag();
+        t["drag"] = drag ? nlohmann::json{point(drag->first), point(drag->second)} : nlohmann::json();
+        nlohmann::json texts = nlohmann::json::array();
+        for (const auto& box : m.TextBoxes())
+            if (box->IsBusy())
+                texts.push_back(box->Text().Text());
+        t["texts"] = texts;
+        t["completed"] = _app->Save().Data().TutorialsCompleted;
+        j["tutorial"] = t;
+    }
     return j;
 }
 

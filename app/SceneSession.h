@@ -4,7 +4,8 @@
 // battle scene is loaded, the HUD, the battle log and the hero upgrade window over it (all seen
 // through the battle's own camera, which the session only reads), and the smart auto-player that
 // plays the player's side through the screen models (demonstration mode). Touches go to the
-// interface tree, else to the open upgrade window, else to the HUD, else to the shop's board. Keys
+// interface tree, else to the open upgrade window, else to the HUD, else to the shop's board; a battle
+// tutorial's overlay (its touch blocker, its invisible button) takes them before all of these. Keys
 // reach the buttons they stand for (Space fight, R reroll, 1 to 5 the skills, Escape pause) only
 // when a tap there would.
 //
@@ -47,6 +48,11 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Game::Tutorials {
+class BattleTutorial;
+class TutorialManager;
+} // namespace Game::Tutorials
 
 namespace App {
 
@@ -144,6 +150,17 @@ public:
     Engine::UIRoot& HudCanvas() { return _hudCanvas; }
     // The battle's log and its button and panel; null outside a battle.
     const Game::UI::BattleLog* Log() const { return _battleLog.get(); }
+    // The current battle's tutorial while one is held (its overlay takes touches first and is drawn on
+    // top); null outside such a battle and while the game is paused.
+    Game::Tutorials::BattleTutorial* Tutorial() const;
+    // The overlay of the scene's tutorials: the battle's, else the main menu's; null when none is
+    // held and while the game is paused.
+    Game::Tutorials::TutorialManager* TutorialOverlay() const;
+    // Where the running tutorial points a tap: its invisible button, else its arrow, else its finger,
+    // else the text of a tap-anywhere step; and the finger's path for a drag, ending where a held card
+    // settles on the taught board slot. None without such a hint.
+    std::optional<Engine::Vec2> HintTap() const;
+    std::optional<std::pair<Engine::Vec2, Engine::Vec2>> HintDrag() const;
     BattleLogView* LogView() const { return _logView.get(); }
 
 private:
@@ -168,10 +185,6 @@ private:
     // The match as a replay compares it: result, wave, lives, tokens and the board.
     nlohmann::json MatchSummary() const;
     void FinishRecording();
-    // Losing or regaining focus: the saved state goes to the file with its stored tutorial flag.
-    void SaveOnFocus(bool hasFocus);
-    // The battle is gone: the in-memory tutorial flag is the stored one again.
-    void RestoreStoredTutorialFlag();
 
     Engine::Logger& _log;
     SceneSessionSetup _setup;
@@ -180,6 +193,7 @@ private:
     std::unique_ptr<Game::Core::App> _app;
 
     Game::Battle* _battle = nullptr;
+    Game::Tutorials::BattleTutorial* _tutorial = nullptr;
     std::unique_ptr<Engine::TweenRunner> _tweens;
     std::unique_ptr<Game::AutoPlayer> _player;
     std::unique_ptr<Game::UI::HeroUpgradeWindow> _upgradeWindow;
@@ -210,9 +224,6 @@ private:
     // The HUD's and the upgrade window's button clicks, to the buttons' feedback.
     Game::Audio::ButtonClickRelay _hudClicks;
     Game::Audio::ButtonClickRelay _upgradeWindowClicks;
-    // While a battle plays with the tutorial taken as done: the flag as the saved state had it.
-    std::optional<bool> _storedTutorialCompleted;
-
     // Watching: the person's set-up to come back to, the replay asked for, the Back button and the
     // frames shown since the watched match ended.
     bool _watching = false;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <tuple>
 
 namespace App {
 
@@ -58,6 +59,8 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
     auto& touches = _touches;
     // Where a pressed finger is, for the steps that move and lift it.
     Engine::Vec2 finger, moveFrom;
+    // A tap's or drag's ends, found when the step begins (a hint's only then).
+    Engine::Vec2 from, to;
     for (;;) {
         bool frameDue = false;
         while (!frameDue && index < steps.size()) {
@@ -76,10 +79,20 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                 }
                 break;
             case StepKind::Tap:
-                if (frame == 0)
-                    touches.Press(0, s.From);
-                else if (frame == 1)
-                    touches.Release(0, s.From);
+                if (frame == 0) {
+                    from = s.From;
+                    if (s.AtHint) {
+                        const auto hint = HintTap();
+                        if (!hint) {
+                            errors << s.Where << ": no tutorial hint to tap on screen\n";
+                            return 2;
+                        }
+                        from = *hint;
+                    }
+                    touches.Press(0, from);
+                } else if (frame == 1) {
+                    touches.Release(0, from);
+                }
                 if (frame < 2) {
                     ++frame;
                     frameDue = true;
@@ -88,14 +101,29 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                 }
                 break;
             case StepKind::Drag: {
+                // Along a hint the finger holds the card a moment before it moves and lets it settle
+                // on the slot before letting go, as a person does.
+                const long hold = s.AtHint ? 18 : 0, settle = s.AtHint ? 60 : 0;
                 const long n = std::max(1L, fps(s.Seconds));
                 if (frame == 0) {
-                    touches.Press(0, s.From);
-                } else if (frame <= n) {
-                    const float t = static_cast<float>(frame) / static_cast<float>(n);
-                    touches.Move(0, s.From + (s.To - s.From) * t);
-                } else if (frame == n + 1) {
-                    touches.Release(0, s.To);
+                    from = s.From;
+                    to = s.To;
+                    if (s.AtHint) {
+                        const auto hint = HintDrag();
+                        if (!hint) {
+                            errors << s.Where << ": no tutorial finger path on screen\n";
+                            return 2;
+                        }
+                        std::tie(from, to) = *hint;
+                    }
+                    touches.Press(0, from);
+                } else if (frame <= hold) {
+                } else if (frame <= hold + n) {
+                    const float t = static_cast<float>(frame - hold) / static_cast<float>(n);
+                    touches.Move(0, from + (to - from) * t);
+                } else if (frame <= hold + n + settle) {
+                } else if (frame == hold + n + settle + 1) {
+                    touches.Release(0, to);
                 } else {
                     next();
                     break;

@@ -1,15 +1,16 @@
 #include "app/SceneView.h"
 
 #include "app/BattleLogView.h"
-#include "app/HintView.h"
 #include "app/HudView.h"
 #include "app/Renderer.h"
 #include "app/SceneSession.h"
+#include "app/TutorialView.h"
 #include "app/UIView.h"
 #include "app/UpgradeView.h"
 #include "engine/ui/UIImage.h"
 #include "game/battle/Battle.h"
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
+#include "game/tutorial/BattleTutorial.h"
 
 #include <algorithm>
 #include <optional>
@@ -256,9 +257,6 @@ void SceneView::Draw(Renderer& r) {
         // The purses pay the window's prices: above its dim.
         if (const auto* hud = _session.Hud())
             DrawHudOverlay(r, *hud);
-        // Over the upgrade window, which has its own hint.
-        if (const auto* hud = _session.Hud())
-            DrawHint(r, *hud);
         const SidePanels panels = SidePanelsFor(r);
         if (BattleLogView* log = _session.LogView())
             log->SetShownBeside(panels.Shown);
@@ -274,6 +272,13 @@ void SceneView::Draw(Renderer& r) {
         if (_shown)
             if (const auto dim = FullLayoutDim(item))
                 dims.push_back(*dim);
+    }
+    // The tutorial's overlay lies over the whole battle and its canvas (not over the pause screen).
+    if (const auto* tutorial = _session.TutorialOverlay()) {
+        DrawTutorial(r, *tutorial);
+        // The lesson's dark screen reaches past the layout as a modal screen's dim does.
+        if (const auto* mask = tutorial->MaskIfMade(); mask && mask->IsShown())
+            dims.push_back(ToRgba(mask->Background, mask->Element().GroupAlpha()));
     }
     DimPastLayout(r, dims);
     r.EndPicture();

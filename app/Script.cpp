@@ -80,13 +80,20 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
         s.Seconds = Seconds(v, at, false);
     } else if (action == "tap") {
         s.Kind = StepKind::Tap;
-        s.From = Point(v, at);
+        if (v == "hint")
+            s.AtHint = true;
+        else
+            s.From = Point(v, at);
     } else if (action == "drag") {
         s.Kind = StepKind::Drag;
-        if (!v.is_array() || v.size() != 2)
-            throw Failure{at + ": expected [[x1, y1], [x2, y2]]"};
-        s.From = Point(v[0], at + "/0");
-        s.To = Point(v[1], at + "/1");
+        if (v == "hint") {
+            s.AtHint = true;
+        } else {
+            if (!v.is_array() || v.size() != 2)
+                throw Failure{at + ": expected [[x1, y1], [x2, y2]] or \"hint\""};
+            s.From = Point(v[0], at + "/0");
+            s.To = Point(v[1], at + "/1");
+        }
         s.Seconds = step.contains("seconds") ? Seconds(step["seconds"], where + "/seconds", false) : 0.25f;
     } else if (action == "press") {
         s.Kind = StepKind::Press;
@@ -112,8 +119,8 @@ ScriptStep ParseStep(const json& step, const std::string& where) {
     } else if (action == "until") {
         s.Kind = StepKind::Until;
         if (!v.is_string() || !IsScriptCondition(v.get<std::string>()))
-            throw Failure{at + ": expected \"scene:NAME\", \"canvas:NAME\", \"state:NAME\", \"phase:NAME\" "
-                               "or \"replay:done\""};
+            throw Failure{at + ": expected \"scene:NAME\", \"canvas:NAME\", \"state:NAME\", \"phase:NAME\", "
+                               "\"tutorial:ID\" or \"replay:done\""};
         s.Text = v.get<std::string>();
         if (!step.contains("timeout"))
             throw Failure{where + "/timeout: missing (seconds to wait at most)"};
@@ -159,7 +166,7 @@ bool IsScriptKey(std::string_view name) {
 bool IsScriptCondition(std::string_view c) {
     if (c == "replay:done")
         return true;
-    for (const std::string_view prefix : {"scene:", "canvas:", "state:", "phase:"})
+    for (const std::string_view prefix : {"scene:", "canvas:", "state:", "phase:", "tutorial:"})
         if (c.size() > prefix.size() && c.substr(0, prefix.size()) == prefix)
             return true;
     return false;

@@ -5,6 +5,9 @@
 // text field being edited), {"until": "kind:NAME",
 // "timeout": s}, {"shot": "NAME"}, {"dump": "NAME"}. Positions are in the logical layout. Shot and
 // dump names become file names, so they are plain names (letters, digits, '-', '_', '.'), never paths.
+// {"tap": "hint"} taps where the running tutorial points (its button, arrow or finger, else its text on
+// a tap-anywhere step) and {"drag": "hint"} drags along the tutorial finger's path, both read from the
+// dump's "tutorial" when the step begins; with no hint on screen the run fails at that step.
 // A dump holds the session's state and every text on screen with its box in layout units.
 //
 // A drag can also be spelled out, so that other steps (waits, shots, dumps) run while the finger is
@@ -31,6 +34,7 @@ struct ScriptStep {
     Engine::Vec2 To;      // drag, move
     std::string Text;     // key name, typed text, until condition, shot or dump name
     std::string Where;    // "file: /steps/3", for messages
+    bool AtHint = false;  // tap, drag: where the tutorial points, found when the step begins
 };
 
 struct ScriptLoadResult {
@@ -40,8 +44,9 @@ struct ScriptLoadResult {
 
 // The keys a script may press.
 bool IsScriptKey(std::string_view name);
-// "scene:", "canvas:", "state:" or "phase:" followed by a name, or "replay:done" (a playback reached
-// its recording's end).
+// "scene:", "canvas:", "state:" or "phase:" followed by a name, "tutorial:" followed by the id of the
+// tutorial to be running ("tutorial:none": none running), or "replay:done" (a playback reached its
+// recording's end).
 bool IsScriptCondition(std::string_view condition);
 
 ScriptLoadResult ParseScript(std::string_view text, const std::string& fileName);

@@ -45,6 +45,9 @@ struct PlayerXpConfigSO;
 namespace UI {
 struct MainMenuSetup;
 }
+namespace Tutorials {
+struct TutorialsContent;
+}
 namespace Audio {
 class AudioManager;
 class VibrationsManager;
@@ -85,6 +88,8 @@ struct AppSettings {
     std::shared_ptr<const Social::LeaguesSettingsSO> Leagues;
     // The player-level table the main menu shows and rewards; none: the menu shows no level.
     const PlayerXpConfigSO* PlayerLevels = nullptr;
+    // The tutorials the scenes play; none: no tutorial runs.
+    std::shared_ptr<const Tutorials::TutorialsContent> Tutorials;
     // Adds to the main menu's set-up (its screens, league steps, opponent search) each time it is built.
     std::function<void(App&, UI::MainMenuSetup&)> ConfigureMenu;
     float SplashSeconds = 1.0f;

@@ -3,6 +3,8 @@
 #include "game/battle/Battle.h"
 #include "game/core/App.h"
 #include "game/core/TimeManager.h"
+#include "game/meta/SaveData.h"
+#include "game/tutorial/BattleTutorial.h"
 
 namespace Game::Core {
 
@@ -17,13 +19,20 @@ void BattleScene::Awake() {
         app.Logger().Error("GameScene: no battle could be built (no battle factory given)");
         return;
     }
+    if (app.Settings().Tutorials &&
+        Tutorials::BattleTutorial::HasLessonsFor(*app.Settings().Tutorials, _battle->Save))
+        _tutorial =
+            std::make_unique<Tutorials::BattleTutorial>(*_battle, *app.Settings().Tutorials, app.Canvas);
     app.SetCurrentBattle(_battle.get());
     app.OnBattleCreated.Raise(*_battle);
 }
 
 void BattleScene::Start() {
-    if (_battle)
-        _battle->Start();
+    if (!_battle)
+        return;
+    _battle->Start();
+    if (_tutorial)
+        _tutorial->Start();
 }
 
 void BattleScene::Update() {
@@ -61,6 +70,7 @@ void BattleScene::OnDestroy() {
     App& app = App::Of(*this);
     if (app.CurrentBattle() == _battle.get())
         app.SetCurrentBattle(nullptr);
+    _tutorial.reset();
     _battle.reset();
 }
 

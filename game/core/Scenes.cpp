@@ -13,6 +13,7 @@
 #include "game/core/TimeManager.h"
 #include "game/core/UIManager.h"
 #include "game/core/audio/AudioManager.h"
+#include "game/tutorial/MenuTutorial.h"
 #include "game/ui/canvases/GameCanvas.h"
 #include "game/ui/canvases/MainMenuCanvas.h"
 #include "game/ui/collection/CollectionUI.h"
@@ -114,6 +115,7 @@ void BuildMainMenu(App& app, Engine::Scene& scene) {
     if (app.Settings().ConfigureMenu)
         app.Settings().ConfigureMenu(app, menu);
     ui.CanvasToActivate = &UI::BuildMainMenuCanvas(container, std::move(menu));
+    scene.CreateObject("MenuTutorial").AddComponent<Tutorials::MenuTutorialScene>();
 }
 
 void BuildGameScene(Engine::Scene& scene) {

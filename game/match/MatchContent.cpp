@@ -31,6 +31,8 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     take(playerLevels.Errors);
     auto device = Platform::LoadDeviceSettings(directory);
     take(device.Errors);
+    auto tutorials = Tutorials::LoadTutorials(directory);
+    take(tutorials.Errors);
     content->Config = std::move(game.Config);
     content->Layout = std::move(layout.Layout);
     content->Camera = std::move(camera.Settings);
@@ -38,6 +40,7 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     content->Users = std::move(users.Content);
     content->PlayerLevels = std::move(playerLevels.Config);
     content->Device = std::move(device.Settings);
+    content->Tutorials = std::move(tutorials.Content);
 
     // The upgrade cards name towers, the bot's settings name upgrade cards and slots of the board.
     if (content->Config) {
@@ -53,7 +56,8 @@ MatchContentLoadResult LoadMatchContent(const std::filesystem::path& directory,
     }
 
     if (result.Errors.empty() && content->Config && content->Layout && content->Upgrades && content->Bot &&
-        content->Camera && content->Leagues && content->Users && content->PlayerLevels && content->Device)
+        content->Camera && content->Leagues && content->Users && content->PlayerLevels && content->Device &&
+        content->Tutorials)
         result.Content = std::move(content);
     else if (result.Errors.empty())
         // A failure always says where, even when a part gave no reason.

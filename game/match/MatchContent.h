@@ -1,10 +1,10 @@
 #pragma once
 // MatchContent: everything a whole match reads from a content folder, loaded in one go: the game
 // config, the board layout, the hero upgrades and shop screen settings, the bot's settings, the
-// camera rig, the league ladder, the simulated users, the player-level table and the device services'
-// settings (reminder texts, feedback address). Loading fails as a whole
-// with every problem of every file; records are read-only after loading and owned here, so one bundle serves
-// any number of battles side by side.
+// camera rig, the league ladder, the simulated users, the player-level table, the tutorials and the
+// device services' settings (reminder texts, feedback address). Loading fails as a whole with every
+// problem of every file; records are read-only after loading and owned here, so one bundle serves any
+// number of battles side by side.
 #include "game/battle/board/BoardLayout.h"
 #include "game/bot/BotSettings.h"
 #include "game/config/GameConfig.h"
@@ -14,6 +14,7 @@
 #include "game/shop/upgrades/UpgradesConfig.h"
 #include "game/social/LeaguesSettingsSO.h"
 #include "game/social/UsersConfigSO.h"
+#include "game/tutorial/TutorialData.h"
 
 #include <filesystem>
 #include <map>
@@ -35,6 +36,7 @@ struct MatchContent {
     std::shared_ptr<const Social::UsersContent> Users;
     std::optional<PlayerXpConfigSO> PlayerLevels;
     std::shared_ptr<const Platform::DeviceSettingsSO> Device;
+    std::shared_ptr<const Tutorials::TutorialsContent> Tutorials;
 };
 
 struct MatchContentLoadResult {

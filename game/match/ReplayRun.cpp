@@ -22,7 +22,6 @@ void PrepareReplaySave(const Replay& replay, SaveData& save) {
     // A copy that shares nothing with the replay (the saved state's records are shared pointers).
     save = *SaveDataFromJson(SaveDataToJson(*replay.Save));
     save.LastPlayedLevelIndex = replay.Level;
-    save.TutorialCompleted = true;
 }
 
 PlayerActionTargets ReplayTargets(Core::App& app) {

@@ -28,8 +28,8 @@ struct SaveData;
 // The battle of a match's scene: on the screen models, from the content's records, `save` and `seed`.
 std::unique_ptr<Battle> MakeMatchBattle(const MatchContent& content, Core::App& app, SaveData& save,
                                         std::uint64_t seed);
-// The saved state a replay's battle is built from: the recorded one, on the recorded level, with the
-// battle tutorial taken as done (as every battle plays).
+// The saved state a replay's battle is built from: the recorded one, on the recorded level. A match
+// played with the battle tutorial is not recorded, so the recorded flag gives the battle's variants.
 void PrepareReplaySave(const Replay& replay, SaveData& save);
 // What a replayed action reaches: the current battle with its game canvas.
 PlayerActionTargets ReplayTargets(Core::App& app);

@@ -1,5 +1,6 @@
 // The player's controls in the battle scene: the speed button and its reach into the battle's clocks,
 // and the desktop shortcuts. The session runs headless (no SDL), through the loader and the menu.
+#include "SceneSessionFixture.h"
 #include "app/SceneSession.h"
 #include "game/battle/Battle.h"
 #include "game/config/TowerSettingsSO.h"
@@ -31,6 +32,8 @@ protected:
         setup.Content = CROWNLINE_SOURCE_DIR "/content";
         setup.DataFolder = _dir / "data";
         _session = std::make_unique<App::SceneSession>(_log, setup);
+        if (_session->IsReady())
+            AppTests::PassTutorials(_session->Context().Save().Data());
         ASSERT_TRUE(_session->IsReady());
     }
     void TearDown() override {

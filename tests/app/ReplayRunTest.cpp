@@ -1,6 +1,7 @@
 // Replays through the window off screen and headless: a recorded match played again reaches the same
 // board and result in both, whatever the window's shape; a malformed replay, one of an older format
 // and one of other content stop with the file and the field; a playback leaves the data alone.
+#include "PastTutorials.h"
 #include "app/GameApp.h"
 #include "tools/ReplayCommand.h"
 
@@ -48,6 +49,7 @@ protected:
         o.Script = _dir / "script.json";
         o.Shots = _dir / "recorded";
         o.Autoplay = demo ? 1 : -1;
+        AppTests::WritePastTutorialsSave(o);
         std::ostringstream out, err;
         const int code = App::RunGame(o, out, err);
         _errors = err.str();

@@ -2,6 +2,7 @@
 // The window's session (scenes, menu, battle) over the shipped content and a save of its own, stepped
 // frame by frame with the test's touches: the base of tests that drive the game as a person would
 // without a picture.
+#include "PastTutorials.h"
 #include "app/SceneSession.h"
 
 #include <filesystem>
@@ -15,8 +16,10 @@ namespace AppTests {
 
 template <class Base = ::testing::Test> class SceneSessionFixture : public Base {
 protected:
-    // The auto-player (demonstration mode) takes the match to its fights unless told otherwise.
-    void StartSession(std::uint64_t seed, bool autoplay = true, std::int64_t fixedClockStart = 0) {
+    // The auto-player (demonstration mode) takes the match to its fights unless told otherwise. The
+    // player is past the tutorials unless `newPlayer`.
+    void StartSession(std::uint64_t seed, bool autoplay = true, std::int64_t fixedClockStart = 0,
+                      bool newPlayer = false) {
         _dir = std::filesystem::temp_directory_path() /
                ("crownline_session_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
@@ -29,6 +32,8 @@ protected:
         setup.Autoplay = autoplay;
         setup.FixedClockStart = fixedClockStart;
         Session = std::make_unique<App::SceneSession>(Log, setup);
+        if (!newPlayer && Session->IsReady())
+            PassTutorials(Session->Context().Save().Data());
     }
     void TearDown() override {
         Session.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted run of the whole game off screen, in a folder of its own per test: the script, its
 // shots and dumps, and a fresh save.
+#include "PastTutorials.h"
 #include "SdlFixture.h"
 #include "app/GameApp.h"
 
@@ -44,6 +45,8 @@ protected:
     int Run(const std::string& script, std::string& errors) { return Run(script, errors, Options()); }
     int Run(const std::string& script, std::string& errors, const App::GameOptions& options) {
         std::ofstream(options.Script) << script;
+        if (PastTutorials)
+            WritePastTutorialsSave(options);
         std::ostringstream err;
         const int code = App::RunGame(options, err);
         errors = err.str();
@@ -73,6 +76,8 @@ protected:
         return std::sqrt(std::max(sum2 / n - (sum / n) * (sum / n), 0.0));
     }
 
+    // False: the run starts as a new player, tutorials and all.
+    bool PastTutorials = true;
     std::filesystem::path _dir;
 };
 

@@ -1,3 +1,4 @@
+#include "SceneSessionFixture.h"
 #include "ScriptRunFixture.h"
 #include "app/GameApp.h"
 #include "app/SceneSession.h"
@@ -195,6 +196,7 @@ TEST_F(ScriptedRunTest, WindowPixelsReachTheLayoutThroughTheLetterbox) {
     setup.FixedClockStart = 1767268800000000;
     App::SceneSession session(log, setup);
     ASSERT_TRUE(session.IsReady());
+    AppTests::PassTutorials(session.Context().Save().Data());
     const Engine::LayoutMapping wide({1920, 1080});
     session.Touches().SetMapping(wide);
     // The loader hands over to the battle scene, whose shop fills shortly after the start.

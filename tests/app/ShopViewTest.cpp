@@ -3,6 +3,7 @@
 // <build>/shots/shop_*.png for a person to look at.
 #include "app/ShopView.h"
 
+#include "SceneSessionFixture.h"
 #include "SdlFixture.h"
 #include "app/AppInfo.h"
 #include "app/SceneSession.h"
@@ -47,6 +48,8 @@ protected:
         setup.Seed = 5;
         setup.Autoplay = false;
         _session = std::make_unique<App::SceneSession>(_log, setup);
+        if (_session->IsReady())
+            AppTests::PassTutorials(_session->Context().Save().Data());
         ASSERT_TRUE(_session->IsReady());
         ASSERT_TRUE(Until("canvas:MainMenuCanvas", 20.0f));
         Seconds(3.0f);

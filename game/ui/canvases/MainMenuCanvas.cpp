@@ -10,6 +10,7 @@
 #include "game/core/audio/AudioManager.h"
 #include "game/meta/PlayerXpManager.h"
 #include "game/meta/SaveData.h"
+#include "game/ui/collection/CollectionUI.h"
 #include "game/ui/menu/PlayerDataPanel.h"
 #include "game/ui/menu/PlayerProfilePopup.h"
 #include "game/ui/menu/ReminderPopup.h"
@@ -344,6 +345,21 @@ void MainMenuCanvas::Start() {
     SaveData& save = app.Save().Data();
     _bottomBar->SetItemsCollectionButtonLockState(save.CollectionUnlocked);
     _bottomBar->Start();
+    if (auto* collection = dynamic_cast<CollectionUI*>(ScreenOf(MenuButton::Collection))) {
+        BottomBarButton& button = BarButton(MenuButton::Collection);
+        _collectionMark = std::make_unique<Tutorials::AttentionMark>(
+            button.Element(),
+            Tutorials::AttentionTarget{&collection->OnAttentionNeedChange, [this, collection] {
+                                           return Context().Save().Data().CollectionUnlocked &&
+                                                  collection->IsAttentionNeeded();
+                                       }});
+        _attention.TopAttentionObjects = {_collectionMark.get()};
+        // No mark on the screen that is shown.
+        _markOnBar = _bottomBar->OnClick.Subscribe([this, &button](BottomBarButton& b) {
+            &b == &button ? _collectionMark->HideTemporary() : _collectionMark->ShowTemporary();
+        });
+    }
+    _attention.Run();
     _playerDataPanel->Start();
     if (_xp)
         _xp->Start();
@@ -438,6 +454,8 @@ void MainMenuCanvas::OnCardsUnlockedPopupCloseFull(Core::PopupResults) {
     app.Save().Data().CollectionUnlocked = true;
     app.Save().SaveData();
     _bottomBar->SetItemsCollectionButtonLockState(true);
+    if (_collectionMark)
+        _collectionMark->Init();
     SetImageBlockRaycasts(false);
 }
 

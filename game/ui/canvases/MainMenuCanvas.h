@@ -18,6 +18,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "game/core/UICanvasController.h"
+#include "game/tutorial/Attention.h"
 #include "game/ui/canvases/BiomeCarousel.h"
 #include "game/ui/menu/BottomBar.h"
 #include "game/ui/menu/MenuHooks.h"
@@ -139,6 +140,8 @@ public:
 
     PopupManager& Popups() { return _popups; }
     BottomBar& Bar() const { return *_bottomBar; }
+    // The collection button's attention mark; null without a collection screen.
+    const Tutorials::AttentionMark* CollectionMark() const { return _collectionMark.get(); }
     SimpleTipPopup& Tip() const { return *_tip; }
     PlayerDataPanel& Panel() const { return *_playerDataPanel; }
     ButtomBarUnlockedFeaturePopup& FeatureUnlocked() const { return *_buttomBarFeatureUnlocked; }
@@ -177,6 +180,10 @@ private:
     Engine::UIText* _leagueTimer = nullptr;
     std::unique_ptr<SimpleTipPopup> _tip;
     std::unique_ptr<BottomBar> _bottomBar;
+    // The collection button's mark: some card can be upgraded.
+    std::unique_ptr<Tutorials::AttentionMark> _collectionMark;
+    Tutorials::AttentionSystemRunner _attention;
+    Engine::Subscription _markOnBar;
     std::unique_ptr<PlayerXpManager> _xp;
     std::unique_ptr<PlayerDataPanel> _playerDataPanel;
     ButtomBarUnlockedFeaturePopup* _buttomBarFeatureUnlocked = nullptr;

@@ -108,15 +108,12 @@ BattleHud::BattleHud(BattleHudSetup setup)
     _resultBanner = std::make_unique<WaveResultBanner>(result, _tweens, _settings.ResultBannerShowDuration);
     BuildBalances();
 
-    _hint = std::make_unique<BattleHint>(b);
-
     _subscriptions.Add(b.Driver.OnLateUpdate.Subscribe([this] { SyncEnemyPanels(); }));
 }
 
 BattleHud::~BattleHud() {
     _subscriptions.Clear();
     _enemyPanels.clear();
-    _hint.reset();
     _botBalance.reset();
     _playerBalance.reset();
     _resultBanner.reset();

@@ -13,7 +13,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIRoot.h"
 #include "game/config/BattleEnums.h"
-#include "game/ui/hud/BattleHint.h"
 #include "game/ui/hud/EnemyUI.h"
 #include "game/ui/hud/HudSettings.h"
 #include "game/ui/hud/LifesPanel.h"
@@ -79,7 +78,6 @@ public:
     std::size_t EnemyPanelCount() const { return _enemyPanels.size(); }
     std::vector<const EnemyUI*> EnemyPanels() const;
     const HudSettings& Settings() const { return _settings; }
-    const BattleHint& Hint() const { return *_hint; }
 
 private:
     struct EnemyPanel {
@@ -115,7 +113,6 @@ private:
     };
     std::optional<FightResult> _fightResult;
     bool _levelGoesOn = false;
-    std::unique_ptr<BattleHint> _hint;
     std::unordered_map<const Enemy*, EnemyPanel> _enemyPanels;
     // Stands in for the skills' state event of a battle without skills.
     Engine::Event<const SkillsMap&> _noSkills;

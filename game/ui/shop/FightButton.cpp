@@ -43,13 +43,14 @@ void FightButton::OnPassTimer(GameModeTypes type) {
 }
 
 void FightButton::OnUpdateReadyToFightState(bool status) {
+    // Kept while the button is switched off, so that switching it on shows the board as it stands.
+    _lastStatus = status;
     if (!_isOn)
         return;
     auto& b = Button();
     b.Interactable = status;
     b.Group->Interactable = status;
     b.Group->Alpha = status ? ReadyAlpha : NotReadyAlpha;
-    _lastStatus = status;
 }
 
 void FightButton::SetBtnState(bool state) {
@@ -59,6 +60,9 @@ void FightButton::SetBtnState(bool state) {
     b.Group->Interactable = state;
     b.Group->BlocksRaycasts = state;
     b.Group->Alpha = state ? 1.0f : OffAlpha;
+    // On again: ready only with a tower on the board.
+    if (state)
+        OnUpdateReadyToFightState(_lastStatus);
 }
 
 void FightButton::SetDragLock(bool locked) {

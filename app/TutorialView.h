@@ -1,0 +1,17 @@
+#pragma once
+// TutorialView: draws a tutorial manager's overlay over everything else of its scene, in the tools'
+// drawing order: the attention mask (the dark screen around its windows, each window framed), text
+// boxes and temporary or lifted objects through the interface view, the arrow (a thick arrow whose
+// tip is the point it shows, bobbing along its direction) and the finger (a fingertip on the point,
+// pulsing). It reads the models only.
+#include "app/Renderer.h"
+
+namespace Game::Tutorials {
+class TutorialManager;
+}
+
+namespace App {
+
+void DrawTutorial(Renderer& renderer, const Game::Tutorials::TutorialManager& tutorial);
+
+} // namespace App
