@@ -349,7 +349,7 @@ void SceneSession::StartWatching(const std::filesystem::path& replayFile) {
         return;
     }
     // The person's state is on file before their game goes.
-    SaveOnFocus(false);
+    _app->OnApplicationFocus(false);
     End();
     _home = _setup;
     _setup.Playback = std::move(loaded.Value);
