@@ -246,7 +246,7 @@ TEST_F(Rewards, TheTypesRangeExcludesItsEndAndEqualEndsGiveExactlyOne) {
 
 TEST_F(Rewards, DrawsStopWhenThePoolIsEmptyAndUnknownOrNeverLevellingCardsAreNeverDrawn) {
     drop.CardTypesOnLose = {8, 8};
-    save.LastOpenTowerCardNumber = 4; // every card below open
+    save.LastOpenTowerCardNumber = 4;              // every card below open
     save.TowersCards["gone"] = CardSaveData(3, 3); // a card the content no longer has
     // A card whose table asks for no parts (the Sell card): its parts would be worth nothing.
     CardFixture sell{"sell"};
