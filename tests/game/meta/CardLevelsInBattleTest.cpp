@@ -126,7 +126,14 @@ TEST(CardLevelsInBattleTest, EveryShippedCardHasTenLevelsThatGrow) {
             if (l > 0) {
                 const CardLevelData& before = card->MetaLevelsData[static_cast<std::size_t>(l - 1)];
                 EXPECT_GT(at.Amount, before.Amount) << "level " << l;
-                EXPECT_GT(at.Cost.Value, before.Cost.Value) << "level " << l;
+                // High levels may switch to hard currency; prices grow within a currency, and a
+                // card never goes back to soft currency after it.
+                if (at.Cost.Type == before.Cost.Type)
+                    EXPECT_GT(at.Cost.Value, before.Cost.Value) << "level " << l;
+                else
+                    EXPECT_TRUE(before.Cost.Type == Core::Currencies::SoftCurrency &&
+                                at.Cost.Type == Core::Currencies::HardCurrency)
+                        << "level " << l;
             }
         }
     }
