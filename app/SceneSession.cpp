@@ -17,6 +17,7 @@
 #include "game/shop/upgrades/HeroUpgradeCanvas.h"
 #include "game/shop/upgrades/UpgradesManager.h"
 #include "game/ui/canvases/GameCanvas.h"
+#include "game/ui/canvases/MainMenuCanvas.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <cmath>
@@ -82,8 +83,9 @@ SceneSession::SceneSession(Engine::Logger& log, SceneSessionSetup setup)
     settings.Users = _content->Users;
     settings.Leagues = _content->Leagues;
     settings.PlayerLevels = _content->PlayerLevels ? &*_content->PlayerLevels : nullptr;
-    settings.ConfigureMenu = [](Game::Core::App& app, Game::UI::MainMenuSetup& menu) {
+    settings.ConfigureMenu = [this](Game::Core::App& app, Game::UI::MainMenuSetup& menu) {
         Game::Core::AddMenuScreens(app, menu);
+        menu.SaveTransfer = _setup.SaveTransfer;
     };
     settings.Seed = _setup.Seed;
     settings.AudioDevice = _setup.Audio;
@@ -157,8 +159,17 @@ const Engine::Camera* SceneSession::Camera() const {
     return battle ? battle->Camera() : nullptr;
 }
 
+void SceneSession::SetSafeAreaInsets(Engine::SafeAreaInsets insets) {
+    _insets = insets;
+    _app->Canvas.SetSafeAreaInsets(insets);
+    _hudCanvas.SetSafeAreaInsets(insets);
+    if (_battle)
+        _battle->ShopCanvas.SetSafeAreaInsets(insets);
+}
+
 void SceneSession::OnBattleCreated(Game::Battle& battle) {
     _battle = &battle;
+    battle.ShopCanvas.SetSafeAreaInsets(_insets);
     _battleFrame = 0;
     _battleSubscriptions.Clear();
     if (_setup.Playback)

@@ -29,6 +29,7 @@
 #include "game/match/ReplayRun.h"
 #include "game/ui/hud/BattleHud.h"
 #include "game/ui/log/BattleLog.h"
+#include "game/ui/menu/SettingsPopup.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
@@ -61,6 +62,8 @@ struct SceneSessionSetup {
     // The mixer and the haptics the game plays on; null: silent, no vibration.
     std::shared_ptr<Game::Audio::IAudioDevice> Audio;
     std::shared_ptr<Game::Audio::IHapticDevice> Haptics;
+    // The settings screen's export and import of the save file; empty: the data folder is shown.
+    Game::UI::SaveFileTransfer SaveTransfer;
 };
 
 class SessionHost;
@@ -95,6 +98,8 @@ public:
     void TextInput(const std::string& text);
     void OnFocus(bool hasFocus);
     void OnQuit();
+    // The device's safe-area insets in layout units, for every canvas, a later battle's too.
+    void SetSafeAreaInsets(Engine::SafeAreaInsets insets);
     // The host stops: a match in progress keeps its replay.
     void Finish();
     // "scene:NAME", "canvas:NAME", "state:NAME" (and "phase:NAME" in a battle); "replay:done" once a
@@ -163,6 +168,7 @@ private:
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;
+    Engine::SafeAreaInsets _insets;
     std::map<int, bool> _onInterface;
     // Pointers that went down over the open upgrade window stay with it until they end.
     std::set<int> _onUpgradeWindow;

@@ -9,6 +9,7 @@
 #include "engine/ui/UIText.h"
 #include "game/ui/menu/PopupWindow.h"
 
+#include <functional>
 #include <string>
 
 namespace Game::Core {
@@ -32,11 +33,17 @@ private:
 // writes the file. Answers whether the file was written.
 bool ResetProgress(Core::App& app);
 
+// The platform's way to hand the save file out and take one in; both empty where the folder is shown.
+struct SaveFileTransfer {
+    std::function<void()> Export;
+    std::function<void()> Import;
+};
+
 class SettingsPopup : public PopupWindow {
 public:
     static constexpr const char* ResetQuestion = "Reset all progress? This cannot be undone.";
 
-    explicit SettingsPopup(std::string dataFolder);
+    explicit SettingsPopup(std::string dataFolder, SaveFileTransfer transfer = {});
 
     // Wires the reset button to its confirmation.
     void SetConfirmPopup(ConfirmPopup& confirm);
@@ -48,6 +55,9 @@ public:
     Engine::UIButton& VibrationToggle() const { return *_vibration; }
     Engine::UIButton& ResetButton() const { return *_reset; }
     Engine::UIText& DataFolder() const { return *_folder; }
+    // Null without a transfer.
+    Engine::UIButton* ExportButton() const { return _export; }
+    Engine::UIButton* ImportButton() const { return _import; }
     // The toggle's state as it shows ("On" / "Off").
     static bool IsOn(const Engine::UIButton& toggle);
 
@@ -61,6 +71,8 @@ private:
     Engine::UIButton* _vibration;
     Engine::UIButton* _reset;
     Engine::UIText* _folder;
+    Engine::UIButton* _export = nullptr;
+    Engine::UIButton* _import = nullptr;
     ConfirmPopup* _confirm = nullptr;
     Engine::SubscriptionSet _wires;
 };
