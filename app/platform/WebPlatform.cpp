@@ -30,6 +30,9 @@ struct WebRun {
     long Ticks = 0;
     bool Ended = false;
     std::string Answer; // the last text handed to the page
+    // The time the game spent in its last animation frames (logic and drawing), for the page.
+    double TickSeconds = 0.0;
+    long TimedTicks = 0;
 };
 
 WebRun& Run() {
@@ -84,6 +87,7 @@ void Tick() {
     WebRun& r = Run();
     if (r.Ended)
         return;
+    const auto begin = std::chrono::steady_clock::now();
     if (r.Scripted) {
         // A script runs as fast as the page allows, drawing now and then.
         const auto start = std::chrono::steady_clock::now();
@@ -94,6 +98,8 @@ void Tick() {
     } else if (!r.Frame()) {
         return EndRun();
     }
+    r.TickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ++r.TimedTicks;
     // About twice a second.
     if (++r.Ticks % 30 == 0)
         SyncData();
@@ -194,6 +200,11 @@ EMSCRIPTEN_KEEPALIVE const char* crownline_screen() {
     screen["state"] = r.Session->Dump();
     screen["texts"] = r.Host->DrawnTexts();
     screen["output"] = r.Host->OutputSizeText();
+    // The mean time of the game's animation frames since the last question.
+    screen["frameMs"] = r.TimedTicks ? r.TickSeconds * 1000.0 / static_cast<double>(r.TimedTicks) : 0.0;
+    screen["frames"] = r.TimedTicks;
+    r.TickSeconds = 0.0;
+    r.TimedTicks = 0;
     r.Answer = screen.dump();
     return r.Answer.c_str();
 }

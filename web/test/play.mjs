@@ -107,7 +107,8 @@ async function run() {
   log('in the battle');
   await sleep(1500);
 
-  // Frame times while the shop runs.
+  // Frame times while the shop runs: between animation frames, and the game's own share of each.
+  await screen();
   figures.frames = await page.evaluate(() => new Promise((resolve) => {
     const times = [];
     let last = performance.now();
@@ -122,7 +123,14 @@ async function run() {
     return { count: times.length, meanMs: times.reduce((a, b) => a + b, 0) / times.length,
       p50Ms: sorted[Math.floor(sorted.length / 2)], p95Ms: sorted[Math.floor(sorted.length * 0.95)] };
   });
+  const timed = await screen();
+  figures.frames.gameMs = timed.frameMs;
+  figures.frames.gameFrames = timed.frames;
   log('frame time: ' + JSON.stringify(figures.frames));
+  // The fights at four times the pace (the speed button: x1, x2, x4).
+  await tapText('x1');
+  await tapText('x2');
+  await until('the speed x4', (x) => !!findText(x, 'x4'), 10);
 
   const cards = [952, 746, 540, 334, 128];
   const slots = [[457, 1208], [450, 1111], [443, 997], [434, 862], [422, 699], [409, 497]];
@@ -142,15 +150,20 @@ async function run() {
       if (!shopShot) { await shot('shop'); shopShot = true; }
       s = await screen();
       if (s.state.phase === 'Shop') await tap(880, 95);
-      // The hero upgrade offer: the first card.
-      s = await until('the upgrade offer or the fight', (x) => x.state.phase !== 'Shop' ||
-        (x.state.heroUpgrades && x.state.heroUpgrades.open), 30);
-      if (s.state.heroUpgrades && s.state.heroUpgrades.open && s.state.heroUpgrades.cards.length) {
-        const at = s.state.heroUpgrades.cards[0].at;
-        await sleep(800);
-        await tap(at[0], at[1]);
+      // Start-of-wave effects, then the hero upgrade offer: its first card is taken.
+      const end = Date.now() + 60000;
+      for (;;) {
+        s = await screen();
+        if (s.state.phase === 'Fight' || s.state.phase === 'GameOver') break;
+        const up = s.state.heroUpgrades;
+        if (up && up.open && up.cards.length) {
+          await sleep(800);
+          await tap(up.cards[0].at[0], up.cards[0].at[1]);
+          await sleep(500);
+        }
+        if (Date.now() > end) fail('no fight within a minute of pressing Fight: ' + JSON.stringify(s.state.heroUpgrades));
+        await sleep(200);
       }
-      s = await until('the fight', (x) => x.state.phase === 'Fight' || x.state.phase === 'GameOver', 30);
       ++waves;
       log('wave ' + waves + ' fought');
       if (!fightShot) { await sleep(2500); await shot('fight'); fightShot = true; }
