@@ -219,6 +219,23 @@ async function run() {
   await shot('menu-reloaded');
   figures.saved = true;
   log('progress kept across the reload');
+
+  // Offline after the first visit: the service worker's copy starts the game, the save still there.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await page.setOfflineMode(true);
+  const offlineStart = Date.now();
+  await page.reload({ waitUntil: 'load' });
+  s = await until('the main menu offline', inMenu, 60);
+  figures.offlineToMenuSeconds = (Date.now() - offlineStart) / 1000;
+  await sleep(3000);
+  s = await screen();
+  const offline = numbers(s.texts.map((t) => t.text));
+  for (const t of after) {
+    if (!offline.includes(t)) fail('offline the menu lost "' + t + '"');
+  }
+  await page.setOfflineMode(false);
+  figures.offline = true;
+  log('played offline from the service worker\'s copy');
 }
 
 const browser = await puppeteer.launch({
