@@ -160,6 +160,13 @@
   window.addEventListener('pagehide', () => { if (Module._crownline_page_hidden) Module._crownline_page_hidden(); });
   window.addEventListener('error', (e) => { if (!crownline.ready) fail('The game could not start: ' + e.message); });
 
-  if ('serviceWorker' in navigator && !script && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('crownline: no offline copy: ' + e));
+  if ('serviceWorker' in navigator && !script && location.protocol !== 'file:') {
+    // A newer build waiting since the last visit comes in now, before the game has loaded anything
+    // (a game already running keeps its build until the next start).
+    navigator.serviceWorker.addEventListener('controllerchange', () => { if (!crownline.ready) location.reload(); });
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      if (registration.waiting && navigator.serviceWorker.controller && !crownline.ready)
+        registration.waiting.postMessage('crownline-update');
+    }).catch((e) => console.warn('crownline: no offline copy: ' + e));
+  }
 })();

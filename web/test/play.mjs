@@ -62,14 +62,14 @@ async function drag(from, to) {
   const s = await screen();
   const a = toPage(s, from[0], from[1]), b = toPage(s, to[0], to[1]);
   await page.touchscreen.touchStart(a.x, a.y);
-  await sleep(150);
-  for (let i = 1; i <= 8; ++i) {
-    await page.touchscreen.touchMove(a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8);
-    await sleep(16);
+  await sleep(120);
+  for (let i = 1; i <= 6; ++i) {
+    await page.touchscreen.touchMove(a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6);
+    await sleep(20);
   }
-  await sleep(300);
-  await page.touchscreen.touchEnd();
   await sleep(200);
+  await page.touchscreen.touchEnd();
+  await sleep(150);
 }
 
 function findText(s, pattern) {
@@ -101,8 +101,18 @@ async function run() {
   const menuTexts = s.texts.map((t) => t.text);
   await shot('menu');
 
+  // Sound waits for the first touch, as browsers want.
+  const audioState = () => page.evaluate(() => {
+    const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    return c ? c.state : 'none';
+  });
+  figures.soundBeforeTouch = await audioState();
   // The battle page's play button (the shots' script taps the same place).
   await tap(540, 320);
+  await sleep(300);
+  figures.soundAfterTouch = await audioState();
+  log('sound before the first touch: ' + figures.soundBeforeTouch + ', after: ' + figures.soundAfterTouch);
+  if (figures.soundAfterTouch !== 'running') fail('no sound after the first touch (' + figures.soundAfterTouch + ')');
   s = await until('the battle', (x) => x.state.scene === 'GameScene' && x.state.phase === 'Shop', 120);
   log('in the battle');
   await sleep(1500);
@@ -140,11 +150,14 @@ async function run() {
     if (s.state.phase === 'GameOver' || s.state.scene !== 'GameScene') break;
     if (s.state.phase === 'Shop') {
       // Every card onto every slot in turn: a card lands where it can (a free slot or a tower of its type).
+      // A card's name shows on it in the shop row; once it is gone the card was placed.
+      const cardAt = (sc, x) => sc.texts.some((t) => /^[A-Z][A-Z ]+$/.test(t.text) &&
+        Math.abs(t.rect[0] + t.rect[2] / 2 - x) < 90 && t.rect[1] > 200 && t.rect[1] < 560);
       for (const x of cards) {
         for (const slot of slots) {
+          let now = await screen();
+          if (now.state.phase !== 'Shop' || !cardAt(now, x)) break;
           await drag([x, 330], slot);
-          const now = await screen();
-          if (now.state.phase !== 'Shop') break;
         }
       }
       if (!shopShot) { await shot('shop'); shopShot = true; }
@@ -236,13 +249,34 @@ async function run() {
   await page.setOfflineMode(false);
   figures.offline = true;
   log('played offline from the service worker\'s copy');
+
+  // The desktop's scripted runs play in the page too: the menu's script, its dumps on the console.
+  const scripted = await browser.newPage();
+  const dumps = [];
+  scripted.on('console', (m) => { if (m.text().startsWith('crownline dump ')) dumps.push(m.text()); });
+  await scripted.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+  const scriptStart = Date.now();
+  await scripted.goto(url + '?script=menu&seed=27', { waitUntil: 'load' });
+  await scripted.waitForFunction(() => window.crownline && window.crownline.ended !== null, { timeout: 180000, polling: 250 });
+  const code = await scripted.evaluate(() => window.crownline.ended);
+  figures.scriptSeconds = (Date.now() - scriptStart) / 1000;
+  if (code !== 0) fail('the menu script ended with exit code ' + code);
+  const menuDump = dumps.find((d) => d.startsWith('crownline dump menu.json '));
+  if (!menuDump) fail('the menu script printed no dump of the menu');
+  const dump = JSON.parse(menuDump.slice('crownline dump menu.json '.length));
+  if (dump.scene !== 'MainMenu' || !dump.texts.some((t) => t.text === 'Play'))
+    fail('the menu script\'s dump shows no menu: ' + menuDump.slice(0, 200));
+  log('the menu script played in the page in ' + figures.scriptSeconds + ' s, ' + dumps.length + ' dumps');
+  await scripted.close();
 }
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
+  // A phone's rule for sound: none before the first touch.
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check'],
+    '--autoplay-policy=user-gesture-required',
+    '--no-first-run', '--no-default-browser-check'],
   userDataDir: fs.mkdtempSync(path.join(out, 'profile-')),
 });
 
