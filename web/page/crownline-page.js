@@ -58,7 +58,7 @@
       input.click();
     },
     importBytes(bytes) {
-      if (Module._crownline_halt) Module._crownline_halt();
+      if (crownline.ready) Module._crownline_halt();
       // Written beside and moved over, as the game writes it; then kept in IndexedDB and reloaded.
       Module.FS.writeFile('/save/savedata.kvx.import', bytes);
       Module.FS.rename('/save/savedata.kvx.import', '/save/savedata.kvx');
@@ -75,7 +75,8 @@
   function insets() {
     const style = getComputedStyle(document.getElementById('insets'));
     const px = (v) => parseFloat(v) || 0;
-    if (Module._crownline_set_insets)
+    // The game's functions exist before the game has loaded; they may be called once it runs.
+    if (crownline.ready)
       Module._crownline_set_insets(px(style.paddingLeft), px(style.paddingRight), px(style.paddingTop), px(style.paddingBottom));
   }
 
@@ -157,7 +158,7 @@
   };
 
   window.addEventListener('resize', () => setTimeout(insets, 50));
-  window.addEventListener('pagehide', () => { if (Module._crownline_page_hidden) Module._crownline_page_hidden(); });
+  window.addEventListener('pagehide', () => { if (crownline.ready) Module._crownline_page_hidden(); });
   window.addEventListener('error', (e) => { if (!crownline.ready) fail('The game could not start: ' + e.message); });
 
   if ('serviceWorker' in navigator && !script && location.protocol !== 'file:') {
