@@ -149,6 +149,7 @@ async function run() {
     s = await screen();
     if (s.state.phase === 'GameOver' || s.state.scene !== 'GameScene') break;
     if (s.state.phase === 'Shop') {
+      if (!shopShot) { await sleep(1500); await shot('shop'); shopShot = true; }
       // Every card onto every slot in turn: a card lands where it can (a free slot or a tower of its type).
       // A card's name shows on it in the shop row; once it is gone the card was placed.
       const cardAt = (sc, x) => sc.texts.some((t) => /^[A-Z][A-Z ]+$/.test(t.text) &&
@@ -160,7 +161,6 @@ async function run() {
           await drag([x, 330], slot);
         }
       }
-      if (!shopShot) { await shot('shop'); shopShot = true; }
       s = await screen();
       if (s.state.phase === 'Shop') await tap(880, 95);
       // Start-of-wave effects, then the hero upgrade offer: its first card is taken.
