@@ -233,6 +233,36 @@ async function run() {
   figures.saved = true;
   log('progress kept across the reload');
 
+  // Settings: the save handed out as a file, then taken in again (the game starts on it).
+  await tapText('Settings');
+  await until('the settings', (x) => !!findText(x, 'Export'), 10);
+  await sleep(800);
+  await shot('settings');
+  const downloads = fs.mkdtempSync(path.join(out, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await tapText('Export');
+  const exported = path.join(downloads, 'savedata.kvx');
+  for (let i = 0; i < 50 && !fs.existsSync(exported); ++i) await sleep(100);
+  if (!fs.existsSync(exported)) fail('Export save wrote no savedata.kvx');
+  fs.copyFileSync(exported, path.join(out, 'exported-savedata.kvx'));
+  figures.exportedBytes = fs.statSync(exported).size;
+  log('exported savedata.kvx, ' + figures.exportedBytes + ' bytes');
+  const chooser = page.waitForFileChooser({ timeout: 10000 });
+  await tapText('Import');
+  const picker = await chooser;
+  const navigated = page.waitForNavigation({ waitUntil: 'load', timeout: 30000 });
+  await picker.accept([exported]);
+  await navigated;
+  s = await until('the main menu on the imported save', inMenu, 60);
+  await sleep(3000);
+  s = await screen();
+  const imported = numbers(s.texts.map((t) => t.text));
+  for (const t of after) {
+    if (!imported.includes(t)) fail('after the import the menu lost "' + t + '"');
+  }
+  log('the exported save imported again');
+
   // Offline after the first visit: the service worker's copy starts the game, the save still there.
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.setOfflineMode(true);
