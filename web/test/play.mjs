@@ -211,7 +211,29 @@ async function run() {
   const afterTexts = s.texts.map((t) => t.text);
   await shot('menu-after');
 
-  // The tab hidden (the focus-loss save), then a reload: the menu shows the same progress.
+  // The tab hidden: the game sleeps (and saves); shown again, it goes on.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await screen();
+  await sleep(1000);
+  const asleep = await screen();
+  await setHidden(false);
+  await sleep(1000);
+  const awake = await screen();
+  log('frames while hidden: ' + asleep.frames + ', in the second after: ' + awake.frames);
+  if (asleep.frames > 1) fail('the game ran on in a hidden tab (' + asleep.frames + ' frames)');
+  if (awake.frames < 10) fail('the game did not go on when the tab showed again');
+
+  // A reload: the menu shows the same progress.
   await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));
   const reloadStart = Date.now();
   await page.reload({ waitUntil: 'load' });
