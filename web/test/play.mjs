@@ -93,7 +93,10 @@ async function run() {
   // First visit: nothing cached, nothing saved.
   const start = Date.now();
   await page.goto(url, { waitUntil: 'load' });
-  let s = await until('the main menu', inMenu, 60);
+  // Downloaded, compiled and running (the splash shows), then the menu after the splash and its fade.
+  let s = await until('the game to start', () => true, 60);
+  figures.loadToStartSeconds = (Date.now() - start) / 1000;
+  s = await until('the main menu', inMenu, 60);
   figures.loadToMenuSeconds = (Date.now() - start) / 1000;
   log('main menu after ' + figures.loadToMenuSeconds + ' s');
   await sleep(3000);
