@@ -155,8 +155,10 @@ async function run() {
       if (!shopShot) { await sleep(1500); await shot('shop'); shopShot = true; }
       // Every card onto every slot in turn: a card lands where it can (a free slot or a tower of its type).
       // A card's name shows on it in the shop row; once it is gone the card was placed.
-      const cardAt = (sc, x) => sc.texts.some((t) => /^[A-Z][A-Z ]+$/.test(t.text) &&
-        Math.abs(t.rect[0] + t.rect[2] / 2 - x) < 90 && t.rect[1] > 200 && t.rect[1] < 560);
+      // The selling card is left alone: it would sell the towers placed.
+      const near = (t, x) => Math.abs(t.rect[0] + t.rect[2] / 2 - x) < 90 && t.rect[1] > 200 && t.rect[1] < 560;
+      const cardAt = (sc, x) => sc.texts.some((t) => /^[A-Z][A-Z ]+$/.test(t.text) && near(t, x)) &&
+        !sc.texts.some((t) => t.text === 'SELL' && near(t, x));
       for (const x of cards) {
         for (const slot of slots) {
           let now = await screen();
