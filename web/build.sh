@@ -8,7 +8,8 @@ WEB_TEST_PKGS=(chromium fonts-dejavu-core)
 WEB_OUT="$ROOT/build/web"
 # Built once and kept: a writable copy of emscripten's cache and the SDL libraries for wasm.
 WEB_CACHE="$ROOT/build/web-cache"
-WEB_JOBS=${WEB_JOBS:-4}
+# At most four compilers: the machine may be shared.
+WEB_JOBS=${WEB_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 # Source packages and what each one installs; zlib and libpng serve SDL_image, freetype SDL_ttf.
 WEB_SOURCES=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer)
 
