@@ -9,6 +9,7 @@
 #include "app/audio/SdlAudioDevice.h"
 #include "app/audio/SdlHaptics.h"
 #include "app/platform/SdlUrl.h"
+#include "app/platform/Platform.h"
 #include "game/match/Replay.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace App {
@@ -238,6 +240,20 @@ private:
     FingerSlots _fingers;
 };
 
+// Everything of one run from SDL's start to the loop's end, torn down in the reverse order.
+struct RunObjects {
+    std::optional<Engine::Logger> Log;
+    SdlSession Sdl;
+    Output Out;
+    std::optional<Renderer> Draw;
+    std::shared_ptr<SdlAudioDevice> Audio;
+    std::shared_ptr<SdlHaptics> Haptics;
+    std::optional<SceneSession> Session;
+    std::optional<SceneView> View;
+    std::optional<WindowHost> Host;
+    SessionRun Run;
+};
+
 } // namespace
 
 WindowSize ChooseWindowSize(int usableWidth, int usableHeight) {
@@ -334,17 +350,20 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         return 2;
     }
 
-    Engine::Logger log([&errors, verbose = o.Verbose](Engine::LogLevel level, std::string_view line) {
-        if (level == Engine::LogLevel::Warning)
-            errors << "warning: " << line << "\n";
-        else if (level == Engine::LogLevel::Error)
-            errors << "error: " << line << "\n";
-        else if (verbose)
-            errors << line << "\n";
-    });
+    // What the run keeps lives on the heap: in a browser the loop goes on after this call's frame is gone.
+    auto kept = std::make_unique<RunObjects>();
+    Engine::Logger& log =
+        kept->Log.emplace([&errors, verbose = o.Verbose](Engine::LogLevel level, std::string_view line) {
+            if (level == Engine::LogLevel::Warning)
+                errors << "warning: " << line << "\n";
+            else if (level == Engine::LogLevel::Error)
+                errors << "error: " << line << "\n";
+            else if (verbose)
+                errors << line << "\n";
+        });
     log.SetDebugEnabled(o.Verbose);
 
-    SdlSession sdl;
+    SdlSession& sdl = kept->Sdl;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, offscreen ? "dummy" : "");
     // The mouse is one touch and a finger is a touch: no synthetic events across the two.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -363,7 +382,7 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     IMG_Init(IMG_INIT_PNG);
     sdl.Image = true;
 
-    Output out;
+    Output& out = kept->Out;
     int width = o.Width, height = o.Height;
     if (offscreen) {
         if (width == 0 && height == 0) {
@@ -402,7 +421,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         return 1;
     }
 
-    Renderer renderer(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
+    Renderer& renderer =
+        kept->Draw.emplace(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
     if (!renderer.IsReady()) {
         errors << renderer.Error() << "\n";
         return 1;
@@ -410,8 +430,8 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     renderer.DrawIntoSurface(out.Surface);
     // Sound for a person at the window; a scripted or off-screen run stays quiet unless SDL's audio
     // driver is named (SDL_AUDIODRIVER=disk writes the mix to a file, "dummy" plays into nothing).
-    std::shared_ptr<SdlAudioDevice> audio;
-    std::shared_ptr<SdlHaptics> haptics;
+    std::shared_ptr<SdlAudioDevice>& audio = kept->Audio;
+    std::shared_ptr<SdlHaptics>& haptics = kept->Haptics;
     if (!scripted || SDL_getenv("SDL_AUDIODRIVER")) {
         audio = std::make_shared<SdlAudioDevice>(
             (o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets) / "sounds", log);
@@ -431,20 +451,22 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     // A scripted run opens no mail app on the desktop it runs on.
     if (!scripted)
         setup.OpenURL = [&log](const std::string& url) { return OpenUrlWithSdl(url, log); };
+    setup.SaveTransfer = PlatformSaveTransfer();
     // A scripted run keeps its own clock, so the match the menu seeds from the time is the same on
     // every run: it starts --seed seconds after noon, 1 January 2026, and then follows the frames.
     if (scripted)
         setup.FixedClockStart = 1767268800000000 + static_cast<std::int64_t>(o.Seed % 100000000u) * 1000000;
-    SceneSession session(log, setup);
+    SceneSession& session = kept->Session.emplace(log, setup);
     if (!session.IsReady()) {
         for (const auto& e : session.Errors())
             errors << e << "\n";
         return 2;
     }
-    SceneView view(session);
-    WindowHost host(out, renderer, session, view, haptics.get());
+    SceneView& view = kept->View.emplace(session);
+    WindowHost& host = kept->Host.emplace(out, renderer, session, view, haptics.get());
     renderer.RecordTexts(scripted);
-    SessionRun run;
+    AttachPlatform(session, host, renderer, o.Data);
+    SessionRun& run = kept->Run;
     run.Scripted = scripted;
     run.Steps = std::move(steps);
     run.Shots = o.Shots.empty() ? std::filesystem::current_path() : o.Shots;

@@ -98,6 +98,7 @@ void SceneSession::Begin() {
         // The history's Watch asks for the replay; the switch waits for the end of the frame.
         Game::Core::AddMenuScreens(app, menu,
                                    [this](const std::filesystem::path& replay) { _watchRequest = replay; });
+        menu.SaveTransfer = _setup.SaveTransfer;
     };
     settings.Seed = _setup.Seed;
     settings.AudioDevice = _setup.Audio;
@@ -129,6 +130,8 @@ void SceneSession::Begin() {
         return Game::MakeMatchBattle(*_content, app, save, seed);
     };
     _app = std::make_unique<Game::Core::App>(std::move(settings), _log);
+    // A rebuilt context (a watched replay, the way back) keeps the device's safe area.
+    _app->Canvas.SetSafeAreaInsets(_insets);
     // A playback's result is the recording's, not a new match of the player's.
     if (!_setup.Playback)
         _subscriptions.Add(
@@ -199,8 +202,17 @@ const Engine::Camera* SceneSession::Camera() const {
     return battle ? battle->Camera() : nullptr;
 }
 
+void SceneSession::SetSafeAreaInsets(Engine::SafeAreaInsets insets) {
+    _insets = insets;
+    _app->Canvas.SetSafeAreaInsets(insets);
+    _hudCanvas.SetSafeAreaInsets(insets);
+    if (_battle)
+        _battle->ShopCanvas.SetSafeAreaInsets(insets);
+}
+
 void SceneSession::AttachBattle(Game::Battle& battle) {
     _battle = &battle;
+    battle.ShopCanvas.SetSafeAreaInsets(_insets);
     const auto* scene = _app->World.FindObjectOfType<Game::Core::BattleScene>();
     _tutorial = scene && scene->GetBattle() == &battle ? scene->GetTutorial() : nullptr;
     _battleFrame = 0;

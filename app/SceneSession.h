@@ -36,6 +36,7 @@
 #include "game/match/ReplayRun.h"
 #include "game/ui/hud/BattleHud.h"
 #include "game/ui/log/BattleLog.h"
+#include "game/ui/menu/SettingsPopup.h"
 #include "game/ui/upgrades/HeroUpgradeWindow.h"
 
 #include <filesystem>
@@ -77,6 +78,8 @@ struct SceneSessionSetup {
     // Hands a link (the feedback mail) to the system; null: links open nowhere. The reminders are
     // kept in the data folder either way.
     std::function<bool(const std::string& url)> OpenURL;
+    // The settings screen's export and import of the save file; empty: the data folder is shown.
+    Game::UI::SaveFileTransfer SaveTransfer;
 };
 
 class SessionHost;
@@ -111,6 +114,8 @@ public:
     void TextInput(const std::string& text);
     void OnFocus(bool hasFocus);
     void OnQuit();
+    // The device's safe-area insets in layout units, for every canvas, a later battle's too.
+    void SetSafeAreaInsets(Engine::SafeAreaInsets insets);
     // The host stops: a match in progress keeps its replay.
     void Finish();
     // Whether the session plays a replay that Watch started; it goes back to the person's game after.
@@ -205,6 +210,7 @@ private:
     Engine::SubscriptionSet _subscriptions;
 
     Engine::TouchScreen _touches;
+    Engine::SafeAreaInsets _insets;
     std::map<int, bool> _onInterface;
     // Pointers that went down over the open upgrade window stay with it until they end.
     std::set<int> _onUpgradeWindow;

@@ -1,11 +1,13 @@
 #include "app/SceneSession.h"
 #include "app/SessionHost.h"
+#include "app/platform/Platform.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <tuple>
+#include <memory>
 
 namespace App {
 
@@ -17,51 +19,87 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One pass of the session's loop at a time, so that a browser can call it from its animation frame.
+class SessionLoop {
+public:
+    SessionLoop(SceneSession& session, SessionHost& host, const SessionRun& run, std::ostream& errors)
+        : _session(session), _host(host), _run(run), _errors(errors),
+          _last(std::chrono::steady_clock::now()) {}
+
+    // One pass; false once the run has ended, with its exit code in Code.
+    bool Frame() { return _run.Scripted ? ScriptedFrame() : LiveFrame(); }
+    int Code = 0;
+
+private:
+    // Wall-clock frames until the window closes.
+    bool LiveFrame() {
+        if (!_host.PumpEvents())
+            return End(0);
+        const auto now = std::chrono::steady_clock::now();
+        _accumulator += std::min(std::chrono::duration<double>(now - _last).count(), 0.25);
+        _last = now;
+        for (int n = 0; _accumulator >= FrameSeconds && n < 30; ++n) {
+            _session.StepFrame();
+            _accumulator -= FrameSeconds;
+        }
+        _accumulator = std::min(_accumulator, static_cast<double>(FrameSeconds));
+        _host.Draw();
+        _host.Present();
+        return true;
+    }
+    bool ScriptedFrame();
+    bool End(int code) {
+        Code = code;
+        return false;
+    }
+
+    SceneSession& _session;
+    SessionHost& _host;
+    const SessionRun& _run;
+    std::ostream& _errors;
+    std::chrono::steady_clock::time_point _last;
+    double _accumulator = 0.0;
+    std::size_t _index = 0;
+    long _frame = 0; // frames spent in the current step
+    long _total = 0;
+    // Where the time of a run goes, told with --verbose.
+    double _logicSeconds = 0.0, _drawSeconds = 0.0;
+    long _pictures = 0;
+    // Where a pressed finger is, for the steps that move and lift it.
+    Engine::Vec2 _finger, _moveFrom;
+    // A tap's or drag's ends, found when the step begins (a hint's only then).
+    Engine::Vec2 _from, _to;
+};
+
 } // namespace
 
 int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& errors) {
-    const bool scripted = run.Scripted;
-    const std::vector<ScriptStep>& steps = run.Steps;
-    if (scripted) {
+    if (run.Scripted) {
         std::error_code ec;
         std::filesystem::create_directories(run.Shots, ec);
     }
     // The first frame fixes the output size the input maps through.
     host.Draw();
+    // Shared with the frame calls: a browser's loop outlives this call.
+    auto loop = std::make_shared<SessionLoop>(*this, host, run, errors);
+    RunFrameLoop([loop] { return loop->Frame(); }, [loop] { return loop->Code; }, run.Scripted);
+    return loop->Code;
+}
 
-    if (!scripted) {
-        auto last = std::chrono::steady_clock::now();
-        double accumulator = 0.0;
-        for (;;) {
-            if (!host.PumpEvents())
-                return 0;
-            const auto now = std::chrono::steady_clock::now();
-            accumulator += std::min(std::chrono::duration<double>(now - last).count(), 0.25);
-            last = now;
-            for (int n = 0; accumulator >= FrameSeconds && n < 30; ++n) {
-                StepFrame();
-                accumulator -= FrameSeconds;
-            }
-            accumulator = std::min(accumulator, static_cast<double>(FrameSeconds));
-            host.Draw();
-            host.Present();
-        }
-    }
-
-    // A scripted run: one fixed frame per loop, the script acting between frames.
-    std::size_t index = 0;
-    long frame = 0; // frames spent in the current step
-    long total = 0;
-    // Where the time of a run goes, told with --verbose.
-    double logicSeconds = 0.0, drawSeconds = 0.0;
-    long pictures = 0;
+// A scripted run: one fixed frame per pass, the script acting between frames.
+bool SessionLoop::ScriptedFrame() {
+    const std::vector<ScriptStep>& steps = _run.Steps;
     const auto fps = [](float seconds) { return static_cast<long>(std::lround(seconds / FrameSeconds)); };
-    auto& touches = _touches;
-    // Where a pressed finger is, for the steps that move and lift it.
-    Engine::Vec2 finger, moveFrom;
-    // A tap's or drag's ends, found when the step begins (a hint's only then).
-    Engine::Vec2 from, to;
-    for (;;) {
+    auto& touches = _session.Touches();
+    auto& index = _index;
+    auto& frame = _frame;
+    auto& finger = _finger;
+    auto& moveFrom = _moveFrom;
+    auto& from = _from;
+    auto& to = _to;
+    auto& errors = _errors;
+    auto& host = _host;
+    {
         bool frameDue = false;
         while (!frameDue && index < steps.size()) {
             const ScriptStep& s = steps[index];
@@ -82,10 +120,10 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                 if (frame == 0) {
                     from = s.From;
                     if (s.AtHint) {
-                        const auto hint = HintTap();
+                        const auto hint = _session.HintTap();
                         if (!hint) {
                             errors << s.Where << ": no tutorial hint to tap on screen\n";
-                            return 2;
+                            return End(2);
                         }
                         from = *hint;
                     }
@@ -109,10 +147,10 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                     from = s.From;
                     to = s.To;
                     if (s.AtHint) {
-                        const auto hint = HintDrag();
+                        const auto hint = _session.HintDrag();
                         if (!hint) {
                             errors << s.Where << ": no tutorial finger path on screen\n";
-                            return 2;
+                            return End(2);
                         }
                         std::tie(from, to) = *hint;
                     }
@@ -159,20 +197,20 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
                 next();
                 break;
             case StepKind::Key:
-                PressKey(s.Text);
+                _session.PressKey(s.Text);
                 next();
                 break;
             case StepKind::Type:
-                TextInput(s.Text);
+                _session.TextInput(s.Text);
                 next();
                 break;
             case StepKind::Until:
-                if (Holds(s.Text)) {
+                if (_session.Holds(s.Text)) {
                     next();
                 } else if (frame >= fps(s.Seconds)) {
                     errors << s.Where << ": timed out after " << s.Seconds << " s waiting for " << s.Text
                            << "\n";
-                    return 2;
+                    return End(2);
                 } else {
                     ++frame;
                     frameDue = true;
@@ -181,13 +219,13 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
             case StepKind::Shot: {
                 const auto t0 = std::chrono::steady_clock::now();
                 host.Draw();
-                drawSeconds += SecondsSince(t0);
-                ++pictures;
+                _drawSeconds += SecondsSince(t0);
+                ++_pictures;
                 std::string error;
-                const auto file = run.Shots / (s.Text + ".png");
+                const auto file = _run.Shots / (s.Text + ".png");
                 if (!host.SavePicture(file, error)) {
                     errors << s.Where << ": cannot write " << file.string() << ": " << error << "\n";
-                    return 1;
+                    return End(1);
                 }
                 next();
                 break;
@@ -195,14 +233,14 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
             case StepKind::Dump: {
                 // The frame as it stands, so the dump lists the texts the screen shows now.
                 host.Draw();
-                nlohmann::json state = Dump();
+                nlohmann::json state = _session.Dump();
                 state["texts"] = host.DrawnTexts();
-                const auto file = run.Shots / (s.Text + ".json");
+                const auto file = _run.Shots / (s.Text + ".json");
                 std::ofstream dump(file);
                 dump << state.dump(2) << "\n";
                 if (!dump) {
                     errors << s.Where << ": cannot write " << file.string() << "\n";
-                    return 1;
+                    return End(1);
                 }
                 next();
                 break;
@@ -210,28 +248,29 @@ int SceneSession::Run(SessionHost& host, const SessionRun& run, std::ostream& er
             }
         }
         if (!frameDue) {
-            if (run.Verbose)
-                errors << "script done: " << total << " frames, logic "
-                       << (total ? logicSeconds * 1000.0 / static_cast<double>(total) : 0.0)
-                       << " ms a frame; " << pictures << " shots drawn, "
-                       << (pictures ? drawSeconds * 1000.0 / static_cast<double>(pictures) : 0.0)
+            if (_run.Verbose)
+                errors << "script done: " << _total << " frames, logic "
+                       << (_total ? _logicSeconds * 1000.0 / static_cast<double>(_total) : 0.0)
+                       << " ms a frame; " << _pictures << " shots drawn, "
+                       << (_pictures ? _drawSeconds * 1000.0 / static_cast<double>(_pictures) : 0.0)
                        << " ms a picture at " << host.OutputSizeText() << "\n";
-            return 0;
+            return End(0);
         }
         if (!host.PumpEvents()) {
-            errors << run.ScriptFile.string() << ": the window was closed before the script ended\n";
-            return 1;
+            errors << _run.ScriptFile.string() << ": the window was closed before the script ended\n";
+            return End(1);
         }
         const auto t0 = std::chrono::steady_clock::now();
-        StepFrame();
-        logicSeconds += SecondsSince(t0);
-        ++total;
+        _session.StepFrame();
+        _logicSeconds += SecondsSince(t0);
+        ++_total;
         // A visible window shows the run at about 60 pictures per second of game time.
-        if (host.HasWindow() && total % 2 == 0) {
+        if (host.HasWindow() && _total % 2 == 0) {
             host.Draw();
             host.Present();
         }
     }
+    return true;
 }
 
 } // namespace App

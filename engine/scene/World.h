@@ -151,6 +151,8 @@ private:
     const Logger& _log;
     std::vector<Component*> _frameComponents;
     std::map<std::string, SceneBuilder> _builders;
+    // Before the scenes: the first one takes its handle from here.
+    int _nextHandle = 1;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
     std::optional<std::string> _pendingLoad;
@@ -159,7 +161,6 @@ private:
     std::map<std::type_index, std::pair<void*, Component*>> _instances;
     std::map<std::type_index, void*> _contexts;
     std::vector<GameObject::Handle> _destroyed;
-    int _nextHandle = 1;
     Subscription _onUpdate;
     Subscription _onLateUpdate;
 };

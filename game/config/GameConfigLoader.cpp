@@ -296,7 +296,7 @@ void Loader::LoadCards(ContentFile& file, const Json& root) {
                                           std::pair{"CardAmountOnWin", &drop.CardAmountOnWin},
                                           std::pair{"CardTypesOnLose", &drop.CardTypesOnLose},
                                           std::pair{"CardAmountOnLose", &drop.CardAmountOnLose}})
-            v.Object(name, Need::Required, [range](FieldVisitor& r) { range->Fields(r); });
+            v.Object(name, Need::Required, [target = range](FieldVisitor& r) { target->Fields(r); });
         std::string key;
         if (v.String("PredefinedCardDrop", key, Text::NonEmpty, Need::Required))
             _predefinedCardRef = PendingRef{key, "/CardsDropConfig/PredefinedCardDrop", &file};

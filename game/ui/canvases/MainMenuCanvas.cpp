@@ -291,7 +291,7 @@ void MainMenuCanvas::Build(MainMenuSetup setup) {
     auto& profile = AddPopup<PlayerProfilePopup>(object, _popups, app.Users(), app.OnTextInput);
     (void)profile;
     AddPopup<LevelUpPopup>(object, _popups);
-    auto& settings = AddPopup<SettingsPopup>(object, _popups, _setup.DataFolder);
+    auto& settings = AddPopup<SettingsPopup>(object, _popups, _setup.DataFolder, _setup.SaveTransfer);
     auto& confirm = AddPopup<ConfirmPopup>(object, _popups, SettingsPopup::ResetQuestion, "Reset", "Cancel");
     settings.SetConfirmPopup(confirm);
     _wires.Add(_playerDataPanel->SettingsButton().OnClick.Subscribe([&settings] { settings.Show(); }));

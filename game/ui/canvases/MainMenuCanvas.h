@@ -23,6 +23,7 @@
 #include "game/ui/menu/BottomBar.h"
 #include "game/ui/menu/MenuHooks.h"
 #include "game/ui/menu/PopupManager.h"
+#include "game/ui/menu/SettingsPopup.h"
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,9 @@ struct MainMenuSetup {
     const PlayerXpConfigSO* PlayerLevels = nullptr;
     // Shown on the settings screen.
     std::string DataFolder;
+    // Where the player cannot reach the data folder (a browser): the save file handed out and taken in
+    // by the settings screen's buttons instead of the folder shown.
+    SaveFileTransfer SaveTransfer;
     // The screens of the bar's buttons other than the battle page's; a button without one is not open yet.
     std::vector<MenuScreenEntry> Screens;
     // Made on the menu canvas's object; none: no league steps, Play loads the battle at once.

@@ -41,7 +41,8 @@ bool ResetProgress(Core::App& app) {
     return app.Save().SaveData();
 }
 
-SettingsPopup::SettingsPopup(std::string dataFolder) : PopupWindow("SettingsPopup", {960.0f, 1560.0f}) {
+SettingsPopup::SettingsPopup(std::string dataFolder, SaveFileTransfer transfer)
+    : PopupWindow("SettingsPopup", {960.0f, 1560.0f}) {
     Engine::UIImage& w = Window();
     MenuStyle::Label(w, "Title", "Settings", 0.0f, 680.0f, 860.0f, 110.0f, 76.0f);
     _sound = &Toggle("SoundToggle", "Sound", 530.0f);
@@ -67,6 +68,22 @@ SettingsPopup::SettingsPopup(std::string dataFolder) : PopupWindow("SettingsPopu
     _wires.Add(_music->OnClick.Subscribe([this] { Flip(*_music); }));
     _wires.Add(_vibration->OnClick.Subscribe([this] { Flip(*_vibration); }));
     _wires.Add(_feedback->OnClick.Subscribe([this] { SendFeedback(); }));
+    if (transfer.Export && transfer.Import) {
+        _folder->SetActive(false);
+        w.Find("DataFolderLabel")->SetActive(false);
+        _export = &MenuStyle::Button(
+            MenuStyle::Place(w.Add<Engine::UIButton>("ExportButton"), -215.0f, -200.0f, 410.0f, 140.0f),
+            "Export save", MenuStyle::DenyColour, 52.0f);
+        _import = &MenuStyle::Button(
+            MenuStyle::Place(w.Add<Engine::UIButton>("ImportButton"), 215.0f, -200.0f, 410.0f, 140.0f),
+            "Import save", MenuStyle::DenyColour, 52.0f);
+        _wires.Add(_export->OnClick.Subscribe([this, out = std::move(transfer.Export)] {
+            // The file written first, so the one handed out is the game as it stands.
+            Context().Save().SaveData();
+            out();
+        }));
+        _wires.Add(_import->OnClick.Subscribe(std::move(transfer.Import)));
+    }
 }
 
 bool SendFeedback(Core::App& app) {

@@ -10,6 +10,7 @@
 #include "engine/ui/UIText.h"
 #include "game/ui/menu/PopupWindow.h"
 
+#include <functional>
 #include <string>
 
 namespace Game::Core {
@@ -36,11 +37,17 @@ bool ResetProgress(Core::App& app);
 // answers whether a mail app took it.
 bool SendFeedback(Core::App& app);
 
+// The platform's way to hand the save file out and take one in; both empty where the folder is shown.
+struct SaveFileTransfer {
+    std::function<void()> Export;
+    std::function<void()> Import;
+};
+
 class SettingsPopup : public PopupWindow {
 public:
     static constexpr const char* ResetQuestion = "Reset all progress? This cannot be undone.";
 
-    explicit SettingsPopup(std::string dataFolder);
+    explicit SettingsPopup(std::string dataFolder, SaveFileTransfer transfer = {});
 
     // Wires the reset button to its confirmation.
     void SetConfirmPopup(ConfirmPopup& confirm);
@@ -55,6 +62,9 @@ public:
     // Shown when no mail app took the feedback mail.
     Engine::UIText& FeedbackNote() const { return *_feedbackNote; }
     Engine::UIText& DataFolder() const { return *_folder; }
+    // Null without a transfer.
+    Engine::UIButton* ExportButton() const { return _export; }
+    Engine::UIButton* ImportButton() const { return _import; }
     // The toggle's state as it shows ("On" / "Off").
     static bool IsOn(const Engine::UIButton& toggle);
 
@@ -71,6 +81,8 @@ private:
     Engine::UIButton* _feedback;
     Engine::UIText* _feedbackNote;
     Engine::UIText* _folder;
+    Engine::UIButton* _export = nullptr;
+    Engine::UIButton* _import = nullptr;
     ConfirmPopup* _confirm = nullptr;
     Engine::SubscriptionSet _wires;
 };

@@ -221,6 +221,7 @@ TEST_F(SettingsTest, TogglesChangeTheSavedFieldsAndTheFile) {
     OpenMenu(MenuSettings(false), [](SaveData& s) { s.CollectionUnlocked = true; });
     UI::SettingsPopup& settings = OpenSettings();
     EXPECT_EQ(settings.DataFolder().Text(), dir.string());
+    EXPECT_EQ(settings.ExportButton(), nullptr);
     EXPECT_TRUE(UI::SettingsPopup::IsOn(settings.SoundToggle()));
     EXPECT_TRUE(UI::SettingsPopup::IsOn(settings.MusicToggle()));
     EXPECT_FALSE(UI::SettingsPopup::IsOn(settings.VibrationToggle()));
@@ -238,6 +239,31 @@ TEST_F(SettingsTest, TogglesChangeTheSavedFieldsAndTheFile) {
     EXPECT_TRUE(file->HapticEnabled);
     TapOn(settings.MusicToggle());
     EXPECT_EQ(SavedFile()->MusicLevelNormalized, 1.0f);
+}
+
+TEST_F(SettingsTest, WithoutAFolderToShowTheSaveFileIsExportedAsItStandsAndImportIsAsked) {
+    AppSettings settings = MenuSettings(false);
+    std::optional<bool> exportedSound;
+    int imports = 0;
+    settings.ConfigureMenu = [this, inner = settings.ConfigureMenu, &exportedSound,
+                              &imports](Core::App& a, UI::MainMenuSetup& menu) {
+        inner(a, menu);
+        // What the platform hands out is the file at the moment of the export.
+        menu.SaveTransfer.Export = [this, &exportedSound] { exportedSound = SavedFile()->SoundsEnabled; };
+        menu.SaveTransfer.Import = [&imports] { ++imports; };
+    };
+    OpenMenu(std::move(settings), [](SaveData& s) { s.CollectionUnlocked = true; });
+    UI::SettingsPopup& popup = OpenSettings();
+    ASSERT_NE(popup.ExportButton(), nullptr);
+    ASSERT_NE(popup.ImportButton(), nullptr);
+    EXPECT_FALSE(popup.DataFolder().IsActiveInHierarchy());
+    // Changed in memory only, as most of the game's changes are until the next focus loss.
+    app->Save().Data().SoundsEnabled = false;
+    TapOn(*popup.ExportButton());
+    EXPECT_EQ(exportedSound, std::optional<bool>(false));
+    EXPECT_EQ(imports, 0);
+    TapOn(*popup.ImportButton());
+    EXPECT_EQ(imports, 1);
 }
 
 TEST_F(SettingsTest, ResetAsksFirstThenStartsANewGameAndReloadsTheMenu) {
