@@ -8,8 +8,8 @@
 #include "app/SessionHost.h"
 #include "app/audio/SdlAudioDevice.h"
 #include "app/audio/SdlHaptics.h"
-#include "app/platform/SdlUrl.h"
 #include "app/platform/Platform.h"
+#include "app/platform/SdlUrl.h"
 #include "game/match/Replay.h"
 
 #include <SDL.h>

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 namespace App {
 
