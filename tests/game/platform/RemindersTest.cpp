@@ -100,7 +100,8 @@ TEST_F(RemindersTest, EachStartShowsWhatCameDueOnceWhateverTheClockDid) {
         EXPECT_EQ(device->CheckNotificationStatus(7), run.Once);
         EXPECT_TRUE(device->TakeDueNotifications().empty()) << "taken once";
     }
-    const auto& kept = Open()->Reminders().Notifications();
+    const auto reopened = Open();
+    const auto& kept = reopened->Reminders().Notifications();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].FireTime, At("2026-04-15T12:30:00"));
     EXPECT_TRUE(lines.empty());
@@ -114,7 +115,8 @@ TEST_F(RemindersTest, ANotificationFiredButNotYetSeenIsDeliveredAndCancellingRem
     EXPECT_EQ(device->CheckNotificationStatus(101), NotificationStatus::Scheduled);
     device->CancelDisplayedNotification(100);
     device->SendNotification(Weekly(101, "b again", "2026-03-05T10:00:00"));
-    const auto& kept = Open()->Reminders().Notifications();
+    const auto reopened = Open();
+    const auto& kept = reopened->Reminders().Notifications();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].Title, "b again");
     EXPECT_EQ(kept[0].FireTime, At("2026-03-05T10:00:00"));
@@ -164,7 +166,8 @@ TEST_F(RemindersTest, ABadFileIsReportedOnceByFieldAndKeptAside) {
 
         device->SendNotification(Weekly(101, "new", "2026-03-09T12:30:00"));
         EXPECT_EQ(ReadAll(dir / "reminders.json.unreadable"), c.Text);
-        const auto& kept = Open()->Reminders().Notifications();
+        const auto reopened = Open();
+        const auto& kept = reopened->Reminders().Notifications();
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].Title, "new");
         EXPECT_EQ(lines.size(), 1u);
