@@ -163,7 +163,7 @@ private:
 
 // What a frame shows, for its times.
 std::string ScreenName(const SceneSession& session) {
-    if (session.UpgradeWindow())
+    if (const auto* upgrades = session.UpgradeWindow(); upgrades && upgrades->IsShown())
         return "upgrade window";
     if (session.CurrentBattle()) {
         for (const char* phase : {"Shop", "StartWaveEffects", "Fight", "GameOver"})
