@@ -205,6 +205,8 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _surface) {
                     _surface->SizeChanged();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && _surface) {
+                    _surface->ShowAll();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     _fingers.Clear();
                     _session.OnFocus(false);
@@ -282,9 +284,11 @@ public:
         }
     }
     void Present() override {
-        if (_surface)
-            SDL_UpdateWindowSurface(_out.Window);
-        else
+        if (_surface) {
+            const std::vector<SDL_Rect> changed = _surface->ChangedRects();
+            if (!changed.empty())
+                SDL_UpdateWindowSurfaceRects(_out.Window, changed.data(), static_cast<int>(changed.size()));
+        } else
             SDL_RenderPresent(_out.Renderer);
         if (_times.On())
             _times.Presented(Seconds(_drawStart), OutputSizeText());

@@ -7,9 +7,11 @@
 #include "app/Renderer.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -28,6 +30,13 @@ public:
     // Before drawing: ready on the window's current surface, or false with the reason in `error`.
     bool Refresh(std::string& error);
 
+    // The parts of the surface that differ from what was last shown (all of it after a rebuild or
+    // ShowAll), in bands of whole rows cut to the changed columns; now counted as shown. Putting the
+    // whole surface on the screen costs a window server more than drawing a frame does.
+    std::vector<SDL_Rect> ChangedRects();
+    // The window lost what it showed (it was covered, say): the next rects are the whole surface.
+    void ShowAll() { _shown.clear(); }
+
     // Valid after a successful Refresh, until the next one that rebuilds.
     Renderer& Get() const { return *_renderer; }
     SDL_Renderer* Sdl() const { return _sdl; }
@@ -42,6 +51,8 @@ private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    // The pixels last shown, row after row; empty: none known.
+    std::vector<std::uint32_t> _shown;
 };
 
 } // namespace App

@@ -95,4 +95,52 @@ TEST_F(WindowSurfaceTest, NoSurfaceAfterAChangeIsAnErrorAndTheNextOneIsTaken) {
     EXPECT_EQ(At(current, 359, 639), 0x00c800u);
 }
 
+TEST_F(WindowSurfaceTest, OnlyTheChangedPartsAreShownAgain) {
+    MakeSurface(300, 200);
+    std::string error;
+    ASSERT_TRUE(surface->Refresh(error)) << error;
+    const auto set = [this](int x, int y, std::uint32_t colour) {
+        static_cast<std::uint32_t*>(current->pixels)[y * (current->pitch / 4) + x] = colour;
+    };
+    const auto rects = [this] { return surface->ChangedRects(); };
+    // The first frame is shown whole; one the same again needs nothing.
+    auto shown = rects();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].w * shown[0].h, 300 * 200);
+    EXPECT_TRUE(rects().empty());
+
+    // Two pixels far apart: each in its own band, which holds it, and nothing more in between.
+    set(5, 3, 0x123456u);
+    set(290, 150, 0x654321u);
+    shown = rects();
+    ASSERT_EQ(shown.size(), 2u);
+    const auto holds = [](const SDL_Rect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    EXPECT_TRUE(holds(shown[0], 5, 3));
+    EXPECT_FALSE(holds(shown[0], 290, 3));
+    EXPECT_TRUE(holds(shown[1], 290, 150));
+    EXPECT_FALSE(holds(shown[1], 5, 150));
+    EXPECT_TRUE(rects().empty());
+
+    // A column changed from top to bottom: bands one under the other make one rectangle.
+    for (int y = 0; y < 200; ++y)
+        set(100, y, 0xffffffu);
+    shown = rects();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(holds(shown[0], 100, 0));
+    EXPECT_TRUE(holds(shown[0], 100, 199));
+
+    // Covered and uncovered, or on a new surface, the window is shown whole again.
+    surface->ShowAll();
+    EXPECT_EQ(rects().size(), 1u);
+    MakeSurface(320, 240);
+    surface->SizeChanged();
+    ASSERT_TRUE(surface->Refresh(error)) << error;
+    shown = rects();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].w, 320);
+    EXPECT_EQ(shown[0].h, 240);
+}
+
 } // namespace
