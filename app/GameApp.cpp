@@ -6,6 +6,7 @@
 #include "app/SceneView.h"
 #include "app/Script.h"
 #include "app/SessionHost.h"
+#include "app/WindowSurface.h"
 #include "app/audio/SdlAudioDevice.h"
 #include "app/audio/SdlHaptics.h"
 #include "app/platform/Platform.h"
@@ -17,12 +18,14 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace App {
 
@@ -117,18 +120,81 @@ nlohmann::json TextsJson(const std::vector<Renderer::DrawnText>& texts) {
     return list;
 }
 
+// With CROWNLINE_FRAME_TIMES=N, every N frames drawn on one screen (the shop, the fight, the upgrade
+// window...) their draw times and with the presenting, as median and 95th percentile.
+class FrameTimes {
+public:
+    explicit FrameTimes(std::ostream& out) : _out(out) {
+        if (const char* every = SDL_getenv("CROWNLINE_FRAME_TIMES"))
+            _every = std::max(std::atoi(every), 0);
+    }
+    bool On() const { return _every > 0; }
+    void Drawn(const std::string& screen, double drawSeconds) {
+        if (screen != _screen) {
+            _draw.clear();
+            _frame.clear();
+            _screen = screen;
+        }
+        _draw.push_back(drawSeconds);
+    }
+    void Presented(double frameSeconds, const std::string& size) {
+        if (_draw.size() != _frame.size() + 1)
+            return;
+        _frame.push_back(frameSeconds);
+        if (static_cast<int>(_frame.size()) < _every)
+            return;
+        _out << "frame times (" << _screen << ", " << _frame.size() << " frames at " << size
+             << "): draw median " << Milliseconds(_draw, 0.5) << " ms, p95 " << Milliseconds(_draw, 0.95)
+             << " ms; with presenting median " << Milliseconds(_frame, 0.5) << " ms, p95 "
+             << Milliseconds(_frame, 0.95) << " ms" << std::endl;
+        _draw.clear();
+        _frame.clear();
+    }
+
+private:
+    static double Milliseconds(std::vector<double> seconds, double at) {
+        const auto k = static_cast<std::size_t>(at * static_cast<double>(seconds.size() - 1) + 0.5);
+        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(k), seconds.end());
+        return std::round(seconds[k] * 1e5) / 100.0;
+    }
+    std::ostream& _out;
+    int _every = 0;
+    std::string _screen;
+    std::vector<double> _draw, _frame;
+};
+
+// What a frame shows, for its times.
+std::string ScreenName(const SceneSession& session) {
+    if (const auto* upgrades = session.UpgradeWindow(); upgrades && upgrades->IsShown())
+        return "upgrade window";
+    if (session.CurrentBattle()) {
+        for (const char* phase : {"Shop", "StartWaveEffects", "Fight", "GameOver"})
+            if (session.Holds(std::string("phase:") + phase))
+                return phase;
+    }
+    for (const char* scene : {"menu", "loader"})
+        if (session.Holds(std::string("scene:") + scene))
+            return scene;
+    return "other";
+}
+
 // The window (or the off-screen surface) around the session: SDL's events become the session's
 // touches, keys, focus and quit; the session's frame is drawn through the scene view.
 class WindowHost final : public SessionHost {
 public:
-    WindowHost(Output& out, Renderer& renderer, SceneSession& session, SceneView& view, SdlHaptics* haptics)
-        : _out(out), _renderer(renderer), _session(session), _view(view), _haptics(haptics) {}
+    // `renderer` draws the output, or `surface` the window's own surface.
+    WindowHost(Output& out, Renderer* renderer, WindowSurface* surface, SceneSession& session,
+               SceneView& view, SdlHaptics* haptics, std::ostream& errors)
+        : _out(out), _renderer(renderer), _surface(surface), _session(session), _view(view),
+          _haptics(haptics), _errors(errors), _times(errors) {}
 
     bool PumpEvents() override {
         if (_haptics)
             _haptics->Tick();
+        if (!Ready())
+            return false;
         auto& touches = _session.Touches();
-        touches.SetMapping(Engine::LayoutMapping(_renderer.OutputSize()));
+        touches.SetMapping(Engine::LayoutMapping(_renderer->OutputSize()));
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -139,7 +205,11 @@ public:
                 _session.OnFocus(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _surface) {
+                    _surface->SizeChanged();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && _surface) {
+                    _surface->ShowAll();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     _fingers.Clear();
                     _session.OnFocus(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -177,22 +247,22 @@ public:
             case SDL_FINGERDOWN: {
                 const int id = _fingers.Take(e.tfinger.fingerId);
                 if (id >= 0)
-                    touches.PressWindow(
-                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                    touches.PressWindow(id, {e.tfinger.x * _renderer->OutputSize().X,
+                                             e.tfinger.y * _renderer->OutputSize().Y});
                 break;
             }
             case SDL_FINGERMOTION: {
                 const int id = _fingers.Find(e.tfinger.fingerId);
                 if (id >= 0)
-                    touches.MoveWindow(
-                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                    touches.MoveWindow(id, {e.tfinger.x * _renderer->OutputSize().X,
+                                            e.tfinger.y * _renderer->OutputSize().Y});
                 break;
             }
             case SDL_FINGERUP: {
                 const int id = _fingers.Find(e.tfinger.fingerId);
                 if (id >= 0) {
-                    touches.ReleaseWindow(
-                        id, {e.tfinger.x * _renderer.OutputSize().X, e.tfinger.y * _renderer.OutputSize().Y});
+                    touches.ReleaseWindow(id, {e.tfinger.x * _renderer->OutputSize().X,
+                                               e.tfinger.y * _renderer->OutputSize().Y});
                     _fingers.Free(id);
                 }
                 break;
@@ -204,40 +274,80 @@ public:
         return true;
     }
     void Draw() override {
-        _view.Draw(_renderer);
+        if (!Ready())
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        _view.Draw(*_renderer);
         // The renderer queues its commands; a picture's timing counts them drawn.
-        SDL_RenderFlush(_out.Renderer);
+        SDL_RenderFlush(Sdl());
+        if (_times.On()) {
+            _drawStart = start;
+            _times.Drawn(ScreenName(_session), Seconds(start));
+        }
     }
-    void Present() override { SDL_RenderPresent(_out.Renderer); }
+    void Present() override {
+        if (_surface) {
+            const std::vector<SDL_Rect> changed = _surface->ChangedRects();
+            if (!changed.empty())
+                SDL_UpdateWindowSurfaceRects(_out.Window, changed.data(), static_cast<int>(changed.size()));
+        } else
+            SDL_RenderPresent(_out.Renderer);
+        if (_times.On())
+            _times.Presented(Seconds(_drawStart), OutputSizeText());
+    }
     bool HasWindow() const override { return _out.Window != nullptr; }
     bool SavePicture(const std::filesystem::path& file, std::string& error) override {
-        return SaveRendererPng(_out.Renderer, file, error);
+        return SaveRendererPng(Sdl(), file, error);
     }
-    nlohmann::json DrawnTexts() const override { return TextsJson(_renderer.DrawnTexts()); }
+    nlohmann::json DrawnTexts() const override { return TextsJson(_renderer->DrawnTexts()); }
     std::string OutputSizeText() const override {
         std::ostringstream size;
-        size << _renderer.OutputSize().X << "x" << _renderer.OutputSize().Y;
+        size << _renderer->OutputSize().X << "x" << _renderer->OutputSize().Y;
         return size.str();
     }
 
 private:
+    SDL_Renderer* Sdl() const { return _surface ? _surface->Sdl() : _out.Renderer; }
+    // On the window's surface: on the current one (the last size change replaced it).
+    bool Ready() {
+        if (!_surface)
+            return true;
+        std::string error;
+        if (!_surface->Refresh(error)) {
+            if (!_failed)
+                _errors << error << "\n";
+            _failed = true;
+            return false;
+        }
+        _renderer = &_surface->Get();
+        return true;
+    }
+    static double Seconds(std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
+
     // A window point in the output's pixels (a high-DPI window has more pixels than points).
     Engine::Vec2 ToPixels(float x, float y) const {
         if (!_out.Window)
             return Engine::Vec2{x, y};
         int ww = 1, wh = 1;
         SDL_GetWindowSize(_out.Window, &ww, &wh);
-        const Engine::Vec2 px = _renderer.OutputSize();
+        const Engine::Vec2 px = _renderer->OutputSize();
         return Engine::Vec2{x * px.X / static_cast<float>(std::max(ww, 1)),
                             y * px.Y / static_cast<float>(std::max(wh, 1))};
     }
 
     Output& _out;
-    Renderer& _renderer;
+    Renderer* _renderer;
+    WindowSurface* _surface;
     SceneSession& _session;
     SceneView& _view;
     SdlHaptics* _haptics;
+    std::ostream& _errors;
+    bool _failed = false;
     FingerSlots _fingers;
+    FrameTimes _times;
+    std::chrono::steady_clock::time_point _drawStart;
 };
 
 // Everything of one run from SDL's start to the loop's end, torn down in the reverse order.
@@ -245,7 +355,9 @@ struct RunObjects {
     std::optional<Engine::Logger> Log;
     SdlSession Sdl;
     Output Out;
-    std::optional<Renderer> Draw;
+    // The game's drawing: on the output's renderer, or through the window's own surface.
+    std::unique_ptr<Renderer> Draw;
+    std::unique_ptr<WindowSurface> Surface;
     std::shared_ptr<SdlAudioDevice> Audio;
     std::shared_ptr<SdlHaptics> Haptics;
     std::optional<SceneSession> Session;
@@ -336,6 +448,10 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         }
         steps = std::move(loaded.Steps);
     }
+    if (!o.RendererKind.empty() && o.RendererKind != "auto" && o.RendererKind != "software") {
+        errors << "--renderer: expected \"auto\" or \"software\", got \"" << o.RendererKind << "\"\n";
+        return 2;
+    }
     if (!o.Video.empty() && o.Video != "dummy") {
         errors << "--video: expected \"dummy\", got \"" << o.Video << "\"\n";
         return 2;
@@ -383,6 +499,9 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
     sdl.Image = true;
 
     Output& out = kept->Out;
+    // Drawn by the CPU, the window is drawn into its own surface, where the Renderer draws straight
+    // into the pixels.
+    bool onWindowSurface = false;
     int width = o.Width, height = o.Height;
     if (offscreen) {
         if (width == 0 && height == 0) {
@@ -410,31 +529,58 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
                                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (out.Window) {
             SDL_SetWindowMinimumSize(out.Window, MinimumWindowSize.Width, MinimumWindowSize.Height);
-            out.Renderer =
-                SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!out.Renderer)
-                out.Renderer = SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_SOFTWARE);
+            if (o.RendererKind != "software")
+                out.Renderer =
+                    SDL_CreateRenderer(out.Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            SDL_RendererInfo info{};
+            // SDL_RENDER_DRIVER may name the software one.
+            if (out.Renderer && SDL_GetRendererInfo(out.Renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+                SDL_DestroyRenderer(out.Renderer);
+                out.Renderer = nullptr;
+            }
+            onWindowSurface = !out.Renderer;
         }
     }
-    if (!out.Renderer) {
-        errors << "cannot open a renderer: " << SDL_GetError() << "\n";
-        return 1;
+    const auto assets = o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets;
+    // Kept by the window surface, which builds again after a resize: nothing of this call's stack.
+    const auto buildRenderer = [assets, &log, scripted](SDL_Renderer* sdlRenderer, std::string& error) {
+        auto built = std::make_unique<Renderer>(sdlRenderer, assets, log);
+        built->RecordTexts(scripted);
+        if (!built->IsReady()) {
+            error = built->Error();
+            built.reset();
+        }
+        return built;
+    };
+    std::unique_ptr<Renderer>& renderer = kept->Draw;
+    std::unique_ptr<WindowSurface>& windowSurface = kept->Surface;
+    std::string error;
+    if (onWindowSurface) {
+        windowSurface = std::make_unique<WindowSurface>([&out] { return SDL_GetWindowSurface(out.Window); },
+                                                        buildRenderer);
+        if (!windowSurface->Refresh(error)) {
+            errors << error << "\n";
+            return 1;
+        }
+    } else {
+        if (!out.Renderer) {
+            errors << "cannot open a renderer: " << SDL_GetError() << "\n";
+            return 1;
+        }
+        renderer = buildRenderer(out.Renderer, error);
+        if (!renderer) {
+            errors << error << "\n";
+            return 1;
+        }
+        renderer->DrawIntoSurface(out.Surface);
     }
-
-    Renderer& renderer =
-        kept->Draw.emplace(out.Renderer, o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets, log);
-    if (!renderer.IsReady()) {
-        errors << renderer.Error() << "\n";
-        return 1;
-    }
-    renderer.DrawIntoSurface(out.Surface);
     // Sound for a person at the window; a scripted or off-screen run stays quiet unless SDL's audio
     // driver is named (SDL_AUDIODRIVER=disk writes the mix to a file, "dummy" plays into nothing).
     std::shared_ptr<SdlAudioDevice>& audio = kept->Audio;
     std::shared_ptr<SdlHaptics>& haptics = kept->Haptics;
     if (!scripted || SDL_getenv("SDL_AUDIODRIVER")) {
-        audio = std::make_shared<SdlAudioDevice>(
-            (o.Assets.empty() ? DefaultAssetsDirectory() : o.Assets) / "sounds", log);
+        audio = std::make_shared<SdlAudioDevice>(assets / "sounds", log);
         haptics = std::make_shared<SdlHaptics>(log);
     }
     const auto content = o.Content.empty() ? DefaultContentDirectory() : o.Content;
@@ -463,9 +609,9 @@ int RunGame(const GameOptions& o, std::ostream& result, std::ostream& errors) {
         return 2;
     }
     SceneView& view = kept->View.emplace(session);
-    WindowHost& host = kept->Host.emplace(out, renderer, session, view, haptics.get());
-    renderer.RecordTexts(scripted);
-    AttachPlatform(session, host, renderer, o.Data);
+    WindowHost& host =
+        kept->Host.emplace(out, renderer.get(), windowSurface.get(), session, view, haptics.get(), errors);
+    AttachPlatform(session, host, renderer ? *renderer : windowSurface->Get(), o.Data);
     SessionRun& run = kept->Run;
     run.Scripted = scripted;
     run.Steps = std::move(steps);

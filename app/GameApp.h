@@ -22,7 +22,10 @@ struct GameOptions {
     std::filesystem::path Assets;  // default: the repository's assets/
     std::filesystem::path Data;    // default: the per-user data folder
     std::string Video;             // "dummy": off screen
-    int Width = 0, Height = 0;     // window or surface size; 0: chosen
+    // "software": the window is drawn by the CPU into its own surface; empty or "auto": by the GPU
+    // when there is one (the CPU as well without).
+    std::string RendererKind;
+    int Width = 0, Height = 0; // window or surface size; 0: chosen
     std::uint64_t Seed = 1;
     // The player's side plays itself (demonstration mode, `--demo`). Through the menu the default is
     // off (a person plays); straight into the battle it is on unless a script drives the run.

@@ -19,6 +19,10 @@ std::optional<int> ParseGameArguments(int argc, const char* const* argv, GameOpt
     cli.add_option("--shots", shots, "folder for the script's shots (PNG) and dumps (JSON)");
     cli.add_option("--video", options.Video, "\"dummy\": draw off screen (no display needed)")
         ->check(CLI::IsMember({"dummy"}));
+    cli.add_option("--renderer", options.RendererKind,
+                   "\"software\": draw the window with the CPU; \"auto\" (default): with the GPU when "
+                   "there is one")
+        ->check(CLI::IsMember({"auto", "software"}));
     cli.add_option("--size", size, "window or picture size in pixels: WIDTH HEIGHT")->expected(2);
     cli.add_option("--content", content, "content folder (default: the repository's content/)");
     cli.add_option("--assets", assets, "assets folder (default: the repository's assets/)");

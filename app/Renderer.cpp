@@ -12,6 +12,13 @@ namespace App {
 
 namespace {
 
+// A surface whose pixels are drawn into here: ARGB8888, or a window's XRGB8888 (the same layout, its
+// top byte unused; colours never depend on it, so they come out as SDL's).
+bool DirectFormat(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+           surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
 std::uint8_t Channel(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
@@ -247,7 +254,7 @@ void Renderer::KeepPictures(bool on) {
 }
 
 bool Renderer::PictureSurfaceReady() const {
-    return _software && _surface && !_drawingLayer && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+    return _software && _surface && !_drawingLayer && DirectFormat(_surface) &&
            _surface->w == static_cast<int>(_output.X) && _surface->h == static_cast<int>(_output.Y);
 }
 
@@ -709,8 +716,8 @@ void Renderer::Polygon(const std::vector<Engine::Vec2>& points, Rgba colour) {
 }
 
 bool Renderer::BeginDirect() {
-    if (!_surface || _drawingLayer || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        _surface->w != static_cast<int>(_output.X) || _surface->h != static_cast<int>(_output.Y))
+    if (!_surface || _drawingLayer || !DirectFormat(_surface) || _surface->w != static_cast<int>(_output.X) ||
+        _surface->h != static_cast<int>(_output.Y))
         return false;
     // What was queued so far lands first.
     Flush();

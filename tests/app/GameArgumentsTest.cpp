@@ -39,6 +39,8 @@ TEST(GameArgumentsTest, AScriptGoesThroughTheScenesUnlessToldToStartInTheBattle)
     EXPECT_FALSE(battle.Options.Scenes);
     EXPECT_EQ(battle.Options.Autoplay, 0);
     EXPECT_EQ(Parse({"--demo"}).Options.Autoplay, 1);
+    EXPECT_EQ(Parse({"--renderer", "software"}).Options.RendererKind, "software");
+    EXPECT_EQ(battle.Options.RendererKind, "");
 }
 
 TEST(GameArgumentsTest, TheDataFolderHasTheToolsNameAndTheOldOneAsAnAlias) {
@@ -65,6 +67,7 @@ TEST(GameArgumentsTest, ArgumentsItCannotTakeExitWithTwoAndSayWhich) {
         {{"--size", "0", "960"}, "--size"},
         {{"--size", "540"}, "--size"},
         {{"--video", "x11"}, "--video"},
+        {{"--renderer", "opengl"}, "--renderer"},
         {{"--seed", "many"}, "--seed"},
         // Scripts go through the scenes by default: the old switch for it is gone.
         {{"--scenes"}, "--scenes"},

@@ -515,39 +515,42 @@ TEST_F(DirectDrawingTest, ShapesMatchTheSoftwareRenderersOwnPixels) {
              r.Line({800, 200}, {800, 1000}, 0.6f, {255, 128, 0, 255});
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        // At half size, so layout points fall between pixels.
-        SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(reference, nullptr);
-        SDL_Renderer* sdlReference = SDL_CreateSoftwareRenderer(reference);
-        SDL_Renderer* sdl = Open(540, 960);
-        ASSERT_NE(sdl, nullptr);
-        ASSERT_NE(sdlReference, nullptr);
-        {
-            App::Renderer direct(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
-            App::Renderer plain(sdlReference, App::DefaultAssetsDirectory(), Engine::NullLogger());
-            direct.DrawIntoSurface(Surface());
-            for (App::Renderer* r : {&direct, &plain}) {
-                r->BeginFrame({58, 84, 60, 255});
-                c.Draw(*r);
-                r->EndFrame();
-                SDL_RenderFlush(r->Sdl());
+    // A window's surface is XRGB8888 (its top byte unused): there only the colours count.
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " into " + SDL_GetPixelFormatName(format));
+            // At half size, so layout points fall between pixels.
+            SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, format);
+            ASSERT_NE(reference, nullptr);
+            SDL_Renderer* sdlReference = SDL_CreateSoftwareRenderer(reference);
+            SDL_Renderer* sdl = Open(540, 960, format);
+            ASSERT_NE(sdl, nullptr);
+            ASSERT_NE(sdlReference, nullptr);
+            {
+                App::Renderer direct(sdl, App::DefaultAssetsDirectory(), Engine::NullLogger());
+                App::Renderer plain(sdlReference, App::DefaultAssetsDirectory(), Engine::NullLogger());
+                direct.DrawIntoSurface(Surface());
+                for (App::Renderer* r : {&direct, &plain}) {
+                    r->BeginFrame({58, 84, 60, 255});
+                    c.Draw(*r);
+                    r->EndFrame();
+                    SDL_RenderFlush(r->Sdl());
+                }
+                EXPECT_EQ(direct.GeometryCalls(), 0) << "something was left to SDL";
             }
-            EXPECT_EQ(direct.GeometryCalls(), 0) << "something was left to SDL";
+            const std::uint32_t compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00ffffffu : 0xffffffffu;
+            int differing = 0, first = -1;
+            for (int i = 0; i < 540 * 960; ++i)
+                if ((static_cast<const std::uint32_t*>(reference->pixels)[i] & compared) !=
+                    (static_cast<const std::uint32_t*>(Surface()->pixels)[i] & compared)) {
+                    ++differing;
+                    if (first < 0)
+                        first = i;
+                }
+            EXPECT_EQ(differing, 0) << "first at x " << first % 540 << ", y " << first / 540;
+            SDL_DestroyRenderer(sdlReference);
+            SDL_FreeSurface(reference);
         }
-        int differing = 0, first = -1;
-        for (int i = 0; i < 540 * 960; ++i)
-            if (static_cast<const std::uint32_t*>(reference->pixels)[i] !=
-                static_cast<const std::uint32_t*>(Surface()->pixels)[i]) {
-                ++differing;
-                if (first < 0)
-                    first = i;
-            }
-        EXPECT_EQ(differing, 0) << "first at x " << first % 540 << ", y " << first / 540;
-        SDL_DestroyRenderer(sdlReference);
-        SDL_FreeSurface(reference);
-    }
 }
 
 namespace {

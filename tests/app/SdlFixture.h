@@ -19,9 +19,9 @@ protected:
         TTF_Quit();
         SDL_Quit();
     }
-    SDL_Renderer* Open(int width, int height) {
+    SDL_Renderer* Open(int width, int height, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
         Close();
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
         _renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
         return _renderer;
     }
