@@ -34,20 +34,12 @@ CameraFollower::CameraFollower(FrameDriver& frames, TweenRunner& tweens, Random&
     _lateUpdate = frames.OnLateUpdate.Subscribe([this] { LateUpdate(); });
 }
 
-namespace {
-bool SamePose(const Pose& a, const Pose& b) {
-    static_assert(sizeof(Pose) == 7 * sizeof(float), "compared byte by byte");
-    return std::memcmp(&a, &b, sizeof(Pose)) == 0;
-}
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
-} // namespace
-
 void CameraFollower::SyncCamera() {
+    static_assert(sizeof(Pose) == 7 * sizeof(float), "compared byte by byte");
     // Most frames nothing moved; compared to the bit, so a skipped placing is the very same one.
-    if (_synced && SamePose(_holder, _syncedHolder) && SamePose(_cameraLocal, _syncedLocal) &&
-        SamePose(_camera.WorldPose, _syncedWorld))
+    const auto same = [](const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; };
+    if (_synced && same(_holder, _syncedHolder) && same(_cameraLocal, _syncedLocal) &&
+        same(_camera.WorldPose, _syncedWorld))
         return;
     _camera.WorldPose.Position = _holder.Position + _holder.Rotation * _cameraLocal.Position;
     _camera.WorldPose.Rotation = (_holder.Rotation * _cameraLocal.Rotation).Normalized();
@@ -61,27 +53,13 @@ void CameraFollower::LateUpdate() {
     if (_followTarget) {
         const Pose target = _followTarget();
         const float dt = _time.DeltaTime();
-        // Following is a pure step of holder, target, frame time and settings: once a step left the
-        // holder as it was, the same inputs leave it again, to the bit, so the step is skipped.
-        const FollowStep step{
-            target, _holder, dt, FollowPositionLerp, FollowRotationLerp, CopyFollowTargetRotation};
-        if (!(_followSettled && step.Same(_settledStep))) {
-            _holder.Position =
-                _holder.Position + (target.Position - _holder.Position) * Clamp01(FollowPositionLerp * dt);
-            if (CopyFollowTargetRotation)
-                _holder.Rotation = Slerp(_holder.Rotation, target.Rotation, FollowRotationLerp * dt);
-            _followSettled = SamePose(_holder, step.Holder);
-            _settledStep = step;
-        }
+        _holder.Position =
+            _holder.Position + (target.Position - _holder.Position) * Clamp01(FollowPositionLerp * dt);
+        if (CopyFollowTargetRotation)
+            _holder.Rotation = Slerp(_holder.Rotation, target.Rotation, FollowRotationLerp * dt);
     }
     _shake.LateUpdate();
     SyncCamera();
-}
-
-bool CameraFollower::FollowStep::Same(const FollowStep& o) const {
-    return SamePose(Target, o.Target) && SamePose(Holder, o.Holder) && SameBits(Dt, o.Dt) &&
-           SameBits(PositionLerp, o.PositionLerp) && SameBits(RotationLerp, o.RotationLerp) &&
-           CopyRotation == o.CopyRotation;
 }
 
 // Points of view.

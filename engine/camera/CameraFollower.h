@@ -155,19 +155,6 @@ private:
     Pose _syncedWorld;
     bool _synced = false;
 
-    // The inputs of the last follow step, and whether that step left the holder where it was.
-    struct FollowStep {
-        Pose Target;
-        Pose Holder;
-        float Dt = 0;
-        float PositionLerp = 0;
-        float RotationLerp = 0;
-        bool CopyRotation = false;
-        bool Same(const FollowStep& o) const;
-    };
-    FollowStep _settledStep;
-    bool _followSettled = false;
-
     Lifetime _povRoutine;
     Lifetime _targetRoutine;
     Lifetime _focusRoutine;
