@@ -251,6 +251,9 @@ std::size_t TweenRunner::ActiveCount() const {
 }
 
 void TweenRunner::Update() {
+    // Most frames of a match run no tween at all.
+    if (_nodes.empty())
+        return;
     const Time& time = _scheduler.GetTime();
     const std::int64_t frame = time.FrameCount();
     // Tweens made by callbacks during this pass wait for the next frame. Nodes leave the list only

@@ -37,6 +37,7 @@ void FightSystem::SetActive(bool active) {
     if (!active) {
         _subscriptions.Clear();
         _waveLifetime.End();
+        _fightLoop.End();
         return;
     }
     BattleEvents& events = _context.Events;
@@ -66,12 +67,13 @@ void FightSystem::StartWave(const WaveData& waveData) {
     _isFightActive = true;
     DropPreviousWave();
     SpawnEnemies(waveData.Enemies);
-    _context.Scheduler.Start(_waveLifetime, FightLoop());
+    StartFightLoop();
 }
 
 void FightSystem::DropPreviousWave() {
     // A finished wave's pending Royal-tower delays must not reach the new wave's enemies.
     _waveLifetime.End();
+    _fightLoop.End();
     _playerEnemies.clear();
     _botEnemies.clear();
     _moving[0].clear();
@@ -121,25 +123,30 @@ void FightSystem::SpawnEnemy(const EnemyData& data, bool botPath, int number) {
     _spawned.push_back(Spawned{std::move(enemy), botPath});
 }
 
-Engine::Task FightSystem::FightLoop() {
+void FightSystem::StartFightLoop() {
     if (!_playerEnemies.empty())
         _playerEnemies[0]->ShowAsNext();
     if (!_botEnemies.empty())
         _botEnemies[0]->ShowAsNext();
-    co_await Engine::Wait(_fightSettings.DelayToStartFight);
-    for (;;) {
-        if (!_playerEnemies.empty())
-            StepFrontEnemies(_playerEnemies);
-        else if (_botEnemies.empty())
-            co_return;
-        if (!_botEnemies.empty())
-            StepFrontEnemies(_botEnemies);
-        // One step per frame, even when the loop was resumed inside the frame it last stepped in.
-        const auto frame = _context.Time.FrameCount();
-        do {
-            co_await Engine::NextFrame();
-        } while (_context.Time.FrameCount() == frame);
+    _context.Scheduler.Delay(_waveLifetime, _fightSettings.DelayToStartFight, Engine::Clock::Game, [this] {
+        // The first step runs where the delay ends, then one step per frame, unless that step
+        // ended this loop (a new wave has its own).
+        const std::shared_ptr<bool> loop = _fightLoop.Token();
+        if (StepFight() && *loop)
+            _context.Scheduler.EveryFrame(_fightLoop, [this] { StepFight(); });
+    });
+}
+
+bool FightSystem::StepFight() {
+    if (!_playerEnemies.empty()) {
+        StepFrontEnemies(_playerEnemies);
+    } else if (_botEnemies.empty()) {
+        _fightLoop.End();
+        return false;
     }
+    if (!_botEnemies.empty())
+        StepFrontEnemies(_botEnemies);
+    return true;
 }
 
 void FightSystem::StepFrontEnemies(std::vector<Enemy*>& list) {

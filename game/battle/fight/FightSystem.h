@@ -95,7 +95,9 @@ private:
 
     void SpawnEnemies(const std::vector<EnemyData>& enemies);
     void SpawnEnemy(const EnemyData& data, bool botPath, int number);
-    Engine::Task FightLoop();
+    // Steps the front enemies once per frame from the end of the start delay until both paths are empty.
+    void StartFightLoop();
+    bool StepFight();
     void StepFrontEnemies(std::vector<Enemy*>& list);
     void MovePath(bool botPath, float dt);
     void FinishWave(bool success, bool loseByPlayerEnemy);
@@ -118,6 +120,7 @@ private:
     Engine::SubscriptionSet _subscriptions;
     // The fight loop and the Royal tower's delayed failure belong to one wave.
     Engine::Lifetime _waveLifetime;
+    Engine::Lifetime _fightLoop;
     Engine::Lifetime _fxLifetime;
 };
 

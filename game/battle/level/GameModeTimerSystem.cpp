@@ -53,22 +53,24 @@ void GameModeTimerSystem::StartPhase(GameModeTypes type, int seconds) {
     if (!_save.TutorialCompleted)
         return;
     _isCountdownRunning = true;
-    _scheduler.Start(_timerCoroutine, Countdown());
+    const std::shared_ptr<bool> countdown = _timerCoroutine.Token();
+    // The first step runs at once, then one per frame until the time has passed.
+    if (StepCountdown() && *countdown)
+        _scheduler.EveryFrame(_timerCoroutine, [this] { StepCountdown(); });
 }
 
-Engine::Task GameModeTimerSystem::Countdown() {
-    while (_currentTimer > 0.0f) {
+bool GameModeTimerSystem::StepCountdown() {
+    if (_currentTimer > 0.0f) {
         _currentTimer -= _time.UnscaledDeltaTime();
         const GameModeTypes type = _currentType;
-        const auto frame = _time.FrameCount();
         OnUpdateTimer.Raise(type, _currentTimer / _totalTimer);
-        // One step per frame, even when started inside the frame whose time was just counted.
-        do {
-            co_await Engine::NextFrame();
-        } while (_time.FrameCount() == frame);
+        return true;
     }
+    // Ended before the raise: a handler may start the next phase's countdown.
+    _timerCoroutine.End();
     _isCountdownRunning = false;
     OnPassTimer.Raise(_currentType);
+    return false;
 }
 
 } // namespace Game

@@ -54,7 +54,8 @@ public:
 
 private:
     void StartPhase(GameModeTypes type, int seconds);
-    Engine::Task Countdown();
+    // One frame of the countdown; false once the time has passed (the pass is raised then).
+    bool StepCountdown();
 
     Engine::Scheduler& _scheduler;
     const Engine::Time& _time;

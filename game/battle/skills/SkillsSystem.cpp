@@ -84,7 +84,11 @@ void SkillsSystem::OnStartWave() {
     // A start without a finish in between restarts the one loop rather than running two.
     StopReload();
     _isReloadRunning = true;
-    _context.Scheduler.Start(_reloadLifetime, ReloadLoop());
+    // The first step runs at once, then one per frame, unless that step stopped the reload.
+    const std::shared_ptr<bool> reload = _reloadLifetime.Token();
+    StepReload(_context.Time.DeltaTime());
+    if (*reload)
+        _context.Scheduler.EveryFrame(_reloadLifetime, [this] { StepReload(_context.Time.DeltaTime()); });
 }
 
 void SkillsSystem::OnFinishWave(bool) {
@@ -296,13 +300,6 @@ void SkillsSystem::NoteReadiness() {
 void SkillsSystem::AnnounceState() {
     _firedSinceAnnounced = false;
     OnUpdateSkillsState.Raise(_skillsDictionary);
-}
-
-Engine::Task SkillsSystem::ReloadLoop() {
-    for (;;) {
-        StepReload(_context.Time.DeltaTime());
-        co_await Engine::NextFrame();
-    }
 }
 
 void SkillsSystem::StopReload() {

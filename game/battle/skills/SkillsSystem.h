@@ -108,7 +108,6 @@ public:
     bool AnyReady() const { return _anyReady; }
 
 private:
-    Engine::Task ReloadLoop();
     void StepReload(float delta);
     void StopReload();
     void AnnounceState();
