@@ -276,7 +276,7 @@ namespace {
 // Commands of a picture that put pixels into the frame (not into the static layer), up to `end`;
 // `open`: where a static layer's drawing begun before `end` and not ended began, if any.
 std::size_t DrawingCommands(const auto& commands, std::size_t begin, std::size_t end, std::size_t* open) {
-    using Op = std::remove_cvref_t<decltype(commands[0])>::Op;
+    using Op = typename std::remove_cvref_t<decltype(commands[0])>::Op;
     std::size_t n = 0, layer = SIZE_MAX;
     for (std::size_t i = 0; i < end; ++i) {
         const Op what = commands[i].What;
