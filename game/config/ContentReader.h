@@ -43,6 +43,19 @@ std::optional<Json> ParseContent(ContentFile& file, std::string_view text);
 // The same for a file on disk; "cannot open the file" when it cannot be read.
 std::optional<Json> LoadContent(ContentFile& file, const std::filesystem::path& path);
 
+// A loader's result of one content file on disk: `parse(text)` of its text, or a `Result` whose
+// `Errors` say "cannot open the file". `Result` is any load result with an `Errors` list.
+template <class Result, class Parse>
+Result LoadContentFile(const std::filesystem::path& directory, std::string_view fileName, Parse&& parse) {
+    const auto text = ReadTextFile(directory / fileName);
+    if (!text) {
+        Result result;
+        ContentFile(std::string(fileName), result.Errors).Error("", "cannot open the file");
+        return result;
+    }
+    return parse(*text);
+}
+
 // A JSON pointer path one level down.
 std::string ChildPath(std::string_view path, std::string_view key);
 std::string ChildPath(std::string_view path, std::size_t index);

@@ -87,13 +87,9 @@ CameraSettingsLoadResult ParseCameraSettings(std::string_view text, std::string 
 }
 
 CameraSettingsLoadResult LoadCameraSettings(const std::filesystem::path& contentDirectory) {
-    const auto text = ReadTextFile(contentDirectory / CameraSettingsFileName);
-    if (!text) {
-        CameraSettingsLoadResult result;
-        ContentFile(std::string(CameraSettingsFileName), result.Errors).Error("", "cannot open the file");
-        return result;
-    }
-    return ParseCameraSettings(*text);
+    return LoadContentFile<CameraSettingsLoadResult>(
+        contentDirectory, CameraSettingsFileName,
+        [](std::string_view text) { return ParseCameraSettings(text); });
 }
 
 } // namespace Game::Core

@@ -231,14 +231,8 @@ TutorialsLoadResult ParseTutorials(std::string_view text, std::string fileName) 
 }
 
 TutorialsLoadResult LoadTutorials(const std::filesystem::path& contentDirectory) {
-    const auto text = ContentLoading::ReadTextFile(contentDirectory / TutorialsFileName);
-    if (!text) {
-        TutorialsLoadResult result;
-        ContentLoading::ContentFile(std::string(TutorialsFileName), result.Errors)
-            .Error("", "cannot open the file");
-        return result;
-    }
-    return ParseTutorials(*text);
+    return ContentLoading::LoadContentFile<TutorialsLoadResult>(
+        contentDirectory, TutorialsFileName, [](std::string_view text) { return ParseTutorials(text); });
 }
 
 } // namespace Game::Tutorials

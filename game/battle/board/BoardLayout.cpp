@@ -159,14 +159,8 @@ BoardLayoutLoadResult ParseBoardLayout(std::string_view text, std::string fileNa
 }
 
 BoardLayoutLoadResult LoadBoardLayout(const std::filesystem::path& contentDirectory) {
-    const auto text = ContentLoading::ReadTextFile(contentDirectory / BoardLayoutFileName);
-    if (!text) {
-        BoardLayoutLoadResult result;
-        ContentLoading::ContentFile(std::string(BoardLayoutFileName), result.Errors)
-            .Error("", "cannot open the file");
-        return result;
-    }
-    return ParseBoardLayout(*text);
+    return ContentLoading::LoadContentFile<BoardLayoutLoadResult>(
+        contentDirectory, BoardLayoutFileName, [](std::string_view text) { return ParseBoardLayout(text); });
 }
 
 } // namespace Game
