@@ -31,11 +31,32 @@ async function screen() {
   return page.evaluate(() => (window.crownline && window.crownline.ready ? window.crownline.screen() : null));
 }
 
+// A running tutorial points where to tap or drag and waits for it; a player follows the hint, and so
+// does every wait here. True when a hint was followed.
+async function followHint(s) {
+  const t = s && s.state.tutorial;
+  if (!t || !t.running) return false;
+  if (Array.isArray(t.tap)) {
+    log('tutorial ' + t.running + ': tap the hint');
+    await tap(t.tap[0], t.tap[1]);
+  } else if (Array.isArray(t.drag)) {
+    log('tutorial ' + t.running + ': drag the hint');
+    await drag(t.drag[0], t.drag[1]);
+  } else {
+    return false;
+  }
+  await sleep(900);
+  return true;
+}
+
+const tutorialRunning = (s) => !!(s && s.state.tutorial && s.state.tutorial.running);
+
 async function until(what, test, seconds) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const s = await screen();
     if (s && test(s)) return s;
+    if (await followHint(s)) continue;
     if (Date.now() > end) fail('timed out after ' + seconds + ' s waiting for ' + what + '; last screen: ' +
       JSON.stringify(s && { scene: s.state.scene, canvas: s.state.canvas, state: s.state.state, phase: s.state.phase }));
     await sleep(100);
@@ -140,18 +161,34 @@ async function run() {
   figures.frames.gameMs = timed.frameMs;
   figures.frames.gameFrames = timed.frames;
   log('frame time: ' + JSON.stringify(figures.frames));
-  // The fights at four times the pace (the speed button: x1, x2, x4).
-  await tapText('x1');
-  await tapText('x2');
-  await until('the speed x4', (x) => !!findText(x, 'x4'), 10);
+  // The first battle teaches the game: its lessons are followed by their hints; after them the fights
+  // run at four times the pace (the speed button: x1, x2, x4).
+  let fast = false;
+  const speedUp = async () => {
+    if (fast) return;
+    await tapText('x1');
+    await tapText('x2');
+    await until('the speed x4', (x) => !!findText(x, 'x4'), 10);
+    fast = true;
+  };
 
   const cards = [952, 746, 540, 334, 128];
   const slots = [[457, 1208], [450, 1111], [443, 997], [434, 862], [422, 699], [409, 497]];
-  let waves = 0, shopShot = false, fightShot = false;
-  for (let round = 0; round < 40; ++round) {
+  let waves = 0, lessons = 0, shopShot = false, fightShot = false;
+  const matchEnd = Date.now() + 15 * 60000;
+  while (Date.now() < matchEnd) {
     s = await screen();
     if (s.state.phase === 'GameOver' || s.state.scene !== 'GameScene') break;
+    if (await followHint(s)) {
+      ++lessons;
+      continue;
+    }
+    if (tutorialRunning(s)) {
+      await sleep(300);
+      continue;
+    }
     if (s.state.phase === 'Shop') {
+      await speedUp();
       if (!shopShot) { await sleep(1500); await shot('shop'); shopShot = true; }
       // Every card onto every slot in turn: a card lands where it can (a free slot or a tower of its type).
       // A card's name shows on it in the shop row; once it is gone the card was placed.
@@ -167,19 +204,26 @@ async function run() {
         }
       }
       s = await screen();
-      if (s.state.phase === 'Shop') await tap(880, 95);
+      if (s.state.phase === 'Shop') await tapText('FIGHT');
       // Start-of-wave effects, then the hero upgrade offer: its first card is taken.
       const end = Date.now() + 60000;
+      let pressed = Date.now();
       for (;;) {
         s = await screen();
         if (s.state.phase === 'Fight' || s.state.phase === 'GameOver') break;
+        if (await followHint(s)) continue;
+        // A lesson that began as Fight was pressed took the press: Fight again once it is over.
+        if (s.state.phase === 'Shop' && !tutorialRunning(s) && Date.now() - pressed > 3000) {
+          await tapText('FIGHT');
+          pressed = Date.now();
+        }
         const up = s.state.heroUpgrades;
         if (up && up.open && up.cards.length) {
           await sleep(800);
           await tap(up.cards[0].at[0], up.cards[0].at[1]);
           await sleep(500);
         }
-        if (Date.now() > end) fail('no fight within a minute of pressing Fight: ' + JSON.stringify(s.state.heroUpgrades));
+        if (Date.now() > end) fail('no fight within a minute of pressing Fight: ' + JSON.stringify({ phase: s.state.phase, state: s.state.state, upgrades: s.state.heroUpgrades, tutorial: s.state.tutorial, texts: s.texts.map((t) => t.text) }));
         await sleep(200);
       }
       ++waves;
@@ -198,20 +242,38 @@ async function run() {
   s = await until('the result', (x) => /WinState|LoseState/.test(x.state.state), 120);
   figures.result = s.state.state;
   figures.waves = waves;
+  figures.lessonsFollowed = lessons;
+  if (!lessons) fail('the first battle taught nothing: no tutorial hint was followed');
   log('match over: ' + s.state.state + ' after ' + waves + ' waves');
   await sleep(2500);
   await shot('result');
   await tapText('Continue', 30);
   s = await until('the main menu again', inMenu, 120);
   await sleep(3000);
-  // Popups after a match (league, level-up...) are closed the way a player would.
-  for (let i = 0; i < 6; ++i) {
+  // Popups after a match (league, level-up...) are closed the way a player would; the menu's lessons
+  // (a card upgrade, back to the lobby, the profile) follow them and are followed by their hints. Done
+  // when nothing asks for a while.
+  let quiet = 0, menuLessons = 0;
+  const menuEnd = Date.now() + 120000;
+  while (quiet < 3) {
+    if (Date.now() > menuEnd) fail('the menu kept asking for two minutes after the match');
     s = await screen();
-    const button = findText(s, /^(Continue|OK|Close|Claim|Collect|Great!?)$/);
-    if (!button) break;
-    await tap(button.rect[0] + button.rect[2] / 2, button.rect[1] + button.rect[3] / 2);
+    if (await followHint(s)) {
+      ++menuLessons;
+      quiet = 0;
+      continue;
+    }
+    const button = !tutorialRunning(s) && findText(s, /^(Continue|OK|Close|Cancel|Claim|Collect|Great!?)$/);
+    if (button) {
+      await tap(button.rect[0] + button.rect[2] / 2, button.rect[1] + button.rect[3] / 2);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
     await sleep(1500);
   }
+  figures.menuLessonsFollowed = menuLessons;
+  log('menu lessons followed: ' + menuLessons);
   s = await screen();
   const afterTexts = s.texts.map((t) => t.text);
   await shot('menu-after');
