@@ -236,10 +236,12 @@ void SceneSession::AttachBattle(Game::Battle& battle) {
     _onHud.clear();
     _logView.reset();
     _battleLog = std::make_unique<Game::UI::BattleLog>(battle);
-    // The log's button is for the play screen, not over the pause, the results or the upgrade window.
+    // The log's button is for the play screen, not over the pause, the results or the upgrade window,
+    // nor over a lesson, whose hints would share the board with the wave's summary.
     _logView = std::make_unique<BattleLogView>(*_battleLog, _app->Canvas, [this] {
         const Game::Battle* b = CurrentBattle();
-        return Holds("state:MainState") && !(b && b->HeroUpgrades && b->HeroUpgrades->IsOpened());
+        return Holds("state:MainState") && !(b && b->HeroUpgrades && b->HeroUpgrades->IsOpened()) &&
+               !(_tutorial && _tutorial->Manager().RunningTutorial());
     });
     _tweens = std::make_unique<Engine::TweenRunner>(battle.Scheduler);
     // The window draws through the battle's own camera and never moves it.

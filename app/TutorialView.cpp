@@ -105,15 +105,46 @@ void DrawArrow(Renderer& r, const Game::Tutorials::ArrowUI& arrow) {
     shape(0.0f, Gold.WithAlpha(alpha));
 }
 
-// A fingertip on the point, the hand behind it, pressing in and out.
+// The way a carried finger goes: a dotted line from the card to a disc on the slot. Drawn beneath
+// the text boxes, and shown while the finger fades between its rounds, so the end stays in view.
+void DrawFingerTrail(Renderer& r, const Game::Tutorials::FingerUI& finger) {
+    if (finger.Trail.size() < 2 || !finger.Element().IsActiveInHierarchy())
+        return;
+    const float alpha = finger.Alpha();
+    if (alpha <= 0.0f)
+        return;
+    const Vec2 end = finger.Trail.back();
+    r.Circle(end, 52.0f, Gold.WithAlpha(alpha * 0.28f), 32);
+    r.Circle(end, 30.0f, Gold.WithAlpha(alpha * 0.4f), 24);
+    // Dots at even steps along the way, none on the card it starts from.
+    const float step = 34.0f;
+    float carried = 0.0f;
+    for (std::size_t i = 1; i < finger.Trail.size(); ++i) {
+        const Vec2 a = finger.Trail[i - 1], b = finger.Trail[i];
+        const float length = std::hypot(b.X - a.X, b.Y - a.Y);
+        for (float at = step - carried; at <= length; at += step) {
+            const Vec2 p = a + (b - a) * (at / length);
+            if (std::hypot(p.X - finger.Trail.front().X, p.Y - finger.Trail.front().Y) > 90.0f &&
+                std::hypot(p.X - end.X, p.Y - end.Y) > 56.0f)
+                r.Circle(p, 7.0f, Gold.WithAlpha(alpha * 0.7f), 12);
+        }
+        carried = std::fmod(carried + length, step);
+    }
+}
+
+// A fingertip on the point, the hand behind it, pressing in and out: by the clip's pulse, or as the
+// script carrying it presses (a touch mark under the tip while it is down).
 void DrawFinger(Renderer& r, const Game::Tutorials::FingerUI& finger) {
     const float alpha = finger.Element().GroupAlpha();
     if (alpha <= 0.0f || !finger.Element().IsActiveInHierarchy())
         return;
     const Vec2 dir = finger.Direction;
     const Vec2 tip = finger.Tip();
-    const float press = Bob(finger);
-    r.Circle(tip, 34.0f + 10.0f * press, Gold.WithAlpha(alpha * 0.45f * (1.0f - press)), 28);
+    const float press = finger.Press ? *finger.Press : Bob(finger);
+    if (finger.Press)
+        r.Circle(tip, 26.0f + 16.0f * press, Gold.WithAlpha(alpha * 0.6f * press), 28);
+    else
+        r.Circle(tip, 34.0f + 10.0f * press, Gold.WithAlpha(alpha * 0.45f * (1.0f - press)), 28);
     // The finger points along its direction: the hand lies behind the tip.
     const Vec2 base = Along(tip, dir, 0.0f, -8.0f * press);
     auto hand = [&](float grow, Rgba colour) {
@@ -133,6 +164,8 @@ void DrawFinger(Renderer& r, const Game::Tutorials::FingerUI& finger) {
 void DrawTutorial(Renderer& r, const Game::Tutorials::TutorialManager& m) {
     const Engine::UIElement& tools = m.ToolsRoot();
     const std::vector<Engine::UIDrawItem> items = m.Canvas().CollectDrawList();
+    if (const auto* finger = m.FingerIfMade())
+        DrawFingerTrail(r, *finger);
     for (std::size_t i = 0; i < tools.ChildCount(); ++i) {
         const Engine::UIElement& child = tools.Child(i);
         if (!child.IsActiveSelf())

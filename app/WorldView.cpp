@@ -50,6 +50,12 @@ constexpr float EnemyFadeSeconds = 0.5f;
 
 } // namespace
 
+SlotLook LookOf(const Game::LevelSlot& slot) {
+    if (slot.IsOpen() || slot.GetTower())
+        return SlotLook::Open;
+    return slot.IsOpenFromStart() ? SlotLook::Dimmed : SlotLook::Locked;
+}
+
 std::optional<TowerPlacement> PlaceOnSlot(const Engine::Camera& camera, Vec3 slot, float spacing,
                                           Game::TowerTypes type) {
     const auto centre = ProjectToLayout(camera, slot);
@@ -154,7 +160,7 @@ void WorldView::GroundKey(const Engine::Camera& camera) {
         }
         for (const Game::LevelSlot* slot : _battle.Board->GetActualTowers(bot)) {
             const Vec3 at = slot->Position();
-            _groundKey.insert(_groundKey.end(), {at.X, at.Y, at.Z, slot->IsOpen() ? 1.0f : 0.0f,
+            _groundKey.insert(_groundKey.end(), {at.X, at.Y, at.Z, static_cast<float>(LookOf(*slot)),
                                                  slot->Scale(), slot->DefaultScale(), slot->MarkerAlpha()});
         }
     }
@@ -203,7 +209,8 @@ void WorldView::DrawSlots(Renderer& r, const Engine::Camera& camera) {
     for (const bool bot : {false, true}) {
         for (const Game::LevelSlot* slot : _battle.Board->GetActualTowers(bot)) {
             const Vec3 at = slot->Position();
-            if (!slot->IsOpen()) {
+            const SlotLook look = LookOf(*slot);
+            if (look == SlotLook::Locked) {
                 // The extra slot, closed until an upgrade opens it: a dark plate with a cross.
                 GroundQuad(r, camera, at, 0.88f, 0.88f, ClosedSlotColour);
                 const auto a = ProjectToLayout(camera, at + Vec3{-0.6f, 0.01f, -0.6f});
@@ -221,10 +228,11 @@ void WorldView::DrawSlots(Renderer& r, const Engine::Camera& camera) {
             const float scale = slot->DefaultScale() > 0.0f ? slot->Scale() / slot->DefaultScale() : 1.0f;
             const float alpha = slot->MarkerAlpha();
             if (alpha > 0.0f) {
-                GroundQuad(r, camera, at, 0.8f * scale, 0.8f * scale, SlotMarkerColour.WithAlpha(alpha));
-                GroundQuad(r, camera, at, 0.64f * scale, 0.64f * scale,
-                           SlotMarkerColour.Scaled(0.9f).WithAlpha(alpha));
-                GroundQuad(r, camera, at, 0.52f * scale, 0.52f * scale, SlotMarkerColour.WithAlpha(alpha));
+                // Shut for now: the marker in shadow, so the lit slots are where a card goes.
+                const Rgba marker = look == SlotLook::Dimmed ? DimmedMarkerColour : SlotMarkerColour;
+                GroundQuad(r, camera, at, 0.8f * scale, 0.8f * scale, marker.WithAlpha(alpha));
+                GroundQuad(r, camera, at, 0.64f * scale, 0.64f * scale, marker.Scaled(0.9f).WithAlpha(alpha));
+                GroundQuad(r, camera, at, 0.52f * scale, 0.52f * scale, marker.WithAlpha(alpha));
             }
         }
     }

@@ -20,6 +20,7 @@
 namespace Game {
 class Battle;
 class Enemy;
+class LevelSlot;
 class LevelTowersHolder;
 class Tower;
 namespace UI {
@@ -31,6 +32,13 @@ namespace App {
 
 inline const Rgba SlotMarkerColour{236, 224, 186, 255};
 inline const Rgba ClosedSlotColour{72, 70, 82, 255};
+inline const Rgba DimmedMarkerColour{116, 126, 98, 255};
+
+// How a row slot's plate looks. A slot holding a tower always looks as it is in play, closed or not:
+// only an empty slot can look shut. The cross stays for the extra slot that an upgrade opens; a slot
+// that a lesson keeps closed for a while is only dimmed, so it does not read as locked for good.
+enum class SlotLook { Open, Dimmed, Locked };
+SlotLook LookOf(const Game::LevelSlot& slot);
 
 // Where a tower on a row slot is drawn, in layout units. The cell is the slot's share of its row on
 // screen (its pad across, half the way to each neighbouring slot along the row); the plate lies

@@ -287,6 +287,10 @@ void GameTutorial::SetFingerUIToTagetObject() {
 
 void GameTutorial::ReturnFingerUI() {
     FingerUI* tool = _tutorialManager.FingerIfMade();
+    if (tool) {
+        tool->Press.reset();
+        tool->Trail.clear();
+    }
     Engine::UIElement* parent = _startFingerTransformParent.Get();
     if (!tool || !parent || tool->Element().Parent() == parent)
         return;
@@ -308,29 +312,73 @@ void GameTutorial::AnimateFingerFromTo(int shopSlotIndex, int levelSlotIndex) {
     StartCustomFingerAnimation(slot->Position(), {end->X, end->Y});
 }
 
+Engine::Vec2 FingerRoute::At(float along) const {
+    const float t = std::clamp(along, 0.0f, 1.0f), u = 1.0f - t;
+    return Start * (u * u) + Bend * (2.0f * u * t) + End * (t * t);
+}
+
+FingerRoute FingerRoute::Between(Engine::Vec2 start, Engine::Vec2 end, float width) {
+    // How far the curve's middle stands off the straight line, as a share of the line's length:
+    // enough to clear a slot's width beside a row that runs up the screen.
+    constexpr float Bow = 0.15f;
+    // The curve's middle stays this far inside the screen's edges.
+    constexpr float Margin = 110.0f;
+    const Engine::Vec2 d = end - start;
+    // Out to the side of the screen the slot is on: round the row, not across the board's middle.
+    Engine::Vec2 side{-d.Y, d.X};
+    if ((side.X < 0.0f) != (end.X <= width * 0.5f))
+        side = side * -1.0f;
+    // The control point stands twice as far out as the curve's middle.
+    Engine::Vec2 bend = (start + end) * 0.5f + side * (2.0f * Bow);
+    const float lo = 2.0f * Margin - (start.X + end.X) * 0.5f;
+    const float hi = 2.0f * (width - Margin) - (start.X + end.X) * 0.5f;
+    if (lo <= hi)
+        bend.X = std::clamp(bend.X, lo, hi);
+    return {start, bend, end};
+}
+
 void GameTutorial::StartCustomFingerAnimation(Engine::Vec2 start, Engine::Vec2 end) {
     _fingerCustomAnimation.End();
-    _fingerPath = std::pair{start, end};
+    const FingerRoute route = FingerRoute::Between(start, end, Engine::LogicalLayoutSize.X);
+    _fingerRoute = route;
+    if (FingerUI* finger = _tutorialManager.FingerIfMade()) {
+        finger->Trail.clear();
+        constexpr int TrailPoints = 28;
+        for (int i = 0; i <= TrailPoints; ++i)
+            finger->Trail.push_back(route.At(static_cast<float>(i) / TrailPoints));
+    }
     const double startedAt = _battle.Time.Now(Engine::Clock::Real);
-    const float fade = _tutorialsSettings.FingerFadeDuration, move = _tutorialsSettings.FingerMoveDuration;
-    auto place = [this, start, end, startedAt, fade, move] {
-        const double cycle = static_cast<double>(2.0f * fade + move);
-        const float t =
-            static_cast<float>(std::fmod(_battle.Time.Now(Engine::Clock::Real) - startedAt, cycle));
-        Engine::UIElement& carrier = FingerCarrier();
-        float alpha = 1.0f, along = 0.0f;
+    const float fade = _tutorialsSettings.FingerFadeDuration, move = _tutorialsSettings.FingerMoveDuration,
+                hold = _tutorialsSettings.FingerHoldDuration;
+    auto place = [this, route, startedAt, fade, move, hold] {
+        const double cycle = static_cast<double>(2.0f * (fade + hold) + move);
+        float t = static_cast<float>(std::fmod(_battle.Time.Now(Engine::Clock::Real) - startedAt, cycle));
+        const auto share = [](float at, float length) { return length > 0.0f ? at / length : 1.0f; };
+        float alpha = 1.0f, along = 0.0f, press = 1.0f;
         if (t < fade) {
-            alpha = fade > 0.0f ? t / fade : 1.0f;
-        } else if (t < fade + move) {
-            along = (t - fade) / move;
+            // Appears over the card.
+            alpha = share(t, fade);
+            press = 0.0f;
+        } else if ((t -= fade) < hold) {
+            press = share(t, hold);
+        } else if ((t -= hold) < move) {
+            along = share(t, move);
+        } else if ((t -= move) < hold) {
+            // Lets go over the slot.
+            along = 1.0f;
+            press = 1.0f - share(t, hold);
         } else {
             along = 1.0f;
-            alpha = fade > 0.0f ? 1.0f - (t - fade - move) / fade : 0.0f;
+            press = 0.0f;
+            alpha = 1.0f - share(t - hold, fade);
         }
         // Eased in and out, as a hand slides a card.
         const float eased = along * along * (3.0f - 2.0f * along);
+        Engine::UIElement& carrier = FingerCarrier();
         carrier.Group->Alpha = std::clamp(alpha, 0.0f, 1.0f);
-        carrier.SetWorldPosition(start + (end - start) * eased);
+        carrier.SetWorldPosition(route.At(eased));
+        if (FingerUI* finger = _tutorialManager.FingerIfMade())
+            finger->Press = std::clamp(press, 0.0f, 1.0f);
     };
     place();
     _battle.Scheduler.EveryFrame(_fingerCustomAnimation, place);
@@ -338,8 +386,12 @@ void GameTutorial::StartCustomFingerAnimation(Engine::Vec2 start, Engine::Vec2 e
 
 void GameTutorial::StopCustomFingerAnimation() {
     _fingerCustomAnimation.End();
-    _fingerPath.reset();
+    _fingerRoute.reset();
     FingerCarrier().Group->Alpha = 0.0f;
+    if (FingerUI* finger = _tutorialManager.FingerIfMade()) {
+        finger->Press.reset();
+        finger->Trail.clear();
+    }
 }
 
 void GameTutorial::RestartFingerAnimation() {

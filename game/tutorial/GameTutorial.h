@@ -34,6 +34,17 @@ namespace Game::Tutorials {
 
 class TutorialManager;
 
+// The finger's way from a shop card to a board slot: a curve that bows out to the side of the
+// board the slot's row is on, so the finger goes round the other towers of the row instead of
+// passing over them (a finger over a tower reads as pointing at it).
+struct FingerRoute {
+    Engine::Vec2 Start, Bend, End;
+    // The point at `along` (0 the start, 1 the end) of the curve.
+    Engine::Vec2 At(float along) const;
+    // From `start` to `end` on a layout `width` units wide, kept on screen.
+    static FingerRoute Between(Engine::Vec2 start, Engine::Vec2 end, float width);
+};
+
 class GameTutorial {
 public:
     GameTutorial(Battle& battle, TutorialManager& manager);
@@ -47,9 +58,15 @@ public:
     // The battle's first frame: stage 1 when the battle tutorial is not completed.
     void Start();
 
-    // The finger carrier's loop: from a shop slot to a board slot, on the layout.
-    bool IsFingerAnimating() const { return _fingerPath.has_value(); }
-    std::optional<std::pair<Engine::Vec2, Engine::Vec2>> FingerPath() const { return _fingerPath; }
+    // The finger carrier's loop: from a shop slot to a board slot, on the layout. It appears on the
+    // card, presses it, carries it round to the slot, rests there pressed, lets go and fades.
+    bool IsFingerAnimating() const { return _fingerRoute.has_value(); }
+    std::optional<std::pair<Engine::Vec2, Engine::Vec2>> FingerPath() const {
+        if (!_fingerRoute)
+            return std::nullopt;
+        return std::pair{_fingerRoute->Start, _fingerRoute->End};
+    }
+    const std::optional<FingerRoute>& FingerWay() const { return _fingerRoute; }
     Engine::UIElement& FingerCarrier() const { return *_fingerTargetObject.Get(); }
     int DragTutorialIndex() const { return _dragTutorialIndex; }
 
@@ -96,7 +113,7 @@ private:
     Engine::UIElement::Handle _fingerTargetObject;
     Engine::UIElement::Handle _startFingerTransformParent;
     Engine::Lifetime _fingerCustomAnimation;
-    std::optional<std::pair<Engine::Vec2, Engine::Vec2>> _fingerPath;
+    std::optional<FingerRoute> _fingerRoute;
     const Item* _lastSetItem = nullptr;
     int _dragTutorialIndex = 0;
     bool _started = false;

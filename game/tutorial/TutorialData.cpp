@@ -180,6 +180,7 @@ TutorialsLoadResult ParseTutorials(std::string_view text, std::string fileName) 
         TutorialsSettingsSO& st = content->Settings;
         o.Float("FingerFadeDuration", st.FingerFadeDuration, Need::Optional, 0.0f, 10.0f);
         o.Float("FingerMoveDuration", st.FingerMoveDuration, Need::Optional, 0.01f, 10.0f);
+        o.Float("FingerHoldDuration", st.FingerHoldDuration, Need::Optional, 0.0f, 10.0f);
         o.Int("FirstShopSlotIndex", st.FirstShopSlotIndex, Need::Optional, 0, 20);
         o.Int("SecondShopSlotIndex", st.SecondShopSlotIndex, Need::Optional, 0, 20);
         o.Int("FirstPlayerSlotIndex", st.FirstPlayerSlotIndex, Need::Optional, 0, 20);

@@ -100,6 +100,8 @@ struct TutorialSO {
 struct TutorialsSettingsSO {
     float FingerFadeDuration = 0.25f;
     float FingerMoveDuration = 1.0f;
+    // The finger rests pressed on the card before it moves, and on the slot before it lets go.
+    float FingerHoldDuration = 0.3f;
     int FirstShopSlotIndex = 0;
     int SecondShopSlotIndex = 1;
     int FirstPlayerSlotIndex = 0;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Game::Tutorials {
 
@@ -170,6 +171,12 @@ public:
 class FingerUI : public PointerTool {
 public:
     explicit FingerUI(TutorialManager& manager) : PointerTool(manager, "FingerUI", Priority::FingerUI) {}
+
+    // Set while a script carries the finger along a drag: how far it presses in (0 up, 1 down), in
+    // place of the clip's pulse, and the way the drag goes (layout points, start to end), which the
+    // view traces faintly so the end the finger is heading for reads at any moment.
+    std::optional<float> Press;
+    std::vector<Engine::Vec2> Trail;
 };
 
 // A box of hint text; busy from its set-up until its hide starts.

@@ -115,12 +115,18 @@ TEST_F(TutorialSession, ANewPlayerFollowingTheHintsCompletesTheBattleTutorial) {
         if (running == "battle_tap_fight") {
             EXPECT_TRUE(battle.Shop->GetFightButton().TakesInput()) << "fight opens with its lesson";
         }
+        // The merge lesson follows a won wave: the wave's summary would lie over its hints.
+        if (running == "battle_drag_level_up") {
+            EXPECT_FALSE(Session->LogView()->Button().IsActiveInHierarchy()) << "the log shows over a lesson";
+        }
         if (!FollowHint())
             Steps(30);
         Steps(20);
     }
     EXPECT_TRUE(battle.Save.TutorialCompleted) << Session->Dump().dump(1);
     EXPECT_EQ(offHint, 2);
+    Session->StepFrame();
+    EXPECT_TRUE(Session->LogView()->Button().IsActiveInHierarchy()) << "the log is back after the lessons";
     const std::vector<std::string> lessons{
         "battle_build_towers",   "battle_tap_card",      "battle_card_info",
         "battle_drag_towers",    "battle_boost_towers",  "battle_tap_fight",

@@ -1,11 +1,12 @@
 // Which towers the world view draws fallen: those beaten in a fight, until they stand again, and
-// none once the match is won.
+// none once the match is won; and which slots look shut.
 #include "app/WorldView.h"
 
 #include "game/battle/Battle.h"
 #include "game/battle/Item.h"
 #include "game/battle/Tower.h"
 #include "game/battle/board/LevelSlot.h"
+#include "game/battle/board/LevelTowersHolder.h"
 #include "game/config/GameConfig.h"
 #include "game/core/GlobalEventsManager.h"
 #include "game/meta/SaveData.h"
@@ -75,6 +76,39 @@ protected:
 
 std::unique_ptr<const GameConfig> WorldViewFalls::Config;
 std::unique_ptr<BoardLayout> WorldViewFalls::Layout;
+
+using WorldViewSlots = WorldViewFalls;
+
+// A lesson keeps every slot but one closed, also those with a tower: the tower must not look
+// switched off, so only an empty slot looks shut, and only the extra slot an upgrade opens is locked.
+TEST_F(WorldViewSlots, OnlyAnEmptyClosedSlotLooksShutAndOnlyTheExtraSlotLooksLocked) {
+    ASSERT_NE(Place(0, TowerTypes::Squire, 10, 3), nullptr);
+    ASSERT_NE(Place(3, TowerTypes::Squire, 10, 3), nullptr);
+    LevelTowersHolder& board = *TheBattle->Board;
+    const auto& row = board.GetActualTowers(false);
+    ASSERT_EQ(row.size(), 6u);
+    ASSERT_FALSE(row.back()->IsOpenFromStart());
+    board.EnableLevelSlotAtIndex(1, false);
+    struct Case {
+        std::size_t Slot;
+        bool Open;
+        App::SlotLook Look;
+        const char* What;
+    };
+    for (const Case& c : {Case{0, false, App::SlotLook::Open, "closed, a tower on it"},
+                          Case{1, true, App::SlotLook::Open, "the one open slot"},
+                          Case{2, false, App::SlotLook::Dimmed, "closed and empty"},
+                          Case{3, false, App::SlotLook::Open, "closed, a tower on it"},
+                          Case{4, false, App::SlotLook::Dimmed, "closed and empty"},
+                          Case{5, false, App::SlotLook::Locked, "the extra slot"}}) {
+        ASSERT_EQ(row[c.Slot]->IsOpen(), c.Open) << "slot " << c.Slot;
+        EXPECT_EQ(App::LookOf(*row[c.Slot]), c.Look) << "slot " << c.Slot << ": " << c.What;
+    }
+    board.EnableLevelSlots(false);
+    for (std::size_t i = 0; i + 1 < row.size(); ++i)
+        EXPECT_EQ(App::LookOf(*row[i]), App::SlotLook::Open) << "slot " << i << " opened again";
+    EXPECT_EQ(App::LookOf(*row.back()), App::SlotLook::Locked) << "the lesson's end leaves the extra slot";
+}
 
 TEST_F(WorldViewFalls, ATowerBeatenInAWaveLiesUntilTheWaveIsOverAndStandsAtAWonMatchsEnd) {
     // A weak tower meets every enemy first (the path runs from the last slot to the Royal tower) and
