@@ -17,6 +17,10 @@ namespace Tools {
 
 namespace {
 
+// The deepest looped level a run may ask for: far past any player, and the enemies' scaled stats stay
+// well inside their integers.
+constexpr int MaxSimLevel = 100000;
+
 std::string FormatOneDecimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -63,11 +67,21 @@ int RunSimCommand(const SimArgs& args, const Engine::Logger& log) {
             std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
-    const int levels = static_cast<int>(loaded.Content->Config->LevelsSettings.Levels.size());
+    const auto& settings = loaded.Content->Config->LevelsSettings;
+    const int levels = static_cast<int>(settings.Levels.size());
+    // Past the main levels the battle cycles the looped ones, with stronger enemies every pass.
+    const bool looped = !settings.LoopedLevels.empty() && levels > 0;
     for (int level : args.Levels)
-        if (level < 1 || level > levels) {
-            std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", level,
-                         levels);
+        if (level < 1 || (!looped && level > levels) || level > MaxSimLevel) {
+            if (looped)
+                std::fprintf(
+                    stderr,
+                    "crownline sim: --level %d: the content has levels 1 to %d, looped after them up "
+                    "to %d\n",
+                    level, levels, MaxSimLevel);
+            else
+                std::fprintf(stderr, "crownline sim: --level %d: the content has levels 1 to %d\n", level,
+                             levels);
             return 2;
         }
     const std::string fingerprint = Game::ContentFingerprint(dir);
@@ -146,7 +160,9 @@ void RegisterSimCommand(CliContext& cli) {
     sim->add_option("--matches", args->Options.Matches, "how many matches")->check(CLI::Range(1, 10000000));
     sim->add_option("--seed", args->Options.Seed, "seed of the run; match i gets a seed derived from it")
         ->check(CLI::NonNegativeNumber);
-    sim->add_option("--level", args->Levels, "level number, from 1; a list (1,2,3) sweeps them")
+    sim->add_option(
+           "--level", args->Levels,
+           "level number, from 1 (past the main levels, the looped ones); a list (1,2,3) sweeps them")
         ->delimiter(',')
         ->check(LevelNumber());
     sim->add_option("--player", args->Players,

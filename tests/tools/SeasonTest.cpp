@@ -2,6 +2,8 @@
 #include "tools/season/Season.h"
 
 #include "game/match/ReplayRun.h"
+#include "game/meta/CardCollection.h"
+#include "game/shop/CashManager.h"
 #include "tools/Cli.h"
 #include "tools/ContentCommands.h"
 #include "tools/SaveCommands.h"
@@ -95,6 +97,52 @@ float PriceOfLeaving(const Game::MatchContent& content, const std::string& key, 
             return card->MetaLevelsData[static_cast<std::size_t>(shownLevel - 1)].Cost.Value;
     ADD_FAILURE() << "no card " << key;
     return 0.0f;
+}
+
+// Coins and hard currency are separate purses: 80 hard currency is not cheaper than 3,000 coins.
+// Taken by the raw number, Hydra's 80 went first and left too little for the two 60s that the coin
+// upgrades of Monk and Chameleon reach: three upgrades where four can be paid.
+TEST(SeasonSim, UpgradesComparePricesWithinOneCurrencyAndSpendCoinsFirst) {
+    const Game::MatchContent& content = Shipped();
+    Game::SaveData save;
+    // Monk and Chameleon leave lvl. 5 for 3,000 coins and lvl. 6 for 60 hard currency; Hydra leaves
+    // lvl. 6 for 80 hard currency.
+    save.TowersCards["monk"] = Game::CardSaveData(4, 60);
+    save.TowersCards["chameleon"] = Game::CardSaveData(4, 60);
+    save.TowersCards["hydra"] = Game::CardSaveData(5, 20);
+    const Engine::Logger quiet;
+    Game::Core::CashManager cash(save, content.Config->CurrenciesSettings, quiet);
+    cash.SetCurrencyValue(Game::Core::Currencies::SoftCurrency, 6000.0f, true);
+    cash.SetCurrencyValue(Game::Core::Currencies::HardCurrency, 120.0f, true);
+    const Game::UpgradeCardEvent onUpgrade;
+    Game::CardCollection collection(save, cash, content.Config->StartCards, content.Config->AllCards,
+                                    onUpgrade, quiet);
+
+    const std::vector<BoughtUpgrade> bought = BuyCardUpgrades(collection, content.Config->AllCards);
+    std::vector<std::pair<std::string, Game::Core::Cost>> got;
+    for (const BoughtUpgrade& b : bought)
+        got.emplace_back(b.Card->CardKey(), b.Price);
+    using Game::Core::Currencies;
+    const std::vector<std::pair<std::string, Game::Core::Cost>> want = {
+        {"monk", {Currencies::SoftCurrency, 3000.0f}},
+        {"chameleon", {Currencies::SoftCurrency, 3000.0f}},
+        {"monk", {Currencies::HardCurrency, 60.0f}},
+        {"chameleon", {Currencies::HardCurrency, 60.0f}},
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("upgrade " + std::to_string(i));
+        EXPECT_EQ(got[i].first, want[i].first);
+        EXPECT_EQ(got[i].second.Type, want[i].second.Type);
+        EXPECT_FLOAT_EQ(got[i].second.Value, want[i].second.Value);
+    }
+    EXPECT_EQ(save.TowersCards["monk"].Level, 6);
+    EXPECT_EQ(save.TowersCards["chameleon"].Level, 6);
+    EXPECT_EQ(save.TowersCards["hydra"].Level, 5);
+    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::SoftCurrency), 0.0f);
+    EXPECT_FLOAT_EQ(cash.GetAmount(Currencies::HardCurrency), 0.0f);
+    // Nothing left to pay: a second round buys nothing.
+    EXPECT_TRUE(BuyCardUpgrades(collection, content.Config->AllCards).empty());
 }
 
 TEST(SeasonSim, DaysMoveAsTheRulesSayAndEveryUpgradeIsPaid) {

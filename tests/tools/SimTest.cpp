@@ -65,7 +65,9 @@ TEST(Sim, WinRateIntervalIsTheWilsonInterval) {
 TEST(SimCommand, BadArgumentsExitWithTwo) {
     EXPECT_EQ(RunArgs({"crownline", "sim", "--player", "lucky"}), 2);
     EXPECT_EQ(RunArgs({"crownline", "sim", "--matches", "0"}), 2);
-    EXPECT_EQ(RunArgs({"crownline", "sim", "--level", "99", "--matches", "1"}), 2);
+    // Past the main levels the looped ones follow, far but not without end.
+    EXPECT_EQ(RunArgs({"crownline", "--log", "quiet", "sim", "--level", "7", "--matches", "1", "--json"}), 0);
+    EXPECT_EQ(RunArgs({"crownline", "sim", "--level", "100001", "--matches", "1"}), 2);
     EXPECT_EQ(RunArgs({"crownline", "sim", "--content", "/nonexistent/content", "--matches", "1"}), 2);
     EXPECT_EQ(RunArgs({"crownline", "sim", "--matches", "2", "--jobs", "2", "--json"}), 0);
 }

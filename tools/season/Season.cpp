@@ -118,29 +118,11 @@ private:
         BuyUpgrades();
     }
 
-    // The cheapest affordable upgrade first (the earlier card in unlock order on a tie), until none
-    // can be paid.
     void BuyUpgrades() {
-        for (;;) {
-            const Game::Card* best = nullptr;
-            float bestPrice = 0.0f;
-            for (const Game::Card* card : _content.Config->AllCards.Cards) {
-                if (!card || !_collection->Tile(card).IsReadyToUpgrade)
-                    continue;
-                const float price = _collection->UpgradeButton(*card).Price.Value;
-                if (!best || price < bestPrice) {
-                    best = card;
-                    bestPrice = price;
-                }
-            }
-            if (!best)
-                return;
-            const Game::Core::Cost price = _collection->UpgradeButton(*best).Price;
-            if (_collection->Upgrade(*best) != Game::CardUpgradeResult::Upgraded)
-                return;
+        for (const BoughtUpgrade& bought : BuyCardUpgrades(*_collection, _content.Config->AllCards)) {
             ++_today.UpgradesBought;
-            if (price.Type == Currencies::SoftCurrency)
-                _today.SoftSpent += price.Value;
+            if (bought.Price.Type == Currencies::SoftCurrency)
+                _today.SoftSpent += bought.Price.Value;
         }
     }
 
@@ -177,9 +159,14 @@ private:
         ++run.Matches;
         ++_today.Matches;
         _today.LevelPlayed = options.Level + 1;
+        const bool looped = options.Level >= static_cast<int>(_content.Config->LevelsSettings.Levels.size());
+        if (looped)
+            ++_today.LoopedMatches;
         if (stats.Won) {
             ++run.Wins;
             ++_today.Wins;
+            if (looped)
+                ++_today.LoopedWins;
         }
     }
 
@@ -251,6 +238,28 @@ private:
 
 } // namespace
 
+std::vector<BoughtUpgrade> BuyCardUpgrades(Game::CardCollection& collection, const Game::CardsList& cards) {
+    std::vector<BoughtUpgrade> bought;
+    for (;;) {
+        const Game::Card* best = nullptr;
+        Game::Core::Cost bestPrice;
+        for (const Game::Card* card : cards.Cards) {
+            if (!card || !collection.Tile(card).IsReadyToUpgrade)
+                continue;
+            // Currencies in their order (coins before hard currency), then the number within one.
+            const Game::Core::Cost price = collection.UpgradeButton(*card).Price;
+            if (!best || price.Type < bestPrice.Type ||
+                (price.Type == bestPrice.Type && price.Value < bestPrice.Value)) {
+                best = card;
+                bestPrice = price;
+            }
+        }
+        if (!best || collection.Upgrade(*best) != Game::CardUpgradeResult::Upgraded)
+            return bought;
+        bought.push_back({best, bestPrice});
+    }
+}
+
 SeasonRun RunSeason(const Game::MatchContent& content, const SeasonOptions& options,
                     const std::function<void(int, int)>& progress) {
     const Engine::Logger quiet;
@@ -263,7 +272,8 @@ std::string FormatSeasonTable(const SeasonRun& run, const SeasonOptions& options
                     std::to_string(options.MatchesPerDay) + " matches a day, player " +
                     std::string(Game::PlayerStrengthName(options.Player)) + ", seed " +
                     std::to_string(options.Seed) + "\n";
-    s += "  each day: matches on the highest unlocked level, then the cheapest affordable card upgrades\n";
+    s += "  each day: matches on the highest unlocked level, then card upgrades: the cheapest coin upgrade "
+         "first, hard currency when no coin upgrade can be paid\n";
     s += "  cards: owned, and their levels as the collection shows them (lvl. 1 is a new card)\n\n";
     s += "  day  level  won  player lvl      exp  cards  lvl min/avg/max     soft   hard  trophies  league   "
          "    "
@@ -306,6 +316,8 @@ std::string FormatSeasonJson(const SeasonRun& run, const SeasonOptions& options)
         day["day"] = d.Day;
         day["matches"] = d.Matches;
         day["wins"] = d.Wins;
+        day["loopedMatches"] = d.LoopedMatches;
+        day["loopedWins"] = d.LoopedWins;
         day["levelPlayed"] = d.LevelPlayed;
         day["playerLevel"] = d.PlayerLevel;
         day["exp"] = d.Exp;

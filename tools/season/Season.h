@@ -2,13 +2,14 @@
 // The season simulator behind `crownline season sim`: one new player played through days of matches
 // and absence. Each day the player opens the game, plays a number of whole matches of the
 // auto-player against the bot on the highest unlocked level (the level the menu's carousel selects),
-// is paid by the results, buys card upgrades (the cheapest affordable one first, until none is
-// affordable) and closes the game until the next day. The league and the global board move with the
+// is paid by the results, buys card upgrades (see BuyCardUpgrades) and closes the game until the
+// next day. The league and the global board move with the
 // one clock the rules read, which the simulator moves: by each match's length, and by the time away
 // between two days. Everything draws from the run's seed, so a seed gives the same days.
 #include "engine/Log.h"
 #include "game/match/Match.h"
 #include "game/match/MatchContent.h"
+#include "game/meta/CardCollection.h"
 #include "game/meta/DateTime.h"
 #include "game/meta/SaveData.h"
 #include "tools/sim/Sim.h"
@@ -46,6 +47,8 @@ struct SeasonCard {
 struct SeasonDay {
     int Day = 0; // from 1
     int Matches = 0, Wins = 0;
+    // Of those, the matches on looped levels (the ones after the main levels) and their wins.
+    int LoopedMatches = 0, LoopedWins = 0;
     int LevelPlayed = 0; // the last level played that day, from 1
     int PlayerLevel = 1;
     float Exp = 0.0f;
@@ -79,6 +82,17 @@ struct SeasonRun {
     // Why the run stopped early (a save that could not be written); empty when it ran every day.
     std::string Error;
 };
+
+struct BoughtUpgrade {
+    const Game::Card* Card = nullptr;
+    Game::Core::Cost Price;
+};
+
+// The player's shopping in the collection, until no upgrade can be paid: prices are compared only
+// within one currency. Coin upgrades go first, the cheapest first (the earlier card in `cards` on a
+// tie); hard currency, the scarce one, is spent only when no coin upgrade can be paid, so it picks
+// the cheapest among every upgrade the coins have reached. Returns the upgrades bought, in order.
+std::vector<BoughtUpgrade> BuyCardUpgrades(Game::CardCollection& collection, const Game::CardsList& cards);
 
 // progress(matches done, matches in all) runs on the calling thread after every match.
 SeasonRun RunSeason(const Game::MatchContent& content, const SeasonOptions& options,
