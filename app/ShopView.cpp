@@ -469,7 +469,8 @@ void ShopView::DrawItemInfo(Renderer& r) {
         return;
     const Game::UI::ItemInfoPanel& info = shop->InfoPanel();
     const Engine::Rect rect = info.Bounds();
-    const float w = rect.Width(), h = rect.Height();
+    // Sizes follow the panel with every line; a panel with fewer lines is only shorter.
+    const float w = rect.Width(), h = info.FullSize().Y;
     const Rgba header = RarityColour(info.HeaderRarity());
     Panel(r, rect, {24, 28, 40, 240}, header.Scaled(1.4f), 1.0f, 6.0f);
     const Engine::Rect head{{rect.Min.X + 6, rect.Max.Y - h * 0.2f}, {rect.Max.X - 6, rect.Max.Y - 6}};
@@ -494,7 +495,7 @@ void ShopView::DrawItemInfo(Renderer& r) {
     r.Line({x.X - c, x.Y + c}, {x.X + c, x.Y - c}, 5.0f, White);
 
     // Effect lines.
-    const float lineH = h * 0.13f;
+    const float lineH = info.LineHeight - 6.0f;
     float y = head.Min.Y - 12.0f;
     for (const std::string& line : info.EffectLines()) {
         WrappedText(r, line, {{rect.Min.X + 24, y - lineH}, {rect.Max.X - 24, y}}, h * 0.045f, White, 1.0f);

@@ -225,7 +225,9 @@ TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
     EXPECT_EQ(card->Position(), at);
     ASSERT_TRUE(Shop->InfoPanel().IsShown());
     EXPECT_EQ(Shop->InfoPanel().Name(), Config->GetTowerOfType(TowerTypes::Paladin)->Name);
-    EXPECT_FLOAT_EQ(Shop->InfoPanel().Position().Y, at.Y + Shop->InfoPanel().HeightOffset);
+    // Raised by HeightOffset, its foot where a panel with every effect line has it.
+    const auto& info = Shop->InfoPanel();
+    EXPECT_FLOAT_EQ(info.Bounds().Min.Y, at.Y + info.HeightOffset - info.FullSize().Y * 0.5f);
 }
 
 TEST_F(ShopScreenTest, ARerollByActionClosesTheInfoPanelAsATapOnTheButtonWould) {
