@@ -100,6 +100,12 @@ void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceS
                Shortfall.WithAlpha(alpha));
         break;
     }
+    case PriceState::Unavailable:
+        // Out of use for now: a grey coin and a grey price, no lock.
+        r.Circle(coinAt, coin, LockGrey.Scaled(0.7f).WithAlpha(alpha));
+        r.Circle(coinAt, coin * 0.6f, LockGrey.Scaled(0.55f).WithAlpha(alpha));
+        r.OutlinedText(text, textAt, size, LockGrey.WithAlpha(alpha));
+        break;
     case PriceState::Locked:
         Padlock(r, coinAt, coin * 1.1f, alpha);
         r.OutlinedText(text, textAt, size, LockGrey.WithAlpha(alpha));
@@ -180,6 +186,9 @@ void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, f
     Price(r, strip.Center(), h * 0.11f, card.PriceText(), state, priceAlpha);
     if (state == PriceState::Unaffordable)
         Frame(r, rect, 4.0f, Shortfall.WithAlpha(alpha * 0.8f));
+    // A card held back for now is dimmed as a whole, so the one in use stands out.
+    if (state == PriceState::Unavailable)
+        r.FillRect(rect, Rgba{8, 10, 16, 150}.WithAlpha(alpha));
 }
 
 void PriceButtonFace(Renderer& r, const Engine::Rect& rect, float a, std::string_view label,
