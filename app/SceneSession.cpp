@@ -260,6 +260,11 @@ void SceneSession::AttachBattle(Game::Battle& battle) {
     _hudCanvas.SetWorldCamera(battle.Camera());
     _hud = std::make_unique<Game::UI::BattleHud>(
         Game::UI::BattleHudSetup{battle, _hudCanvas, *_tweens, _app->Pools, {}, _setup.Seed + 0x5EED});
+    // The lives row is the HUD's, so the session names it for the lessons, as the upgrade cards.
+    if (_tutorial)
+        _tutorial->Manager().AddSceneBox(
+            [this]() -> std::optional<Engine::Rect> { return _hud ? _hud->Lifes().Bounds() : std::nullopt; },
+            "Lives");
     // A playback plays the auto-player's recorded actions, not the auto-player.
     if (_setup.Autoplay && !_setup.Playback)
         _player = std::make_unique<Game::AutoPlayer>(battle, Game::PlayerStrength::Smart,

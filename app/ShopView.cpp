@@ -100,6 +100,12 @@ void Price(Renderer& r, Vec2 centre, float size, const std::string& text, PriceS
                Shortfall.WithAlpha(alpha));
         break;
     }
+    case PriceState::Unavailable:
+        // Out of use for now: a grey coin and a grey price, no lock.
+        r.Circle(coinAt, coin, LockGrey.Scaled(0.7f).WithAlpha(alpha));
+        r.Circle(coinAt, coin * 0.6f, LockGrey.Scaled(0.55f).WithAlpha(alpha));
+        r.OutlinedText(text, textAt, size, LockGrey.WithAlpha(alpha));
+        break;
     case PriceState::Locked:
         Padlock(r, coinAt, coin * 1.1f, alpha);
         r.OutlinedText(text, textAt, size, LockGrey.WithAlpha(alpha));
@@ -180,6 +186,9 @@ void Card(Renderer& r, const Game::UI::ItemUI& card, const Engine::Rect& rect, f
     Price(r, strip.Center(), h * 0.11f, card.PriceText(), state, priceAlpha);
     if (state == PriceState::Unaffordable)
         Frame(r, rect, 4.0f, Shortfall.WithAlpha(alpha * 0.8f));
+    // A card held back for now is dimmed as a whole, so the one in use stands out.
+    if (state == PriceState::Unavailable)
+        r.FillRect(rect, Rgba{8, 10, 16, 150}.WithAlpha(alpha));
 }
 
 void PriceButtonFace(Renderer& r, const Engine::Rect& rect, float a, std::string_view label,
@@ -469,7 +478,8 @@ void ShopView::DrawItemInfo(Renderer& r) {
         return;
     const Game::UI::ItemInfoPanel& info = shop->InfoPanel();
     const Engine::Rect rect = info.Bounds();
-    const float w = rect.Width(), h = rect.Height();
+    // Sizes follow the panel with every line; a panel with fewer lines is only shorter.
+    const float w = rect.Width(), h = info.FullSize().Y;
     const Rgba header = RarityColour(info.HeaderRarity());
     Panel(r, rect, {24, 28, 40, 240}, header.Scaled(1.4f), 1.0f, 6.0f);
     const Engine::Rect head{{rect.Min.X + 6, rect.Max.Y - h * 0.2f}, {rect.Max.X - 6, rect.Max.Y - 6}};
@@ -494,7 +504,7 @@ void ShopView::DrawItemInfo(Renderer& r) {
     r.Line({x.X - c, x.Y + c}, {x.X + c, x.Y - c}, 5.0f, White);
 
     // Effect lines.
-    const float lineH = h * 0.13f;
+    const float lineH = info.LineHeight - 6.0f;
     float y = head.Min.Y - 12.0f;
     for (const std::string& line : info.EffectLines()) {
         WrappedText(r, line, {{rect.Min.X + 24, y - lineH}, {rect.Max.X - 24, y}}, h * 0.045f, White, 1.0f);

@@ -4,11 +4,14 @@
 // taps beside the hints neither move the lessons on nor stop them.
 #include "SceneSessionFixture.h"
 #include "game/battle/Battle.h"
+#include "game/battle/level/LevelManager.h"
 #include "game/config/GameConfig.h"
 #include "game/meta/SaveBinarySerializer.h"
 #include "game/meta/SaveSystem.h"
 #include "game/tutorial/BattleTutorial.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/tutorial/TutorialTools.h"
+#include "game/ui/hud/BattleHud.h"
 #include "game/ui/shop/ShopUI.h"
 
 #include <fstream>
@@ -152,6 +155,36 @@ TEST_F(TutorialSession, ANewPlayerFollowingTheHintsCompletesTheBattleTutorial) {
         const auto& done = stored->TutorialsCompleted;
         EXPECT_NE(std::find(done.begin(), done.end(), id), done.end()) << id;
     }
+}
+
+// The first life lost: its lesson opens its window on the crowns of the lives row, and a tap where
+// the hint says ends it.
+TEST_F(TutorialSession, TheLifeLostLessonShowsTheCrowns) {
+    StartSession(3, false, 1767268800000000, true);
+    ASSERT_TRUE(Session->IsReady());
+    ToBattle();
+    Follow();
+    Game::Battle& battle = *Session->CurrentBattle();
+    ASSERT_TRUE(battle.Save.TutorialCompleted);
+    ASSERT_TRUE(Session->Hud());
+    battle.Level->OnUpdateLifes.Raise(std::vector<bool>{true, false, true});
+    ASSERT_TRUE(StepUntil([&] { return Running() == "battle_life_lost"; }, 2));
+    Steps(60); // the window has come in
+    const auto crowns = Session->Hud()->Lifes().Bounds();
+    ASSERT_TRUE(crowns);
+    const Game::Tutorials::AttentionMask* mask = Session->TutorialOverlay()->MaskIfMade();
+    ASSERT_TRUE(mask);
+    const Engine::Rect window = mask->Window();
+    EXPECT_LE(window.Min.X, crowns->Min.X);
+    EXPECT_LE(window.Min.Y, crowns->Min.Y);
+    EXPECT_GE(window.Max.X, crowns->Max.X);
+    EXPECT_GE(window.Max.Y, crowns->Max.Y);
+    // A window round the crowns, not the whole screen.
+    EXPECT_LT(window.Width(), crowns->Width() + 100.0f);
+    EXPECT_LT(window.Height(), crowns->Height() + 100.0f);
+    Steps(60); // past the lesson's first moment, which takes no tap
+    ASSERT_TRUE(FollowHint());
+    ASSERT_TRUE(StepUntil([&] { return Running().empty(); }, 2));
 }
 
 // Quitting in the middle of the first battle: the lessons already seen are not shown again, the

@@ -23,6 +23,33 @@ std::string FormatUpgradeValue(float value) {
     return text;
 }
 
+std::string FormatUpgradeDescription(const std::string& info, const std::string& shownValue, float value) {
+    // A word that follows the number is written "{token|tokens}": one form for 1 (and -1), the other
+    // for every other amount, so "+1 token" and "+2 tokens" read right.
+    const bool singular = std::fabs(std::round(static_cast<double>(value) * 100.0) / 100.0) == 1.0;
+    std::string text;
+    text.reserve(info.size() + shownValue.size());
+    for (std::size_t at = 0; at < info.size();) {
+        if (info.compare(at, 3, "{0}") == 0) {
+            text += shownValue;
+            at += 3;
+            continue;
+        }
+        if (info[at] == '{') {
+            const std::size_t bar = info.find('|', at);
+            const std::size_t close = info.find('}', at);
+            if (bar != std::string::npos && close != std::string::npos && bar < close &&
+                info.find('{', at + 1) > close) {
+                text += singular ? info.substr(at + 1, bar - at - 1) : info.substr(bar + 1, close - bar - 1);
+                at = close + 1;
+                continue;
+            }
+        }
+        text += info[at++];
+    }
+    return text;
+}
+
 std::string HexColor(const Color32& color) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", color.R, color.G, color.B);
@@ -53,10 +80,7 @@ void HeroUpgradeCard::Setup(const UpgradeCardSO& settings) {
     _valueText = FormatUpgradeValue(_shownValue);
     const std::string coloured = "<color=#" + HexColor(settings.ValueColor) + ">" + settings.SignType +
                                  _valueText + settings.ValueType + "</color>";
-    _description = settings.Info;
-    for (std::size_t at = _description.find("{0}"); at != std::string::npos;
-         at = _description.find("{0}", at + coloured.size()))
-        _description.replace(at, 3, coloured);
+    _description = FormatUpgradeDescription(settings.Info, coloured, _shownValue);
     Opacity = 1.0f;
 }
 

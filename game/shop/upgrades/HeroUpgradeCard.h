@@ -58,6 +58,9 @@ private:
 
 // A value as the cards write it: a plain decimal number, at most two decimals, no trailing zeros.
 std::string FormatUpgradeValue(float value);
+// A card's description: every "{0}" of `info` becomes `shownValue`, and every "{one|other}" the first
+// form when `value` is 1 or -1, the second otherwise (so "{0} {token|tokens}" reads "+1 token").
+std::string FormatUpgradeDescription(const std::string& info, const std::string& shownValue, float value);
 // "RRGGBB" in upper-case hexadecimal.
 std::string HexColor(const Color32& color);
 

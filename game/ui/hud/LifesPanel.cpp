@@ -46,6 +46,20 @@ void LifesPanel::OnUpdateLifes(const std::vector<bool>& lifes) {
     }
 }
 
+std::optional<Engine::Rect> LifesPanel::Bounds() const {
+    std::optional<Engine::Rect> box;
+    for (const Engine::UIImage* icon : _icons) {
+        const Engine::Rect r = icon->WorldRect();
+        if (!box) {
+            box = r;
+            continue;
+        }
+        box->Min = {std::min(box->Min.X, r.Min.X), std::min(box->Min.Y, r.Min.Y)};
+        box->Max = {std::max(box->Max.X, r.Max.X), std::max(box->Max.Y, r.Max.Y)};
+    }
+    return box;
+}
+
 float LifesPanel::BreakProgress(std::size_t i) const {
     if (i >= _lostAt.size() || _lostAt[i] < 0.0)
         return -1.0f;

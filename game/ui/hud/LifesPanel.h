@@ -7,6 +7,7 @@
 #include "engine/ui/UIImage.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void OnInitLifes(const std::vector<bool>& lifes);
     void OnUpdateLifes(const std::vector<bool>& lifes);
     const std::vector<Engine::UIImage*>& Icons() const { return _icons; }
+    // The rectangle round the icons on the layout, for a hint to point at; none before the lives exist.
+    std::optional<Engine::Rect> Bounds() const;
     // How far icon i's break has come, from 0 to 1; below 0 when it is not breaking (lit, or broken
     // long enough ago).
     float BreakProgress(std::size_t i) const;

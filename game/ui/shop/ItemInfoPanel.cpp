@@ -6,12 +6,15 @@
 #include "game/config/TowerSettingsSO.h"
 #include "game/ui/shop/ItemUI.h"
 
+#include <algorithm>
+
 namespace Game::UI {
 
 ItemInfoPanel::ItemInfoPanel(Engine::Scheduler& scheduler,
                              const EffectsConditionNamesSO& effectConditionNames, Engine::Vec2 screenSize,
                              Engine::Vec2 panelSize)
-    : _scheduler(scheduler), _names(effectConditionNames), _screenSize(screenSize), _panelSize(panelSize) {}
+    : _scheduler(scheduler), _names(effectConditionNames), _screenSize(screenSize), _fullSize(panelSize),
+      _panelSize(panelSize) {}
 
 std::string ItemInfoPanel::EffectLine(EffectConditionTypes condition, const std::string& description) const {
     std::string text = description;
@@ -39,9 +42,11 @@ Engine::Vec2 ItemInfoPanel::PlaceFor(Engine::Vec2 anchor) const {
             return (lo + hi) * 0.5f;
         return v <= lo ? lo : v >= hi ? hi : v;
     };
-    return {
-        keep(anchor.X, Insets.Left + half.X + e, _screenSize.X - Insets.Right - half.X - e),
-        keep(anchor.Y + HeightOffset, Insets.Bottom + half.Y + e, _screenSize.Y - Insets.Top - half.Y - e)};
+    return {keep(anchor.X, Insets.Left + half.X + e, _screenSize.X - Insets.Right - half.X - e),
+            // A panel shorter than the full one keeps its foot where the full one has it, just above what
+            // was tapped.
+            keep(anchor.Y + HeightOffset - (_fullSize.Y - _panelSize.Y) * 0.5f, Insets.Bottom + half.Y + e,
+                 _screenSize.Y - Insets.Top - half.Y - e)};
 }
 
 void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor,
@@ -62,6 +67,9 @@ void ItemInfoPanel::Show(const TowerSettingsSO& config, int health, int attack, 
     _attackText = std::to_string(attack);
     _priceText = std::to_string(static_cast<long long>(config.Cost.Value));
     _levelText = "lvl." + std::to_string(level + 1);
+    // Lines not needed come off the panel's height, so a card with one effect or none shows no blank.
+    const int unused = std::max(0, EffectLinesCount - std::max(1, static_cast<int>(_effects.size())));
+    _panelSize = {_fullSize.X, std::max(0.0f, _fullSize.Y - LineHeight * static_cast<float>(unused))};
     _position = PlaceFor(anchor);
 
     _isShown = true;

@@ -36,6 +36,9 @@ public:
     float ShowDuration = 0.2f;
     // The effect lines the panel has; surplus effects are not shown.
     int EffectLinesCount = 4;
+    // The height one effect line takes. The panel is as tall as its lines need (one at least, for
+    // the line that says there is no effect): the size given is that of a panel with every line.
+    float LineHeight = 74.0f;
     std::string ClosePopupOnTutorialId;
     // The device's safe-area insets in layout units; the panel keeps OffsetFromEdges inside them.
     Engine::SafeAreaInsets Insets;
@@ -44,8 +47,8 @@ public:
     void Show(const Item& item, Engine::Vec2 anchor);
     // The same for a record with the stats and the level (from 0) to show.
     void Show(const TowerSettingsSO& config, int health, int attack, Engine::Vec2 anchor, int level = 0);
-    // Where a panel shown for `anchor` stands: raised by HeightOffset, then pulled inside the screen
-    // and its safe area on every side.
+    // Where the panel, at its present size, stands for `anchor`: raised by HeightOffset (its foot where
+    // the full panel's is), then pulled inside the screen and its safe area on every side.
     Engine::Vec2 PlaceFor(Engine::Vec2 anchor) const;
     void ShowForCard(const ItemUI& card);
     // A placed tower, at its world position projected onto the layout (none: not shown).
@@ -60,6 +63,8 @@ public:
     // The panel's centre on the layout.
     Engine::Vec2 Position() const { return _position; }
     Engine::Vec2 Size() const { return _panelSize; }
+    // The size of a panel with every effect line.
+    Engine::Vec2 FullSize() const { return _fullSize; }
     Engine::Rect Bounds() const { return {_position - _panelSize * 0.5f, _position + _panelSize * 0.5f}; }
     TowerTypes Type() const { return _type; }
     const std::string& LevelText() const { return _levelText; }
@@ -80,6 +85,7 @@ private:
     Engine::Scheduler& _scheduler;
     const EffectsConditionNamesSO& _names;
     Engine::Vec2 _screenSize;
+    Engine::Vec2 _fullSize;
     Engine::Vec2 _panelSize;
     bool _isShown = false;
     bool _acceptsInput = false;

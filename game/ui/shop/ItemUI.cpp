@@ -110,8 +110,9 @@ bool ItemUI::IsInteractable() const {
 }
 
 PriceState ItemUI::State() const {
+    // A card out of use is so only for now (a lesson, the shop closing): dimmed, never locked.
     if (!_isShopOpened || !IsInteractable())
-        return PriceState::Locked;
+        return PriceState::Unavailable;
     return CanBeDragged() ? PriceState::Affordable : PriceState::Unaffordable;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // PriceState: how a price is shown to the player. A view paints affordable prices plainly, strikes
-// through the ones the purse does not cover and puts a lock on those that cannot be used right now
-// (a reroll in its cooldown, a control the tutorial switched off, a button blocked by its owner).
+// through the ones the purse does not cover, dims the ones held back for the moment (a card or button
+// a lesson keeps out of use, cards while the shop closes) and puts a lock only on what is shut until
+// something ends it (a reroll in its cooldown, a button blocked by its owner).
 namespace Game::UI {
 
-enum class PriceState { Affordable, Unaffordable, Locked };
+enum class PriceState { Affordable, Unaffordable, Unavailable, Locked };
 
 inline const char* PriceStateName(PriceState state) {
     switch (state) {
@@ -12,6 +13,8 @@ inline const char* PriceStateName(PriceState state) {
         return "Affordable";
     case PriceState::Unaffordable:
         return "Unaffordable";
+    case PriceState::Unavailable:
+        return "Unavailable";
     case PriceState::Locked:
         break;
     }

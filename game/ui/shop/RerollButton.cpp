@@ -94,8 +94,11 @@ float RerollButton::CooldownLeft() const {
 }
 
 PriceState RerollButton::State() const {
-    if (_isLocked || !_isOn || _isDragLocked)
+    // Only the cooldown locks it; switched off by a lesson or held during a drag it is out of use for now.
+    if (_isLocked)
         return PriceState::Locked;
+    if (!_isOn || _isDragLocked)
+        return PriceState::Unavailable;
     return _cash.IsEnoughInGame(_rerollCost) ? PriceState::Affordable : PriceState::Unaffordable;
 }
 

@@ -220,6 +220,8 @@ TEST_F(FirstBattle, AFightButtonSwitchedOnOnAnEmptyBoardTakesNoPress) {
 TEST_F(FirstBattle, TheLifeLostLessonIsShownOnceAlsoAfterTheScript) {
     Save.TutorialCompleted = true;
     Build();
+    // The lives row the lesson points at is the HUD's, which the window's session names.
+    T->Manager().AddSceneBox([] { return std::optional(Engine::Rect{{20, 1840}, {200, 1900}}); }, "Lives");
     B->Level->OnUpdateLifes.Raise(std::vector<bool>{true, true, true});
     Seconds(1.0f);
     EXPECT_EQ(Running(), "") << "no life lost";

@@ -222,6 +222,35 @@ TEST(UpgradeValueFormat, PlainDecimalsWithoutTrailingZeros) {
         EXPECT_EQ(FormatUpgradeValue(c.Value), c.Text) << c.Value;
 }
 
+TEST(UpgradeDescriptionFormat, WordAfterTheNumberFollowsIt) {
+    const std::string info = "{0} {token|tokens} a wave";
+    const struct {
+        float Value;
+        const char* Text;
+    } cases[] = {{1.0f, "1 token a wave"},   {2.0f, "2 tokens a wave"},   {0.0f, "0 tokens a wave"},
+                 {-1.0f, "-1 token a wave"}, {1.5f, "1.5 tokens a wave"}, {0.1f + 0.9f, "1 token a wave"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatUpgradeDescription(info, FormatUpgradeValue(c.Value), c.Value), c.Text) << c.Value;
+    // Braces without a choice and every "{0}" stay as they were meant.
+    EXPECT_EQ(FormatUpgradeDescription("{0} ({0}) {x} {a|b", "<v>", 1.0f), "<v> (<v>) {x} {a|b");
+}
+
+TEST_F(CanvasTest, TreasuryCardCountsItsTokensInTheRightNumber) {
+    UpgradeCardSO& card =
+        world.AddCard("treasury", UpgradeKind::ReplenishmentOfTheTreasury, {0.0f, 1.0f, 1.0f, 2.0f});
+    card.Info = "{0} {token|tokens} at the start of every wave";
+    card.ValueType = "";
+    card.ValueColor = {0xFF, 0xFF, 0xFF, 0xFF};
+    Engine::Event<HeroUpgradeCard&> onGet;
+    HeroUpgradeCard view(world.upgrades, onGet);
+    for (const char* expected : {"<color=#FFFFFF>+1</color> token at the start of every wave",
+                                 "<color=#FFFFFF>+2</color> tokens at the start of every wave"}) {
+        view.Setup(card);
+        EXPECT_EQ(view.Description(), expected);
+        world.Take(card);
+    }
+}
+
 TEST_F(CanvasTest, NewOfferIsPaidPurseFirstAndFlipsBehindTheInputBlock) {
     AddPlainCards(5);
     HeroUpgradeCanvas& window = Build();

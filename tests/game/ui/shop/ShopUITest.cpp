@@ -225,7 +225,9 @@ TEST_F(ShopScreenTest, ATapOpensTheInfoPanelAndDoesNotMoveTheCard) {
     EXPECT_EQ(card->Position(), at);
     ASSERT_TRUE(Shop->InfoPanel().IsShown());
     EXPECT_EQ(Shop->InfoPanel().Name(), Config->GetTowerOfType(TowerTypes::Paladin)->Name);
-    EXPECT_FLOAT_EQ(Shop->InfoPanel().Position().Y, at.Y + Shop->InfoPanel().HeightOffset);
+    // Raised by HeightOffset, its foot where a panel with every effect line has it.
+    const auto& info = Shop->InfoPanel();
+    EXPECT_FLOAT_EQ(info.Bounds().Min.Y, at.Y + info.HeightOffset - info.FullSize().Y * 0.5f);
 }
 
 TEST_F(ShopScreenTest, ARerollByActionClosesTheInfoPanelAsATapOnTheButtonWould) {
@@ -672,11 +674,11 @@ TEST_F(ShopScreenTest, CardsAndTheRerollShowAffordableUnaffordableOrLocked) {
         EXPECT_EQ(reroll.State(), c.Reroll);
     }
 
-    // Locked: a card the tutorial switched off, every card while the shop is closed, the reroll in its
-    // cooldown (counted down on real time) and while switched off.
+    // Unavailable, not locked: a card the tutorial switched off, every card while the shop is closed,
+    // the reroll while switched off. Locked: the reroll in its cooldown (counted down on real time).
     SetTokens(10.0f);
     Shop->DisableShopSlots(1);
-    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Locked);
+    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Unavailable);
     EXPECT_EQ(Shop->CardAt(1)->State(), PriceState::Affordable);
     Shop->EnableSlots();
     EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Affordable);
@@ -690,13 +692,13 @@ TEST_F(ShopScreenTest, CardsAndTheRerollShowAffordableUnaffordableOrLocked) {
     EXPECT_EQ(reroll.CooldownLeft(), 0.0f);
     EXPECT_EQ(reroll.State(), PriceState::Affordable);
     Shop->SetRerollBtnState(false);
-    EXPECT_EQ(reroll.State(), PriceState::Locked);
+    EXPECT_EQ(reroll.State(), PriceState::Unavailable);
     Shop->SetRerollBtnState(true);
 
     Offer(TowerTypes::Chest);
     Frames(30);
     Shop->HideShop();
-    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Locked);
+    EXPECT_EQ(Shop->CardAt(0)->State(), PriceState::Unavailable);
 }
 
 TEST_F(ShopScreenTest, ATapOnAPlacedTowerOpensItsInfoAndTheNextPressClosesIt) {

@@ -230,10 +230,42 @@ TEST_F(Widgets, UserPanelsShowThePlayersLevelOnBothSides) {
 
 namespace {
 
+TEST_F(Widgets, InfoPanelIsAsTallAsItsEffectLines) {
+    EffectsConditionNamesSO names;
+    // Four lines of 70 in a 600 x 400 panel.
+    ItemInfoPanel panel(scheduler, names, {1080, 1920}, {600, 400});
+    panel.LineHeight = 70;
+    panel.HeightOffset = 0;
+    struct Case {
+        int Effects;
+        float Height;
+        std::size_t Lines;
+    };
+    // No effect keeps the one line that says so; more effects than lines show the first four.
+    for (const Case c :
+         {Case{0, 190, 0}, Case{1, 190, 1}, Case{2, 260, 2}, Case{4, 400, 4}, Case{6, 400, 4}}) {
+        SCOPED_TRACE(c.Effects);
+        TowerSettingsSO tower;
+        tower.EffectsDescriptions.assign(static_cast<std::size_t>(c.Effects),
+                                         TowerEffect{EffectConditionTypes::Extra, "+1"});
+        panel.Show(tower, 1, 1, {540, 900});
+        EXPECT_EQ(panel.EffectLines().size(), c.Lines);
+        EXPECT_FLOAT_EQ(panel.Size().Y, c.Height);
+        EXPECT_FLOAT_EQ(panel.Bounds().Height(), c.Height);
+        EXPECT_FLOAT_EQ(panel.Size().X, 600);
+        EXPECT_EQ(panel.FullSize(), (Engine::Vec2{600, 400}));
+        // Its foot stays where the full panel's is, just above what was tapped.
+        EXPECT_FLOAT_EQ(panel.Bounds().Min.Y, 700);
+        EXPECT_FLOAT_EQ(panel.Position().X, 540);
+    }
+}
+
 TEST_F(Widgets, InfoPanelKeepsClearOfEveryEdgeAndTheSafeArea) {
     EffectsConditionNamesSO names;
     TowerSettingsSO tower;
     tower.Name = "Monk";
+    // Every line in use: the panel has its full size.
+    tower.EffectsDescriptions.assign(4, TowerEffect{EffectConditionTypes::Extra, "+1"});
     // 1080 x 1920 screen, 600 x 400 panel, 20 from the edges, raised by 100 above what was tapped.
     ItemInfoPanel panel(scheduler, names, {1080, 1920}, {600, 400});
     panel.OffsetFromEdges = 20;
