@@ -121,7 +121,11 @@ void BattleState::ShowLevelInfo(int index) {
     if (!level)
         return;
     _biomeName->SetText(std::to_string(index + 1) + ". " + level->BiomeData.Name);
-    _wavesCount->SetText("Waves: " + std::to_string(level->Waves.size()));
+    std::string waves = "Waves: " + std::to_string(level->Waves.size());
+    // A dimmed play button alone does not say why the level cannot be played.
+    if (index > 0 && !IsCompleted(index - 1))
+        waves += " · win level " + std::to_string(index) + " to open it";
+    _wavesCount->SetText(waves);
 }
 
 void BattleState::Start() {

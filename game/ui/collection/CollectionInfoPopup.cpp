@@ -79,7 +79,7 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
         y += 132.0f;
     }
 
-    Label(panel, "PartsCaption", {40.0f, 590.0f}, {840.0f, 44.0f}, 34.0f).SetText("Cards for the next level");
+    Label(panel, "PartsCaption", {40.0f, 590.0f}, {840.0f, 44.0f}, 34.0f).SetText("Parts for the next level");
     auto& bar = AtTopLeft<Engine::UIImage>(panel, "PartsBar", {40.0f, 640.0f}, {840.0f, 70.0f});
     bar.Tint = Box;
     _partsFill = &bar.Add<Engine::UIImage>("Fill");
@@ -186,9 +186,14 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
     _priceText->SetText(card.Tower ? std::to_string(static_cast<long long>(card.Tower->Cost.Value)) : "0");
 
     const CardUpgradeButtonState button = collection.UpgradeButton(card);
+    // A short card says what it lacks, so the grey button does not read as broken.
+    const int missing = tile.Required - tile.Parts;
     _upgradeLabel->SetText(card.NeverLevels()     ? CardCollection::NoLevelsText
                            : button.IsAtLastLevel ? MaxLevelText
-                                                  : UpgradeText);
+                           : !tile.IsLocked && !button.PriceShown && missing > 0
+                               ? "Need " + std::to_string(missing) +
+                                     (missing == 1 ? " more part" : " more parts")
+                               : UpgradeText);
     _upgradeLabel->AnchoredPosition =
         button.PriceShown ? CostButtonUpgradeTextOpenPosition : CostButtonUpgradeTextClosePosition;
     _costText->SetActive(button.PriceShown);

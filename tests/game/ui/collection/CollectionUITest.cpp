@@ -198,6 +198,7 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_EQ(popup.CostIcon().Sprite,
               Content().Config->CurrenciesSettings.GetCurrencyIconByType(level0.Cost.Type));
     EXPECT_EQ(popup.UpgradeLabel().AnchoredPosition, popup.CostButtonUpgradeTextOpenPosition);
+    EXPECT_EQ(popup.UpgradeLabel().Text(), "Upgrade");
     EXPECT_TRUE(popup.UpgradeButton().Interactable);
 
     answers.clear();
@@ -217,6 +218,11 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_FALSE(popup.CostText().IsActiveSelf()) << "3 parts are short of the next level";
     EXPECT_FALSE(popup.UpgradeButton().Interactable);
     EXPECT_EQ(popup.UpgradeLabel().AnchoredPosition, popup.CostButtonUpgradeTextClosePosition);
+    // The grey button tells what it waits for.
+    const int missing = ladder.MetaLevelsData[1].Amount - 3;
+    ASSERT_GT(missing, 0);
+    EXPECT_EQ(popup.UpgradeLabel().Text(),
+              "Need " + std::to_string(missing) + (missing == 1 ? " more part" : " more parts"));
     EXPECT_EQ(Tile("ladder").LevelText().Text(), "lvl. 2");
     EXPECT_FALSE(Tile("ladder").Arrow().IsActiveSelf());
 

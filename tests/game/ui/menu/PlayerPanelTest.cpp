@@ -90,6 +90,25 @@ TEST_F(PlayerPanelTest, ThePanelShowsTheProfileAndTheLevelAndFollowsExperience) 
     EXPECT_EQ(panel.ExperienceText().Text(), "10/200");
 }
 
+TEST_F(PlayerPanelTest, ThePanelShowsTheCoinsAndGemsOwnedAndFollowsThem) {
+    OpenMenu(MenuSettings(false), [](SaveData& s) {
+        s.CollectionUnlocked = true;
+        s.Currencies[Currencies::SoftCurrency] = 40.0f;
+        s.Currencies[Currencies::HardCurrency] = 3.0f;
+    });
+    UI::PlayerDataPanel& panel = Menu().Panel();
+    EXPECT_EQ(panel.CoinsText().Text(), "40");
+    EXPECT_EQ(panel.GemsText().Text(), "3");
+    // A payment and a spending reach the panel without a new visit; large amounts are shortened.
+    app->Cash().AddAndSave(1460.0f, Currencies::SoftCurrency);
+    EXPECT_EQ(panel.CoinsText().Text(), "1.5k");
+    app->Cash().SpendAndSave(2.0f, Currencies::HardCurrency);
+    EXPECT_EQ(panel.GemsText().Text(), "1");
+    // Other currencies leave it as it is.
+    app->Cash().AddAndSave(10.0f, Currencies::Trophy);
+    EXPECT_EQ(panel.CoinsText().Text(), "1.5k");
+}
+
 class LastLevelPanelTest : public MenuFixture {};
 
 TEST_F(LastLevelPanelTest, ThePanelAtTheLastLevelIsFullAndSaysSo) {

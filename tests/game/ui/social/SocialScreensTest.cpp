@@ -87,6 +87,7 @@ TEST_F(SocialScreensTest, TheAfterMatchPopupMovesThePlayerFromThePaidStartToItsN
     EXPECT_TRUE(popup.LeagueName().IsActiveInHierarchy()) << "on screen";
     EXPECT_EQ(popup.Move().OldScore, 62);
     EXPECT_EQ(popup.ShownScore(), 62);
+    EXPECT_EQ(popup.Headline().Text(), "You climbed the league table!") << "its place, not its league";
     EXPECT_EQ(popup.ShownPlace(), popup.Move().StartPlace);
     EXPECT_LT(popup.Move().TargetPlace, popup.Move().StartPlace);
     EXPECT_FALSE(popup.CloseButton().IsActiveSelf()) << "hidden until the move ends";
