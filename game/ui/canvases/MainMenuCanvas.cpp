@@ -223,10 +223,10 @@ struct BarButtonLook {
 };
 constexpr BarButtonLook BarButtons[] = {
     {MenuButton::Shop, "ShopButton", "Shop", "currency_hard"},
-    {MenuButton::Collection, "CollectionButton", "Cards", "icon_token"},
+    {MenuButton::Collection, "CollectionButton", "Cards", "icon_cards"},
     {MenuButton::Battle, "BattleButton", "Battle", "icon_attack"},
     {MenuButton::Rating, "RatingButton", "Rating", "currency_trophy"},
-    {MenuButton::History, "HistoryButton", "History", "icon_exp"},
+    {MenuButton::History, "HistoryButton", "History", "icon_history"},
 };
 
 template <class T, class... Args>
