@@ -149,7 +149,7 @@ TEST_F(CollectionScreenTest, RowsFollowTheFractionsInUnlockOrderAndLockWhatIsNot
     EXPECT_TRUE(extra.LockIcon().IsActiveSelf());
     EXPECT_FALSE(extra.PartsBar().IsActiveInHierarchy());
     EXPECT_FALSE(extra.FractionIcon().IsActiveSelf());
-    EXPECT_EQ(extra.Name().Text(), "Locked");
+    EXPECT_EQ(extra.Name().Text(), "More to come");
     EXPECT_EQ(extra.Icon().Sprite, "card_locked");
 
     // A card not owned shows its tower faded and its name, and cannot be tapped.
