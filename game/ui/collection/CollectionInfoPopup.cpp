@@ -64,7 +64,7 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
     };
     const Stat stats[] = {{"HpPanel", "Health", "icon_health", &_hpText},
                           {"AttackPanel", "Attack", "icon_attack", &_attackText},
-                          {"PricePanel", "Price in battle", "currency_token", &_priceText}};
+                          {"PricePanel", "Price in battle", "icon_token", &_priceText}};
     float y = 180.0f;
     for (const Stat& s : stats) {
         auto& back = AtTopLeft<Engine::UIImage>(panel, s.Name, {450.0f, y}, {430.0f, 116.0f});
