@@ -247,6 +247,28 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_FALSE(popup.IsShown());
 }
 
+TEST_F(CollectionScreenTest, TheSellCardShowsNoLevelAndThePopupTakesItsLayoutBackForTheNextCard) {
+    Open({{"selling", CardSaveData(0, 0)}, {"ladder", CardSaveData(0, 1)}}, 0.0f);
+    UI::CollectionInfoPopup& popup = OpenPopup("selling");
+    ASSERT_TRUE(popup.IsShown());
+    EXPECT_EQ(popup.LevelText().Text(), "") << "no level number, as on its tile";
+    EXPECT_EQ(popup.PartsCaption().Text(), "This card does not level up");
+    EXPECT_EQ(popup.UpgradeLabel().Text(), "No levels");
+    EXPECT_FALSE(popup.HpText().Parent()->IsActiveSelf());
+    EXPECT_EQ(popup.PriceText().Parent()->AnchoredPosition.Y, popup.HpText().Parent()->AnchoredPosition.Y)
+        << "the price alone moves up to the first place";
+    const float soleTop = popup.PriceText().Parent()->AnchoredPosition.Y;
+    Tap(popup.CloseButton());
+    Step(30);
+
+    UI::CollectionInfoPopup& again = OpenPopup("ladder");
+    EXPECT_EQ(again.LevelText().Text(), "Level 1");
+    EXPECT_EQ(again.PartsCaption().Text(), "Parts for the next level");
+    EXPECT_TRUE(again.HpText().Parent()->IsActiveSelf());
+    EXPECT_LT(again.PriceText().Parent()->AnchoredPosition.Y, soleTop) << "back below health and attack";
+    EXPECT_NE(again.UpgradeLabel().Text(), "No levels");
+}
+
 TEST_F(CollectionScreenTest, AnUpgradeThatCannotBePaidLeavesTheCardAndTheFileAlone) {
     const Card& chest = CardOf("chest");
     const CardLevelData& level0 = chest.MetaLevelsData[0];
