@@ -197,6 +197,15 @@ bool MatchHistory::Add(MatchHistoryEntry entry, std::string_view replayText) {
     return WriteList() && written;
 }
 
+bool MatchHistory::Clear() {
+    std::error_code ec;
+    for (const MatchHistoryEntry& e : _entries)
+        if (!e.Replay.empty())
+            std::filesystem::remove(ReplayPath(e), ec);
+    _entries.clear();
+    return WriteList();
+}
+
 bool MatchHistory::WriteList() {
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);

@@ -65,6 +65,8 @@ public:
     // Puts the match first, with its replay's text (empty: none), drops what falls past MaxEntries
     // and writes. Answers whether everything was written; the list in memory holds the match anyway.
     bool Add(MatchHistoryEntry entry, std::string_view replayText);
+    // Forgets every match with its replay (a progress reset) and writes the empty list.
+    bool Clear();
 
     // The entry of a paid result: level index, opponent (SaveData.BotUser's nickname, if any), the paid
     // amounts and the date.

@@ -21,7 +21,7 @@ constexpr const char* CurrencyIconName(Currencies currency) {
     case Currencies::HardCurrency:
         return "currency_hard";
     case Currencies::Tokens:
-        return "currency_token";
+        return "icon_token";
     case Currencies::Exp:
         return "currency_exp";
     case Currencies::Trophy:

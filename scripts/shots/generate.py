@@ -12,6 +12,9 @@ import os
 PLAY = [540, 320]
 FIGHT = [880, 95]
 CONTINUE = [540, 335]
+# The OK of the menu's after-match league popup and the Great! of the collection's announcement.
+LEAGUE_OK = [540, 375]
+UNLOCK_OK = [540, 630]
 # The results screen's counters and card panels have landed after this many seconds.
 RESULTS_REVEAL = 4
 CARDS = [[128 + 206 * i, 330] for i in range(5)]
@@ -68,8 +71,13 @@ def win():
     steps = enter_battle()
     for _ in range(5):
         steps += buy_round() + [{"tap": FIGHT}, {"until": "phase:Fight", "timeout": 200}]
+    # Continue goes on to the menu's popups: the league move (its OK comes after the move), the
+    # collection unlocked, then the battle page on the next level.
     return steps + [{"until": "phase:GameOver", "timeout": 900}, {"wait": RESULTS_REVEAL}, {"shot": "win"},
-                    {"dump": "win"}]
+                    {"dump": "win"}, {"tap": CONTINUE}, {"until": "canvas:MainMenuCanvas", "timeout": 10},
+                    {"wait": 1.5}, {"shot": "after-win-league"}, {"wait": 2.5}, {"tap": LEAGUE_OK},
+                    {"wait": 1.5}, {"shot": "after-win-unlock"}, {"tap": UNLOCK_OK}, {"wait": 3.5},
+                    {"shot": "after-win-menu"}]
 
 
 def lose():

@@ -121,7 +121,11 @@ void BattleState::ShowLevelInfo(int index) {
     if (!level)
         return;
     _biomeName->SetText(std::to_string(index + 1) + ". " + level->BiomeData.Name);
-    _wavesCount->SetText("Waves: " + std::to_string(level->Waves.size()));
+    std::string waves = "Waves: " + std::to_string(level->Waves.size());
+    // A dimmed play button alone does not say why the level cannot be played.
+    if (index > 0 && !IsCompleted(index - 1))
+        waves += " · win level " + std::to_string(index) + " to open it";
+    _wavesCount->SetText(waves);
 }
 
 void BattleState::Start() {
@@ -219,10 +223,10 @@ struct BarButtonLook {
 };
 constexpr BarButtonLook BarButtons[] = {
     {MenuButton::Shop, "ShopButton", "Shop", "currency_hard"},
-    {MenuButton::Collection, "CollectionButton", "Cards", "icon_token"},
+    {MenuButton::Collection, "CollectionButton", "Cards", "icon_cards"},
     {MenuButton::Battle, "BattleButton", "Battle", "icon_attack"},
     {MenuButton::Rating, "RatingButton", "Rating", "currency_trophy"},
-    {MenuButton::History, "HistoryButton", "History", "icon_exp"},
+    {MenuButton::History, "HistoryButton", "History", "icon_history"},
 };
 
 template <class T, class... Args>

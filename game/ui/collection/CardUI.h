@@ -32,7 +32,8 @@ public:
     bool CanBeLockForNow = true;
     float IconLockAlpha = 0.35f;
     std::string LockedTowerSprite = "card_locked";
-    std::string LockedTowerName = "Locked";
+    // An empty tile holds no card to find: it says so rather than promise an unlock.
+    std::string LockedTowerName = "More to come";
     std::string NotFoundYetText = "Not found yet";
 
     // A tap on an owned card's tile.

@@ -64,7 +64,7 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
     };
     const Stat stats[] = {{"HpPanel", "Health", "icon_health", &_hpText},
                           {"AttackPanel", "Attack", "icon_attack", &_attackText},
-                          {"PricePanel", "Price in battle", "currency_token", &_priceText}};
+                          {"PricePanel", "Price in battle", "icon_token", &_priceText}};
     float y = 180.0f;
     for (const Stat& s : stats) {
         auto& back = AtTopLeft<Engine::UIImage>(panel, s.Name, {450.0f, y}, {430.0f, 116.0f});
@@ -78,8 +78,9 @@ CollectionInfoPopup::CollectionInfoPopup(Engine::UIElement& parent, Engine::Twee
         *s.Value = &Label(back, "Value", {110.0f, 52.0f}, {310.0f, 58.0f}, 50.0f);
         y += 132.0f;
     }
+    _priceTop = _priceText->Parent()->AnchoredPosition.Y;
 
-    Label(panel, "PartsCaption", {40.0f, 590.0f}, {840.0f, 44.0f}, 34.0f).SetText("Cards for the next level");
+    _partsCaption = &Label(panel, "PartsCaption", {40.0f, 590.0f}, {840.0f, 44.0f}, 34.0f);
     auto& bar = AtTopLeft<Engine::UIImage>(panel, "PartsBar", {40.0f, 640.0f}, {840.0f, 70.0f});
     bar.Tint = Box;
     _partsFill = &bar.Add<Engine::UIImage>("Fill");
@@ -170,7 +171,10 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
         return;
     const Card& card = *_card;
     const CardTileState tile = collection.Tile(&card);
-    _level->SetText("Level " + std::to_string(static_cast<long long>(tile.Level) + 1));
+    // A card that never levels has no level number and no parts to collect, as on its tile.
+    _level->SetText(card.NeverLevels() ? ""
+                                       : "Level " + std::to_string(static_cast<long long>(tile.Level) + 1));
+    _partsCaption->SetText(card.NeverLevels() ? "This card does not level up" : "Parts for the next level");
     _partsText->SetText(collection.PopupPartsText(card));
     _partsFill->SetFillAmount(tile.IsAtLastLevel || tile.Required <= 0
                                   ? 1.0f
@@ -181,14 +185,21 @@ void CollectionInfoPopup::Refresh(const CardCollection& collection) {
     const bool fights = !card.Tower || card.Tower->Type != TowerTypes::Selling;
     _hpText->Parent()->SetActive(fights);
     _attackText->Parent()->SetActive(fights);
+    // Alone, the price takes the top place beside the icon.
+    _priceText->Parent()->AnchoredPosition.Y = fights ? _priceTop : _hpText->Parent()->AnchoredPosition.Y;
     _hpText->SetText(std::to_string(collection.BaseHealth(card)));
     _attackText->SetText(std::to_string(collection.BaseAttack(card)));
     _priceText->SetText(card.Tower ? std::to_string(static_cast<long long>(card.Tower->Cost.Value)) : "0");
 
     const CardUpgradeButtonState button = collection.UpgradeButton(card);
+    // A short card says what it lacks, so the grey button does not read as broken.
+    const int missing = tile.Required - tile.Parts;
     _upgradeLabel->SetText(card.NeverLevels()     ? CardCollection::NoLevelsText
                            : button.IsAtLastLevel ? MaxLevelText
-                                                  : UpgradeText);
+                           : !tile.IsLocked && !button.PriceShown && missing > 0
+                               ? "Need " + std::to_string(missing) +
+                                     (missing == 1 ? " more part" : " more parts")
+                               : UpgradeText);
     _upgradeLabel->AnchoredPosition =
         button.PriceShown ? CostButtonUpgradeTextOpenPosition : CostButtonUpgradeTextClosePosition;
     _costText->SetActive(button.PriceShown);

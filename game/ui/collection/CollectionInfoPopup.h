@@ -71,6 +71,7 @@ public:
     Engine::UIImage& Icon() const { return *_icon; }
     Engine::UIImage& FractionIcon() const { return *_fractionIcon; }
     Engine::UIText& PartsText() const { return *_partsText; }
+    Engine::UIText& PartsCaption() const { return *_partsCaption; }
     Engine::UIImage& PartsBar() const { return *_partsFill; }
     Engine::UIText& HpText() const { return *_hpText; }
     Engine::UIText& AttackText() const { return *_attackText; }
@@ -101,10 +102,12 @@ private:
     Engine::UIImage* _icon;
     Engine::UIImage* _fractionIcon;
     Engine::UIText* _partsText;
+    Engine::UIText* _partsCaption;
     Engine::UIImage* _partsFill;
     Engine::UIText* _hpText;
     Engine::UIText* _attackText;
     Engine::UIText* _priceText;
+    float _priceTop = 0.0f; // the price panel's place below health and attack
     Engine::UIImage* _priceIcon = nullptr;
     Engine::UIText* _effectsHeader;
     Engine::UIText* _effectsText;

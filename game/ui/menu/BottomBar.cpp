@@ -123,7 +123,7 @@ void BottomBar::SetItemsCollectionButton(BottomBarButton& button) {
     label.SizeDelta = {-8.0f, 48.0f};
     label.FontSize = 36.0f;
     label.Colour = Engine::Color{0.6f, 0.6f, 0.65f, 1.0f};
-    _clicks.Add(closed.OnClick.Subscribe([this] { _tipPopup.Show(NotOpenedTip, 1.0f); }));
+    _clicks.Add(closed.OnClick.Subscribe([this] { _tipPopup.Show(CollectionClosedTip, 1.0f); }));
     _buttonStates[&button].ClosedButton = &closed;
     Layout();
 }

@@ -2,9 +2,9 @@
 // BottomBar: the main menu's row of screen buttons. A button with a screen switches the menu canvas
 // to that sub-screen at once; one without a screen shows the tip "It will be opened later" and keeps
 // the screen there is. The collection's button has a closed variant shown in its place until the
-// collection is unlocked. BottomBarButton is one button with its select animation: it widens, takes
-// its selected colour and background, raises and grows its icon and fades its label in; unselecting
-// plays it back. The main menu canvas owns the bar and its buttons on its top layer.
+// collection is unlocked; a tap on it tells what opens it. BottomBarButton is one button with its select
+// animation: it widens, takes its selected colour and background, raises and grows its icon and fades its
+// label in; unselecting plays it back. The main menu canvas owns the bar and its buttons on its top layer.
 #include "engine/Event.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIButton.h"
@@ -69,6 +69,8 @@ class BottomBar {
 public:
     static constexpr float Height = 190.0f;
     static constexpr const char* NotOpenedTip = "It will be opened later";
+    // The closed collection button says what opens it: the first match played.
+    static constexpr const char* CollectionClosedTip = "Finish a match to open your cards";
 
     BottomBar(Engine::UIElement& parent, Engine::TweenRunner& tweens, SimpleTipPopup& tip);
     ~BottomBar();

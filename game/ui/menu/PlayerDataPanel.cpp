@@ -1,5 +1,6 @@
 #include "game/ui/menu/PlayerDataPanel.h"
 
+#include "engine/Numbers.h"
 #include "engine/ui/UITweens.h"
 #include "game/core/App.h"
 #include "game/meta/SaveData.h"
@@ -75,7 +76,7 @@ PlayerDataPanel::PlayerDataPanel(Engine::UIElement& parent, Core::App& app, Popu
     _nickname->FontSize = 58.0f;
     _nickname->Align = Engine::TextAlign::Left;
     _nickname->RichText = false;
-    _level = &left(_root->Add<Engine::UIText>("Level"), 230.0f, -22.0f, 560.0f, 56.0f);
+    _level = &left(_root->Add<Engine::UIText>("Level"), 230.0f, -22.0f, 210.0f, 56.0f);
     _level->FontSize = 42.0f;
     _level->Align = Engine::TextAlign::Left;
     _level->Colour = Engine::Color{1.0f, 0.85f, 0.35f, 1.0f};
@@ -91,6 +92,23 @@ PlayerDataPanel::PlayerDataPanel(Engine::UIElement& parent, Core::App& app, Popu
     _xpText = &bar.Add<Engine::UIText>("ExperienceText");
     _xpText->Stretch();
     _xpText->FontSize = 34.0f;
+
+    // The wallet shares the level's line: coins, then gems, each behind its picture.
+    const auto wallet = [&](const char* name, Core::Currencies currency, float x, float width) {
+        auto& icon = left(_root->Add<Engine::UIImage>(std::string(name) + "Icon"), x, -22.0f, 52.0f, 52.0f);
+        icon.Sprite = Core::CurrencyIconName(currency);
+        icon.RaycastTarget = false;
+        auto& text = left(_root->Add<Engine::UIText>(name), x + 60.0f, -22.0f, width, 56.0f);
+        text.FontSize = 40.0f;
+        text.Align = Engine::TextAlign::Left;
+        return &text;
+    };
+    _coins = wallet("Coins", Core::Currencies::SoftCurrency, 450.0f, 150.0f);
+    _gems = wallet("Gems", Core::Currencies::HardCurrency, 670.0f, 130.0f);
+    _wires.Add(_app.Cash().OnCurrencyUpdated.Subscribe([this](float, float, Core::Currencies currency) {
+        if (currency == Core::Currencies::SoftCurrency || currency == Core::Currencies::HardCurrency)
+            UpdateWallet();
+    }));
 
     _settings = &_root->Add<Engine::UIButton>("SettingsButton");
     _settings->SetAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
@@ -134,6 +152,15 @@ void PlayerDataPanel::Setup() {
     _nickname->SetText(player && player->Nickname ? *player->Nickname : std::string());
     if (_xp)
         _level->SetText(FormatLevel(_xp->Level()));
+    UpdateWallet();
+}
+
+void PlayerDataPanel::UpdateWallet() {
+    const auto amount = [this](Core::Currencies c) {
+        return Engine::FormatShort(static_cast<std::int64_t>(std::trunc(_app.Cash().GetAmount(c))));
+    };
+    _coins->SetText(amount(Core::Currencies::SoftCurrency));
+    _gems->SetText(amount(Core::Currencies::HardCurrency));
 }
 
 void PlayerDataPanel::UpdateExperienceFiller(int current, int needed, bool /*fast*/) {

@@ -1,6 +1,7 @@
 #pragma once
 // PlayerDataPanel: the player's strip at the top of the main menu: avatar, nickname, level and the
-// experience bar of the level (full at the last level, which has no span), with the settings gear.
+// experience bar of the level (full at the last level, which has no span), the coins and gems the
+// player owns (so a price in the collection can be weighed against them), with the settings gear.
 // A tap on it opens the profile popup; a change there redraws it. It also runs the menu's level
 // reward step: a level above the rewarded one is marked rewarded, its reward paid and the save file
 // written at once (so neither a reload nor a crash pays it twice), then the level-up popup shows the
@@ -80,9 +81,12 @@ public:
     Engine::UIText& Level() const { return *_level; }
     Engine::UIImage& ExperienceFill() const { return *_fill; }
     Engine::UIText& ExperienceText() const { return *_xpText; }
+    Engine::UIText& CoinsText() const { return *_coins; }
+    Engine::UIText& GemsText() const { return *_gems; }
 
 private:
     std::string FormatLevel(int level) const;
+    void UpdateWallet();
 
     Core::App& _app;
     PopupManager& _popups;
@@ -94,6 +98,8 @@ private:
     Engine::UIText* _level;
     Engine::UIImage* _fill;
     Engine::UIText* _xpText;
+    Engine::UIText* _coins;
+    Engine::UIText* _gems;
     Engine::UIButton* _settings;
     Engine::SubscriptionSet _wires;
 };

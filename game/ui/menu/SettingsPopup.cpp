@@ -2,6 +2,7 @@
 
 #include "game/core/App.h"
 #include "game/core/SceneSystem.h"
+#include "game/meta/MatchHistory.h"
 #include "game/meta/SaveData.h"
 #include "game/platform/EmailHelper.h"
 #include "game/shop/CashManager.h"
@@ -38,7 +39,9 @@ bool ResetProgress(Core::App& app) {
         cash.SetCurrencyValue(c, 0.0f, true);
     cash.ClearInGameCurrencies();
     Social::SetupLeaderboard(save, app.Users(), app.Random, app.Now());
-    return app.Save().SaveData();
+    // The new player has played no match: the old one's history goes with its progress.
+    const bool historyCleared = app.History().Clear();
+    return app.Save().SaveData() && historyCleared;
 }
 
 SettingsPopup::SettingsPopup(std::string dataFolder, SaveFileTransfer transfer)

@@ -120,8 +120,9 @@ void LeaderboardPopup::Open(const Social::LeagueMove& move, std::function<void()
     _t = 0.0f;
     Core::App& app = Context();
     const SaveData& save = app.Save().Data();
+    // The league itself stays: only the place in its table moves.
     const bool up = move.TargetPlace < move.StartPlace;
-    _headline->SetText(up ? "You climbed the league!" : "You slipped down the league");
+    _headline->SetText(up ? "You climbed the league table!" : "You slipped down the league table");
     if (_content.Leagues && !_content.Leagues->LeaguesData.empty() && save.LeagueSaveData) {
         const Social::LeagueData& league = _content.Leagues->League(save.LeagueSaveData->LeagueIndex);
         _leagueName->SetText(league.Name);

@@ -39,6 +39,7 @@ public:
     const std::vector<LeaderboardUserInfo>& Rows() const { return _rows; }
     Engine::UIButton& CloseButton() const { return *_close; }
     Engine::UIText& LeagueName() const { return *_leagueName; }
+    Engine::UIText& Headline() const { return *_headline; }
     Engine::UIText& Gain() const { return *_gain; }
 
     void InitReferences() override;

@@ -83,6 +83,11 @@ void BoardWindow::Build(Engine::UIElement& parent, float top) {
     }
 }
 
+void BoardWindow::SetScoreIcon(const std::string& sprite) {
+    for (auto& row : _rows)
+        row.ScoreIcon->Sprite = sprite;
+}
+
 void BoardWindow::Show(const std::vector<BoardPlace>& places, int first, int playerIndex,
                        const Social::UsersConfigSO& users, bool capPlaceAt100,
                        const std::function<void(LeaderboardUserInfo&, const BoardPlace&)>& decorate) {
@@ -317,11 +322,16 @@ void LeagueState::Redraw() {
 
 LeaderboardGlobalState::LeaderboardGlobalState(SocialScreenContent content)
     : UICanvasController("LeaderboardGlobalState"), _content(content) {
-    _title = &HeaderText(Content(), "Title", HeaderTop + 20.0f, 50.0f);
+    _title = &HeaderText(Content(), "Title", HeaderTop - 4.0f, 50.0f);
     _title->SetText("All players");
+    // The global score is not the league's trophies: say what it counts.
+    auto& counts = HeaderText(Content(), "Counts", HeaderTop + 66.0f, 34.0f);
+    counts.SetText("Ranked by enemies defeated");
+    counts.Colour = Engine::Color{0.85f, 0.88f, 1.0f, 1.0f};
     _up = &PageButton(Content(), "Up", "\xe2\x96\xb2", 320.0f);
     _down = &PageButton(Content(), "Down", "\xe2\x96\xbc", 440.0f);
     _window.Build(Content(), RowsTop);
+    _window.SetScoreIcon(SocialLook::EnemiesDefeatedIcon);
 }
 
 void LeaderboardGlobalState::OnEnable() {

@@ -46,6 +46,8 @@ public:
               const Social::UsersConfigSO& users, bool capPlaceAt100,
               const std::function<void(LeaderboardUserInfo&, const BoardPlace&)>& decorate);
     const std::vector<LeaderboardUserInfo>& Rows() const { return _rows; }
+    // The picture beside every score (a trophy unless told otherwise).
+    void SetScoreIcon(const std::string& sprite);
     // The row the player is shown in, -1 when none.
     int PlayerRow() const { return _playerRow; }
     bool PlayerPinned() const { return _pinned; }

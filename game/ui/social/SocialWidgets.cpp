@@ -77,16 +77,24 @@ LeaderboardUserInfo MakeRow(Engine::UIElement& parent, const std::string& name, 
     avatar.RaycastTarget = false;
     row.Avatar = &avatar;
     row.Nickname = &Text(root, "Nickname", 212.0f, 380.0f, 40.0f, Engine::TextAlign::Left);
-    row.ScoreText = &Text(root, "Score", 590.0f, 150.0f, 40.0f, Engine::TextAlign::Right);
-    row.Arrow = &Text(root, "Arrow", 750.0f, 60.0f, 44.0f, Engine::TextAlign::Center);
+    row.ScoreText = &Text(root, "Score", 560.0f, 160.0f, 40.0f, Engine::TextAlign::Right);
+    auto& unit = root.Add<Engine::UIImage>("ScoreIcon");
+    unit.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    unit.Pivot = {0.0f, 0.5f};
+    unit.AnchoredPosition = {728.0f, 0.0f};
+    unit.SizeDelta = {44.0f, 44.0f};
+    unit.Sprite = Core::CurrencyIconName(Core::Currencies::Trophy);
+    unit.RaycastTarget = false;
+    row.ScoreIcon = &unit;
+    row.Arrow = &Text(root, "Arrow", 776.0f, 48.0f, 44.0f, Engine::TextAlign::Center);
     auto& icon = root.Add<Engine::UIImage>("RewardIcon");
     icon.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     icon.Pivot = {0.0f, 0.5f};
-    icon.AnchoredPosition = {820.0f, 0.0f};
+    icon.AnchoredPosition = {828.0f, 0.0f};
     icon.SizeDelta = {56.0f, 56.0f};
     icon.RaycastTarget = false;
     row.RewardIcon = &icon;
-    row.RewardValue = &Text(root, "RewardValue", 880.0f, 110.0f, 36.0f, Engine::TextAlign::Left);
+    row.RewardValue = &Text(root, "RewardValue", 888.0f, 106.0f, 36.0f, Engine::TextAlign::Left);
     row.SetArrow(RowArrow::None);
     row.SetReward(std::nullopt, nullptr);
     return row;
@@ -164,7 +172,8 @@ UserPlateUI MakePlate(Engine::UIElement& parent, const std::string& name, float 
     icon.Pivot = {0.0f, 0.5f};
     icon.AnchoredPosition = {390.0f, -100.0f};
     icon.SizeDelta = {70.0f, 70.0f};
-    icon.Sprite = "currency_trophy";
+    // The plate's score is the global one: enemies defeated, not league trophies.
+    icon.Sprite = EnemiesDefeatedIcon;
     icon.RaycastTarget = false;
     plate.ScoreIcon = &icon;
     plate.ScoreText = &text("Score", -100.0f, 52.0f);
@@ -180,7 +189,7 @@ void UserPlateUI::Setup(const UserData& user, Engine::Color colour, int level,
     ShownNickname = user.Nickname.value_or("");
     Nickname->SetText(ShownNickname);
     Level->SetText("Level " + std::to_string(level));
-    ScoreText->SetText(Engine::FormatShort(user.LeaderboardValue));
+    ScoreText->SetText(Engine::FormatShort(user.LeaderboardValue) + " defeated");
 }
 
 void UserPlateUI::HideScore() {

@@ -24,6 +24,8 @@ namespace SocialLook {
 inline constexpr float RowHeight = 92.0f;
 inline constexpr float RowSpacing = 8.0f;
 inline constexpr float RowWidth = 1000.0f;
+// The picture beside a global score (enemies defeated by the player's towers).
+inline constexpr const char* EnemiesDefeatedIcon = "icon_attack";
 inline const Engine::Color RowColour{0.17f, 0.2f, 0.3f, 1.0f};
 inline const Engine::Color PlayerRowColour{0.95f, 0.7f, 0.2f, 1.0f};
 inline const Engine::Color PromotionColour{0.25f, 0.75f, 0.35f, 1.0f};
@@ -48,6 +50,7 @@ struct LeaderboardUserInfo {
     Engine::UIImage* Avatar = nullptr;
     Engine::UIText* Nickname = nullptr;
     Engine::UIText* ScoreText = nullptr;
+    Engine::UIImage* ScoreIcon = nullptr; // what the score counts: trophies, or enemies on the global board
     Engine::UIText* Arrow = nullptr;
     Engine::UIImage* RewardIcon = nullptr;
     Engine::UIText* RewardValue = nullptr;

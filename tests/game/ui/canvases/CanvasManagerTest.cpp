@@ -464,9 +464,17 @@ TEST_F(GameCanvasTest, BattlePageCountsWonLevelsAndLocksWhatIsNotReached) {
     page.Carousel().ScrollTo(5);
     EXPECT_FALSE(page.IsPlayButtonEnabled()) << "level 4 is not won yet";
     EXPECT_EQ(page.SelectedBiomeIndex(), 3) << "the selection stays for the play button";
+    page.Carousel().ScrollTo(4);
+    EXPECT_FALSE(page.IsPlayButtonEnabled());
+    const auto& level4 = Content().Config->LevelsSettings.Levels[4];
+    EXPECT_EQ(page.WavesCount().Text(),
+              "Waves: " + std::to_string(level4.Waves.size()) + " · win level 4 to open it")
+        << "the dimmed play button is explained";
     page.Carousel().ScrollTo(1);
     EXPECT_TRUE(page.IsPlayButtonEnabled());
     EXPECT_EQ(page.SelectedBiomeIndex(), 1);
+    EXPECT_EQ(page.WavesCount().Text(),
+              "Waves: " + std::to_string(Content().Config->LevelsSettings.Levels[1].Waves.size()));
 }
 
 TEST_F(GameCanvasTest, PlayButtonStartsTheSelectedLevelsBattle) {

@@ -149,7 +149,7 @@ TEST_F(CollectionScreenTest, RowsFollowTheFractionsInUnlockOrderAndLockWhatIsNot
     EXPECT_TRUE(extra.LockIcon().IsActiveSelf());
     EXPECT_FALSE(extra.PartsBar().IsActiveInHierarchy());
     EXPECT_FALSE(extra.FractionIcon().IsActiveSelf());
-    EXPECT_EQ(extra.Name().Text(), "Locked");
+    EXPECT_EQ(extra.Name().Text(), "More to come");
     EXPECT_EQ(extra.Icon().Sprite, "card_locked");
 
     // A card not owned shows its tower faded and its name, and cannot be tapped.
@@ -198,6 +198,7 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_EQ(popup.CostIcon().Sprite,
               Content().Config->CurrenciesSettings.GetCurrencyIconByType(level0.Cost.Type));
     EXPECT_EQ(popup.UpgradeLabel().AnchoredPosition, popup.CostButtonUpgradeTextOpenPosition);
+    EXPECT_EQ(popup.UpgradeLabel().Text(), "Upgrade");
     EXPECT_TRUE(popup.UpgradeButton().Interactable);
 
     answers.clear();
@@ -217,6 +218,11 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_FALSE(popup.CostText().IsActiveSelf()) << "3 parts are short of the next level";
     EXPECT_FALSE(popup.UpgradeButton().Interactable);
     EXPECT_EQ(popup.UpgradeLabel().AnchoredPosition, popup.CostButtonUpgradeTextClosePosition);
+    // The grey button tells what it waits for.
+    const int missing = ladder.MetaLevelsData[1].Amount - 3;
+    ASSERT_GT(missing, 0);
+    EXPECT_EQ(popup.UpgradeLabel().Text(),
+              "Need " + std::to_string(missing) + (missing == 1 ? " more part" : " more parts"));
     EXPECT_EQ(Tile("ladder").LevelText().Text(), "lvl. 2");
     EXPECT_FALSE(Tile("ladder").Arrow().IsActiveSelf());
 
@@ -239,6 +245,28 @@ TEST_F(CollectionScreenTest, AnUpgradeIsPaidShownAndOnTheSaveFileAtOnce) {
     EXPECT_FALSE(popup.IsInteractable());
     Step(30);
     EXPECT_FALSE(popup.IsShown());
+}
+
+TEST_F(CollectionScreenTest, TheSellCardShowsNoLevelAndThePopupTakesItsLayoutBackForTheNextCard) {
+    Open({{"selling", CardSaveData(0, 0)}, {"ladder", CardSaveData(0, 1)}}, 0.0f);
+    UI::CollectionInfoPopup& popup = OpenPopup("selling");
+    ASSERT_TRUE(popup.IsShown());
+    EXPECT_EQ(popup.LevelText().Text(), "") << "no level number, as on its tile";
+    EXPECT_EQ(popup.PartsCaption().Text(), "This card does not level up");
+    EXPECT_EQ(popup.UpgradeLabel().Text(), "No levels");
+    EXPECT_FALSE(popup.HpText().Parent()->IsActiveSelf());
+    EXPECT_EQ(popup.PriceText().Parent()->AnchoredPosition.Y, popup.HpText().Parent()->AnchoredPosition.Y)
+        << "the price alone moves up to the first place";
+    const float soleTop = popup.PriceText().Parent()->AnchoredPosition.Y;
+    Tap(popup.CloseButton());
+    Step(30);
+
+    UI::CollectionInfoPopup& again = OpenPopup("ladder");
+    EXPECT_EQ(again.LevelText().Text(), "Level 1");
+    EXPECT_EQ(again.PartsCaption().Text(), "Parts for the next level");
+    EXPECT_TRUE(again.HpText().Parent()->IsActiveSelf());
+    EXPECT_LT(again.PriceText().Parent()->AnchoredPosition.Y, soleTop) << "back below health and attack";
+    EXPECT_NE(again.UpgradeLabel().Text(), "No levels");
 }
 
 TEST_F(CollectionScreenTest, AnUpgradeThatCannotBePaidLeavesTheCardAndTheFileAlone) {

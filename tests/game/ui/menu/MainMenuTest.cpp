@@ -168,7 +168,7 @@ TEST_F(MainMenuTest, ButtonsWithoutAScreenShowTheTipAndKeepTheScreen) {
     EXPECT_EQ(menu.ActiveState(), menu.Battle);
 }
 
-TEST_F(MainMenuTest, TheClosedCollectionButtonSaysItOpensLater) {
+TEST_F(MainMenuTest, TheClosedCollectionButtonSaysWhatOpensIt) {
     OpenMenu(MenuSettings(false, false));
     UI::MainMenuCanvas& menu = Menu();
     const auto& states = menu.Bar().ButtonStates();
@@ -176,7 +176,7 @@ TEST_F(MainMenuTest, TheClosedCollectionButtonSaysItOpensLater) {
     ASSERT_NE(it, states.end());
     ASSERT_TRUE(it->second.ClosedButton->IsActiveSelf());
     TapOn(*it->second.ClosedButton);
-    EXPECT_EQ(menu.Tip().Text(), "It will be opened later");
+    EXPECT_EQ(menu.Tip().Text(), "Finish a match to open your cards");
     EXPECT_EQ(menu.ActiveState(), menu.Battle);
 }
 

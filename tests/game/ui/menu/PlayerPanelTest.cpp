@@ -1,10 +1,12 @@
 #include "MenuFixture.h"
 #include "game/core/SceneSystem.h"
+#include "game/meta/MatchHistory.h"
 #include "game/shop/CashManager.h"
 #include "game/ui/menu/PlayerDataPanel.h"
 #include "game/ui/menu/PlayerProfilePopup.h"
 #include "game/ui/menu/SettingsPopup.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -88,6 +90,25 @@ TEST_F(PlayerPanelTest, ThePanelShowsTheProfileAndTheLevelAndFollowsExperience) 
     app->Cash().AddAndSave(130.0f, Currencies::Exp);
     EXPECT_EQ(panel.Level().Text(), "Level 3");
     EXPECT_EQ(panel.ExperienceText().Text(), "10/200");
+}
+
+TEST_F(PlayerPanelTest, ThePanelShowsTheCoinsAndGemsOwnedAndFollowsThem) {
+    OpenMenu(MenuSettings(false), [](SaveData& s) {
+        s.CollectionUnlocked = true;
+        s.Currencies[Currencies::SoftCurrency] = 40.0f;
+        s.Currencies[Currencies::HardCurrency] = 3.0f;
+    });
+    UI::PlayerDataPanel& panel = Menu().Panel();
+    EXPECT_EQ(panel.CoinsText().Text(), "40");
+    EXPECT_EQ(panel.GemsText().Text(), "3");
+    // A payment and a spending reach the panel without a new visit; large amounts are shortened.
+    app->Cash().AddAndSave(1460.0f, Currencies::SoftCurrency);
+    EXPECT_EQ(panel.CoinsText().Text(), "1.5k");
+    app->Cash().SpendAndSave(2.0f, Currencies::HardCurrency);
+    EXPECT_EQ(panel.GemsText().Text(), "1");
+    // Other currencies leave it as it is.
+    app->Cash().AddAndSave(10.0f, Currencies::Trophy);
+    EXPECT_EQ(panel.CoinsText().Text(), "1.5k");
 }
 
 class LastLevelPanelTest : public MenuFixture {};
@@ -277,6 +298,13 @@ TEST_F(SettingsTest, ResetAsksFirstThenStartsANewGameAndReloadsTheMenu) {
     Wait(2.0f);
     TapOn(Menu().Popups().GetPopup<UI::LevelUpPopup>()->ContinueButton());
     Wait(0.5f);
+    // The veteran's last match, with its replay.
+    MatchHistoryEntry played;
+    played.BiomeName = "Green Meadow";
+    played.Opponent = "Rival";
+    ASSERT_TRUE(app->History().Add(played, "{}"));
+    const auto replay = app->History().ReplayPath(app->History().Entries().front());
+    ASSERT_TRUE(std::filesystem::exists(replay));
     UI::SettingsPopup& settings = OpenSettings();
     auto& confirm = *Menu().Popups().GetPopup<UI::ConfirmPopup>();
     TapOn(settings.ResetButton());
@@ -286,6 +314,7 @@ TEST_F(SettingsTest, ResetAsksFirstThenStartsANewGameAndReloadsTheMenu) {
     TapOn(*confirm.GetButton(PopupResults::Denied));
     Wait(0.5f);
     EXPECT_EQ(app->Save().Data().CompletedLevels.size(), 2u);
+    EXPECT_EQ(app->History().Entries().size(), 1u) << "a cancelled reset keeps the history";
 
     TapOn(settings.ResetButton());
     Wait(0.5f);
@@ -303,11 +332,17 @@ TEST_F(SettingsTest, ResetAsksFirstThenStartsANewGameAndReloadsTheMenu) {
     const auto file = SavedFile();
     EXPECT_TRUE(file->CompletedLevels.empty());
     EXPECT_EQ(file->Currencies.at(Currencies::SoftCurrency), 0.0f);
+    // The new player has no past matches, in memory, on disk or as replays.
+    EXPECT_TRUE(app->History().Entries().empty());
+    EXPECT_FALSE(std::filesystem::exists(replay));
+    EXPECT_TRUE(
+        MatchHistory(app->History().FilePath().parent_path(), Engine::NullLogger()).Entries().empty());
     ASSERT_TRUE(RunUntil([&] { return app->Scenes().IsBusy(); }, 1.0f));
     ASSERT_TRUE(RunUntil([&] { return InScene(SceneSystem::MAIN_MENU_SCENE); }));
     Step(2);
     EXPECT_EQ(Menu().Panel().Level().Text(), "Level 1");
     EXPECT_EQ(Menu().Panel().Nickname().Text(), *s.PlayerData->Nickname);
+    EXPECT_EQ(Menu().Panel().CoinsText().Text(), "0");
 }
 
 } // namespace

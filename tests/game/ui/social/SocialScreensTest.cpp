@@ -1,4 +1,5 @@
 #include "../../core/AppFixture.h"
+#include "engine/Numbers.h"
 #include "game/shop/CashManager.h"
 #include "game/ui/social/MenuSocial.h"
 #include "game/ui/social/RatingCanvas.h"
@@ -53,6 +54,9 @@ TEST_F(SocialScreensTest, TheSearchStoresTheOpponentBeforeItPlaysAndEndsOnIt) {
     ASSERT_TRUE(RunUntil([&] { return found > 0; }, 10.0f));
     EXPECT_EQ(found, 1);
     EXPECT_TRUE(window.EnemyPlate().ScoreText->IsActiveSelf());
+    EXPECT_EQ(window.EnemyPlate().ScoreText->Text(),
+              Engine::FormatShort(Save().BotUser->LeaderboardValue) + " defeated")
+        << "the global score, not trophies";
     EXPECT_TRUE(window.Banner().IsActiveSelf());
     EXPECT_EQ(window.ShownRollIndex(), static_cast<int>(window.Roll().size()) - 1);
     EXPECT_EQ(window.EnemyPlate().ShownNickname, Save().BotUser->Nickname.value_or(""));
@@ -87,6 +91,7 @@ TEST_F(SocialScreensTest, TheAfterMatchPopupMovesThePlayerFromThePaidStartToItsN
     EXPECT_TRUE(popup.LeagueName().IsActiveInHierarchy()) << "on screen";
     EXPECT_EQ(popup.Move().OldScore, 62);
     EXPECT_EQ(popup.ShownScore(), 62);
+    EXPECT_EQ(popup.Headline().Text(), "You climbed the league table!") << "its place, not its league";
     EXPECT_EQ(popup.ShownPlace(), popup.Move().StartPlace);
     EXPECT_LT(popup.Move().TargetPlace, popup.Move().StartPlace);
     EXPECT_FALSE(popup.CloseButton().IsActiveSelf()) << "hidden until the move ends";
@@ -214,6 +219,11 @@ TEST_F(SocialScreensTest, TheRatingScreenHighlightsThePlayerInBothTabs) {
     EXPECT_FALSE(league.IsActive());
     EXPECT_EQ(global.PlayerPlace(), static_cast<int>(Save().UsersData.size()) + 1) << "a new player is last";
     ASSERT_GE(global.Window().PlayerRow(), 0);
+    // Each board tells what its numbers count: league trophies, or enemies defeated.
+    for (const auto& r : league.Window().Rows())
+        EXPECT_EQ(r.ScoreIcon->Sprite, Core::CurrencyIconName(Core::Currencies::Trophy));
+    for (const auto& r : global.Window().Rows())
+        EXPECT_EQ(r.ScoreIcon->Sprite, UI::SocialLook::EnemiesDefeatedIcon);
 
     // Back on the league tab the tip stays closed; the shield opens it again.
     rating->SelectTab(*rating->LeagueTab);
