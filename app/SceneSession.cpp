@@ -379,6 +379,11 @@ void SceneSession::StartWatching(const std::filesystem::path& replayFile) {
     Begin();
 }
 
+int SceneSession::Pace() const {
+    const Game::Battle* battle = CurrentBattle();
+    return _watching && battle && battle->Phase() == Game::BattlePhase::Shop ? WatchShopPace : 1;
+}
+
 void SceneSession::StopWatching() {
     End();
     _setup = _home;
@@ -762,6 +767,7 @@ nlohmann::json SceneSession::Dump() const {
         j["speed"] = game->Speed();
     j["battleFrame"] = _battleFrame;
     j["watching"] = _watching;
+    j["pace"] = Pace();
     j["match"] = MatchSummary();
     if (const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay()) {
         // Where the tutorial points, so a script follows the hints without positions of its own.

@@ -122,6 +122,10 @@ public:
     bool IsWatching() const { return _watching; }
     // The watched match's result stays on screen this long (real seconds) before the way back.
     static constexpr float WatchEndSeconds = 5.0f;
+    // Logic frames per frame of real time: a watched replay hurries through the shop, where the
+    // recording only waited while its player thought, and plays the rest at the pace it was played.
+    int Pace() const;
+    static constexpr int WatchShopPace = 4;
 
     // Told whichever application context runs (a watched replay runs in one of its own): a battle was
     // created (after the session's own views of it), a scene went.

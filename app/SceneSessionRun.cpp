@@ -36,7 +36,7 @@ private:
         if (!_host.PumpEvents())
             return End(0);
         const auto now = std::chrono::steady_clock::now();
-        _accumulator += std::min(std::chrono::duration<double>(now - _last).count(), 0.25);
+        _accumulator += std::min(std::chrono::duration<double>(now - _last).count(), 0.25) * _session.Pace();
         _last = now;
         for (int n = 0; _accumulator >= FrameSeconds && n < 30; ++n) {
             _session.StepFrame();

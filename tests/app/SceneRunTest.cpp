@@ -1,5 +1,6 @@
 // Scripted runs through the scenes: the loader's splash, the main menu, the battle and back.
 #include "ScriptRunFixture.h"
+#include "app/SceneSession.h"
 #include "game/match/Replay.h"
 #include "game/meta/MatchHistory.h"
 #include "game/meta/SaveData.h"
@@ -150,6 +151,11 @@ TEST_F(SceneRunTest, WatchPlaysTheKeptReplayAndComesBackToTheHistory) {
     const auto watching = Dump("watching");
     EXPECT_EQ(watching["scene"], "GameScene");
     EXPECT_TRUE(watching["watching"].get<bool>());
+    // The recording's shop waited while its player thought: a watch hurries through it, nothing else.
+    EXPECT_EQ(watching["pace"], watching["phase"] == "Shop" ? App::SceneSession::WatchShopPace : 1)
+        << watching["phase"];
+    EXPECT_EQ(Dump("watched")["pace"], 1);
+    EXPECT_EQ(Dump("back")["pace"], 1);
     // Live keys and taps do nothing to the replayed match.
     const auto untouched = Dump("untouched");
     EXPECT_EQ(untouched["phase"], watching["phase"]);
