@@ -49,7 +49,7 @@ void TriggerSpace::Enter(TriggerVolume* mover, TriggerVolume* fixed) {
     fixed->OnEnter.Raise(*mover);
 }
 
-void TriggerSpace::Update() {
+void TriggerSpace::Pass() {
     // Drop contacts that ended.
     std::erase_if(_contacts, [](const Contact& c) {
         return !c.Mover->Enabled() || !c.Static->Enabled() || !c.Mover->Overlaps(*c.Static);
