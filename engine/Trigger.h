@@ -85,7 +85,8 @@ private:
     void Pass();
     bool InContact(const TriggerVolume* mover, const TriggerVolume* fixed) const;
     void Enter(TriggerVolume* mover, TriggerVolume* fixed);
-    // The pass once a handler has run: anything may have changed, so every pair is read afresh.
+    // The first meeting of a pass from snapshots of the lists, then the rest of the pass: once a
+    // handler has run anything may have changed, so every pair is read afresh.
     void CarefulPass(std::size_t firstMover, std::size_t firstStatic);
     void ReadStatics();
 
