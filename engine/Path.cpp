@@ -29,15 +29,4 @@ Vec3 Path::PointAt(float distance) const {
     return Lerp(_points[i - 1], _points[i], t);
 }
 
-void PathFollower::SetDistance(float distance) {
-    const float length = _path ? _path->Length() : 0.0f;
-    _distance = std::clamp(distance, 0.0f, length);
-}
-
-void PathFollower::Step(float dt) {
-    if (!_following || !_path)
-        return;
-    SetDistance(_distance + _speed * dt);
-}
-
 } // namespace Engine

@@ -3,6 +3,7 @@
 // PathFollower: something moving along a path at a signed speed; it does not turn its owner.
 #include "engine/Geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Engine {
@@ -28,7 +29,10 @@ class PathFollower {
 public:
     void Attach(const Path* path) { _path = path; }
     const Path* AttachedPath() const { return _path; }
-    void SetDistance(float distance);
+    void SetDistance(float distance) {
+        const float length = _path ? _path->Length() : 0.0f;
+        _distance = std::clamp(distance, 0.0f, length);
+    }
     float Distance() const { return _distance; }
     void SetSpeed(float speed) { _speed = speed; }
     float Speed() const { return _speed; }
@@ -37,8 +41,12 @@ public:
     bool IsFollowing() const { return _following; }
     Vec3 Position() const { return _path ? _path->PointAt(_distance) : Vec3{}; }
 
-    // Moves by speed x dt while following, kept within the path.
-    void Step(float dt);
+    // Moves by speed x dt while following, kept within the path. Inline: it runs for every
+    // walking enemy on every frame.
+    void Step(float dt) {
+        if (_following && _path)
+            SetDistance(_distance + _speed * dt);
+    }
 
 private:
     const Path* _path = nullptr;

@@ -25,8 +25,23 @@ void Scheduler::Delay(Lifetime& owner, float seconds, Clock clock, std::function
         fn();
         return;
     }
-    _entries.push_back(
-        Entry{Kind::Call, clock, _time.Now(clock) + seconds, ++_seq, owner.Token(), std::move(fn), {}});
+    AddTimed(Entry{Kind::Call, clock, _time.Now(clock) + seconds, ++_seq, owner.Token(), std::move(fn), {}});
+}
+
+void Scheduler::AddTimed(Entry e) {
+    double& earliest = _earliest[e.On == Clock::Game ? 0 : 1];
+    earliest = std::min(earliest, e.Due);
+    _entries.push_back(std::move(e));
+}
+
+bool Scheduler::AnyTimedToTake() const {
+    // The cheap look first: nothing due on either clock and no Lifetime ended since the last look
+    // means no entry could be taken or dropped.
+    if (_endsSeen == Detail::LifetimeEnds && _time.Now(Clock::Game) < _earliest[0] &&
+        _time.Now(Clock::Real) < _earliest[1])
+        return false;
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [this](const Entry& e) { return !*e.Token || _time.Now(e.On) >= e.Due; });
 }
 
 void Scheduler::EveryFrame(Lifetime& owner, std::function<void()> fn) {
@@ -48,8 +63,7 @@ void Scheduler::Start(Lifetime& owner, Task task) {
 }
 
 void Scheduler::ResumeAfter(Task::Handle h, float seconds, Clock clock) {
-    _entries.push_back(
-        Entry{Kind::Resume, clock, _time.Now(clock) + seconds, ++_seq, h.promise().Token, {}, h});
+    AddTimed(Entry{Kind::Resume, clock, _time.Now(clock) + seconds, ++_seq, h.promise().Token, {}, h});
 }
 
 void Scheduler::DestroyRoot(Task::Handle root) {
@@ -72,8 +86,8 @@ void Scheduler::Tick() {
     // scheduled, then timed work by due time and order of scheduling. Frame-bound work waits for a
     // later frame than the one it was scheduled in, whichever pass of that frame scheduled it. What
     // gets scheduled while the due work runs waits for a later Tick. Work whose owner ended is
-    // dropped when found, in list order. The scratch lists keep their capacity, so a steady frame
-    // allocates nothing here.
+    // dropped when found, in list order. A routine is re-armed before it runs, so what it schedules
+    // comes after it. The scratch lists keep their capacity, so a steady frame allocates nothing.
     const std::int64_t frame = _time.FrameCount();
     std::vector<FrameEntry> frameDue;
     frameDue.swap(_frameDue);
@@ -99,13 +113,14 @@ void Scheduler::Tick() {
     }
 
     std::vector<Entry> due;
-    due.swap(_due);
-    due.clear();
     // Most frames no timed work is due and no owner of it has ended: then there is nothing to take.
-    const bool anyTimed = std::any_of(_entries.begin(), _entries.end(), [this](const Entry& e) {
-        return !*e.Token || _time.Now(e.On) >= e.Due;
-    });
+    const bool anyTimed = AnyTimedToTake();
+    // Taken before any work runs: a Lifetime ended by that work is seen on the next Tick, as the
+    // list's own look would see it.
+    _endsSeen = Detail::LifetimeEnds;
     if (anyTimed) {
+        due.swap(_due);
+        due.clear();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             Entry& e = _entries[i];
@@ -123,6 +138,11 @@ void Scheduler::Tick() {
             }
         }
         _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
+        _earliest[0] = _earliest[1] = Never;
+        for (const Entry& e : _entries) {
+            double& earliest = _earliest[e.On == Clock::Game ? 0 : 1];
+            earliest = std::min(earliest, e.Due);
+        }
         if (due.size() > 1)
             std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
                 return a.Due != b.Due ? a.Due < b.Due : a.Seq < b.Seq;
@@ -146,6 +166,8 @@ void Scheduler::Tick() {
     frameDue.clear();
     _frameDue.swap(frameDue);
 
+    if (!anyTimed)
+        return;
     for (auto& e : due) {
         if (!*e.Token) {
             if (e.What == Kind::Resume)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,16 +23,26 @@ namespace Engine {
 
 class Scheduler;
 
+namespace Detail {
+// Counts the Lifetimes ended on this thread: a scheduler that saw the same count at its last look
+// knows no owner of its timed work has ended since. A world and its owners live on one thread.
+inline thread_local std::uint64_t LifetimeEnds = 0;
+} // namespace Detail
+
 class Lifetime {
 public:
     Lifetime() : _token(std::make_shared<bool>(true)) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
-    ~Lifetime() { *_token = false; }
+    ~Lifetime() {
+        *_token = false;
+        ++Detail::LifetimeEnds;
+    }
 
     // Cancels everything scheduled so far; the Lifetime can own new work afterwards.
     void End() {
         *_token = false;
+        ++Detail::LifetimeEnds;
         _token = std::make_shared<bool>(true);
     }
     const std::shared_ptr<bool>& Token() const { return _token; }
@@ -172,6 +183,8 @@ private:
     };
 
     void Drop(const FrameEntry& e);
+    void AddTimed(Entry e);
+    bool AnyTimedToTake() const;
     void RunResume(Task::Handle h);
     void DestroyRoot(Task::Handle root);
 
@@ -183,6 +196,12 @@ private:
     std::vector<FrameEntry> _frameDue;
     std::vector<Task::Handle> _roots;
     std::uint64_t _seq = 0;
+    // The earliest due time of the timed work on each clock (infinite: none), and the count of
+    // ended Lifetimes as of the last look at the timed list: while both say nothing is due and no
+    // owner ended, the timed list is not read at all.
+    double _earliest[2] = {Never, Never};
+    std::uint64_t _endsSeen = 0;
+    static constexpr double Never = std::numeric_limits<double>::infinity();
 };
 
 // A next-frame resume is what runs most each frame: inline where the sequence waits.

@@ -49,7 +49,7 @@ void TriggerSpace::Enter(TriggerVolume* mover, TriggerVolume* fixed) {
     fixed->OnEnter.Raise(*mover);
 }
 
-void TriggerSpace::Update() {
+void TriggerSpace::Pass() {
     // Drop contacts that ended.
     std::erase_if(_contacts, [](const Contact& c) {
         return !c.Mover->Enabled() || !c.Static->Enabled() || !c.Mover->Overlaps(*c.Static);
@@ -89,13 +89,7 @@ void TriggerSpace::Update() {
             TriggerVolume* fixed = _statics[s];
             if (!fixed->Enabled() || !mover->Overlaps(*fixed) || InContact(mover, fixed))
                 continue;
-            // Snapshot into scratch lists that keep their capacity: enter handlers may add,
-            // remove or switch volumes, and a steady frame should not allocate.
-            _moverScratch.assign(_movers.begin(), _movers.end());
-            _staticScratch.assign(_statics.begin(), _statics.end());
-            _changedDuringUpdate = false;
-            Enter(mover, fixed);
-            CarefulPass(m, s + 1);
+            CarefulPass(m, s);
             return;
         }
     }
@@ -116,7 +110,15 @@ void TriggerSpace::ReadStatics() {
     _span = std::max(std::fabs(static_cast<double>(low)), std::fabs(static_cast<double>(high))) + widest;
 }
 
-void TriggerSpace::CarefulPass(std::size_t firstMover, std::size_t firstStatic) {
+// The first meeting, and the rest of the pass after it. Rare, so kept out of the plain pass.
+__attribute__((noinline)) void TriggerSpace::CarefulPass(std::size_t firstMover, std::size_t firstStatic) {
+    // Snapshot into scratch lists that keep their capacity: enter handlers may add, remove or
+    // switch volumes, and a steady frame should not allocate.
+    _moverScratch.assign(_movers.begin(), _movers.end());
+    _staticScratch.assign(_statics.begin(), _statics.end());
+    _changedDuringUpdate = false;
+    Enter(_movers[firstMover], _statics[firstStatic]);
+    ++firstStatic;
     for (std::size_t m = firstMover; m < _moverScratch.size(); ++m) {
         TriggerVolume* mover = _moverScratch[m];
         if (m != firstMover && !mover->Enabled())

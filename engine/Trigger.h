@@ -69,7 +69,11 @@ public:
 
     // Finds the meetings that began since the last update, movers in the order they were added and
     // statics in the order they were added, and raises OnEnter on the mover, then on the static.
-    void Update();
+    void Update() {
+        // Most frames of a match nothing walks (the shop): then nothing can meet or part.
+        if (!_movers.empty() || !_contacts.empty())
+            Pass();
+    }
 
     std::size_t MoverCount() const { return _movers.size(); }
 
@@ -78,9 +82,11 @@ private:
         TriggerVolume* Mover;
         TriggerVolume* Static;
     };
+    void Pass();
     bool InContact(const TriggerVolume* mover, const TriggerVolume* fixed) const;
     void Enter(TriggerVolume* mover, TriggerVolume* fixed);
-    // The pass once a handler has run: anything may have changed, so every pair is read afresh.
+    // The first meeting of a pass from snapshots of the lists, then the rest of the pass: once a
+    // handler has run anything may have changed, so every pair is read afresh.
     void CarefulPass(std::size_t firstMover, std::size_t firstStatic);
     void ReadStatics();
 

@@ -172,7 +172,11 @@ Sequence& Sequence::OnComplete(std::function<void()> fn) {
 }
 
 TweenRunner::TweenRunner(Scheduler& scheduler) : _scheduler(scheduler) {
-    _scheduler.EveryFrame(_lifetime, [this] { Update(); });
+    // Most frames of a match run no tween at all: the check stays out of the pass's call.
+    _scheduler.EveryFrame(_lifetime, [this] {
+        if (!_nodes.empty())
+            Update();
+    });
 }
 
 void TweenRunner::Register(const std::shared_ptr<Detail::TweenNode>& node, Lifetime& owner, Clock clock) {
@@ -251,7 +255,6 @@ std::size_t TweenRunner::ActiveCount() const {
 }
 
 void TweenRunner::Update() {
-    // Most frames of a match run no tween at all.
     if (_nodes.empty())
         return;
     const Time& time = _scheduler.GetTime();

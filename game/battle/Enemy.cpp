@@ -91,13 +91,6 @@ void Enemy::Clear() {
     _view.IsWalking = false;
 }
 
-void Enemy::Move(float dt) {
-    if (!_isActive)
-        return;
-    _follower.Step(dt);
-    _collider.SetCenter(_follower.Distance());
-}
-
 void Enemy::OnColliderEnter(Engine::TriggerVolume& other) {
     auto* slot = dynamic_cast<ISlotVolume*>(other.Owner);
     if (!_isActive || slot == nullptr || slot->IsFree() || !slot->IsOpen())

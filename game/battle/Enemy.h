@@ -57,7 +57,12 @@ public:
 
     // One physics step: moves along the path and keeps the trigger volume on the enemy. Called by
     // whoever owns the path, before the path's trigger space is updated.
-    void Move(float dt);
+    void Move(float dt) {
+        if (!_isActive)
+            return;
+        _follower.Step(dt);
+        _collider.SetCenter(_follower.Distance());
+    }
 
     void TakeDamage(CombatCharacter& enemy) override;
     void Fight(CombatCharacter& enemy) override;

@@ -3,6 +3,7 @@
 #include "engine/FrameDriver.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,51 @@ TEST(Scheduler, EndingTheOwnerCancelsCallsRoutinesAndSequences) {
     w.scheduler.Delay(w.owner, 0.01f, Clock::Game, [&] { ++calls; });
     w.Frames(2);
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+// Notes the frame its sequence is freed on.
+struct FreedAt {
+    const Engine::Time& time;
+    std::int64_t& at;
+    ~FreedAt() { at = time.FrameCount(); }
+};
+Engine::Task WaitLong(const Engine::Time& t, std::int64_t& freedAt) {
+    FreedAt guard{t, freedAt};
+    co_await Engine::Wait(100.0f);
+}
+} // namespace
+
+// Timed work far from due is still dropped on the first frame after its owner went, whether the
+// owner ended, was destroyed, or ended from inside a routine of another owner, and work not yet due
+// on either clock stays.
+TEST(Scheduler, TimedWorkOfAnEndedOwnerIsDroppedOnTheNextFrameLongBeforeItIsDue) {
+    World w;
+    std::int64_t endedFreed = -1, destroyedFreed = -1, routineFreed = -1;
+    int kept = 0;
+    auto destroyed = std::make_unique<Engine::Lifetime>();
+    Engine::Lifetime byRoutine, routineOwner;
+    w.scheduler.Start(w.owner, WaitLong(w.time, endedFreed));
+    w.scheduler.Start(*destroyed, WaitLong(w.time, destroyedFreed));
+    w.scheduler.Start(byRoutine, WaitLong(w.time, routineFreed));
+    w.scheduler.Delay(routineOwner, 50.0f, Clock::Game, [&] { ++kept; });
+    w.scheduler.Delay(routineOwner, 50.0f, Clock::Real, [&] { ++kept; });
+    w.Frames(5);
+    EXPECT_EQ(w.scheduler.PendingCount(), 5u);
+
+    w.owner.End();
+    w.Frames(1);
+    EXPECT_EQ(endedFreed, 6);
+    destroyed.reset();
+    w.Frames(1);
+    EXPECT_EQ(destroyedFreed, 7);
+    w.scheduler.EveryFrame(routineOwner, [&] { byRoutine.End(); });
+    w.Frames(1); // the routine runs after the timed list was looked at: seen on the next frame
+    EXPECT_EQ(routineFreed, -1);
+    w.Frames(1);
+    EXPECT_EQ(routineFreed, 9);
+    EXPECT_EQ(w.scheduler.PendingCount(), 3u); // the routine and the two delays
+    EXPECT_EQ(kept, 0);
 }
 
 namespace {

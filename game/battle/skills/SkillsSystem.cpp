@@ -136,6 +136,7 @@ void SkillsSystem::OnSkillButtonClick(const SkillSettingsSO& config) {
         if (_skillsDictionary[i].Config->Type != config.Type)
             continue;
         _skillsDictionary[i].Data.CurrentReloadTimer = _skillsDictionary[i].Data.TotalReloadTimer;
+        _reloading = true;
         _firedSinceAnnounced = true;
         NoteReadiness();
         UseSkill(*_skillsDictionary[i].Config);
@@ -278,16 +279,23 @@ void SkillsSystem::Explosion(const SkillSettingsSO& skill) {
 void SkillsSystem::StepReload(float delta) {
     // Every other change announces itself; most frames of a wave nothing reloads, and the buttons
     // already show that state.
+    // Only a fire starts a reload: while none runs and none was fired, no state changes and the
+    // readiness stands as the last change noted it.
+    if (!_reloading && !_firedSinceAnnounced)
+        return;
     bool changed = _firedSinceAnnounced;
     bool anyReady = false;
+    bool reloading = false;
     for (SkillState& skill : _skillsDictionary) {
         if (skill.Data.IsOpen && skill.Data.CurrentReloadTimer > 0.0f) {
             skill.Data.CurrentReloadTimer = std::max(0.0f, skill.Data.CurrentReloadTimer - delta);
             changed = true;
         }
         anyReady = anyReady || skill.Data.IsReady();
+        reloading = reloading || (skill.Data.IsOpen && skill.Data.CurrentReloadTimer > 0.0f);
     }
     _anyReady = anyReady;
+    _reloading = reloading;
     if (changed)
         AnnounceState();
 }

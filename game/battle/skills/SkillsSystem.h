@@ -120,6 +120,8 @@ private:
     SkillsMap _skillsDictionary;
     // A fire set a reload that no announcement has shown yet.
     bool _firedSinceAnnounced = false;
+    // Some open skill may have a reload left (set by a fire, cleared by a step that finds none).
+    bool _reloading = true;
     bool _anyReady = false;
     bool _isActive = false;
     bool _isReloadRunning = false;
