@@ -768,6 +768,13 @@ nlohmann::json SceneSession::Dump() const {
     j["battleFrame"] = _battleFrame;
     j["watching"] = _watching;
     j["pace"] = Pace();
+    // The safe area each canvas lays out in, so a host can check what it passed on.
+    const auto insets = [](const Engine::SafeAreaInsets& i) {
+        return nlohmann::json{{"left", i.Left}, {"right", i.Right}, {"top", i.Top}, {"bottom", i.Bottom}};
+    };
+    j["insets"] = {{"app", insets(_app->Canvas.Insets())}, {"hud", insets(_hudCanvas.Insets())}};
+    if (const Game::Battle* b = CurrentBattle())
+        j["insets"]["shop"] = insets(b->ShopCanvas.Insets());
     j["match"] = MatchSummary();
     if (const Game::Tutorials::TutorialManager* tutorial = TutorialOverlay()) {
         // Where the tutorial points, so a script follows the hints without positions of its own.

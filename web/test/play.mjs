@@ -188,6 +188,8 @@ async function run() {
       continue;
     }
     if (s.state.phase === 'Shop') {
+      const names = s.texts.filter((t) => /^Player \d+$/.test(t.text)).map((t) => t.rect.map(Math.round));
+      log('insets: ' + JSON.stringify(s.state.insets.shop) + ', the player\'s name at ' + JSON.stringify(names));
       await speedUp();
       if (!shopShot) { await sleep(1500); await shot('shop'); shopShot = true; }
       // Every card onto every slot in turn: a card lands where it can (a free slot or a tower of its type).
