@@ -35,7 +35,10 @@ public:
     }
     // A device's safe-area insets in window pixels, as layout units; the bars already keep the layout
     // clear of what lies beyond them.
+    // An empty window (a page's canvas before its first layout) has no safe area to tell.
     SafeAreaInsets InsetsToLayout(SafeAreaInsets px) const {
+        if (_window.X <= 0 || _window.Y <= 0)
+            return {};
         const auto conv = [this](float inset, float bar) { return std::max(inset - bar, 0.0f) / _scale; };
         return {conv(px.Left, _offset.X), conv(px.Right, _offset.X), conv(px.Top, _offset.Y),
                 conv(px.Bottom, _offset.Y)};

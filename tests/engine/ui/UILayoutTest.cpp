@@ -220,6 +220,11 @@ TEST(LayoutMappingTest, LetterboxedWindowMapsToTheLayoutWithYUp) {
     const SafeAreaInsets insets = phone.InsetsToLayout({0, 0, 44, 17});
     EXPECT_NEAR(insets.Top, 88.0f, 1e-3f);
     EXPECT_NEAR(insets.Bottom, 34.0f, 1e-3f);
+
+    // Before its first layout a page's canvas is 0x0: its tiny negative bars once turned no inset at
+    // all into half the layout on every side.
+    for (const Vec2 empty : {Vec2{0, 0}, Vec2{0, 960}, Vec2{540, 0}})
+        EXPECT_TRUE(LayoutMapping(empty).InsetsToLayout({0, 0, 0, 0}).IsZero()) << empty.X << "x" << empty.Y;
 }
 
 } // namespace
