@@ -56,6 +56,17 @@ Engine::UIText& Text(Engine::UIElement& parent, const char* name, float x, float
     return t;
 }
 
+// A square picture of the row, its left edge at `x`, centred on the row's height.
+Engine::UIImage& Icon(Engine::UIElement& parent, const char* name, float x, float size) {
+    auto& image = parent.Add<Engine::UIImage>(name);
+    image.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    image.Pivot = {0.0f, 0.5f};
+    image.AnchoredPosition = {x, 0.0f};
+    image.SizeDelta = {size, size};
+    image.RaycastTarget = false;
+    return image;
+}
+
 } // namespace
 
 LeaderboardUserInfo MakeRow(Engine::UIElement& parent, const std::string& name, float top) {
@@ -69,31 +80,13 @@ LeaderboardUserInfo MakeRow(Engine::UIElement& parent, const std::string& name, 
     root.RaycastTarget = false;
     row.Root = &root;
     row.Place = &Text(root, "Place", 10.0f, 100.0f, 44.0f, Engine::TextAlign::Center);
-    auto& avatar = root.Add<Engine::UIImage>("Avatar");
-    avatar.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-    avatar.Pivot = {0.0f, 0.5f};
-    avatar.AnchoredPosition = {120.0f, 0.0f};
-    avatar.SizeDelta = {76.0f, 76.0f};
-    avatar.RaycastTarget = false;
-    row.Avatar = &avatar;
+    row.Avatar = &Icon(root, "Avatar", 120.0f, 76.0f);
     row.Nickname = &Text(root, "Nickname", 212.0f, 380.0f, 40.0f, Engine::TextAlign::Left);
     row.ScoreText = &Text(root, "Score", 560.0f, 160.0f, 40.0f, Engine::TextAlign::Right);
-    auto& unit = root.Add<Engine::UIImage>("ScoreIcon");
-    unit.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-    unit.Pivot = {0.0f, 0.5f};
-    unit.AnchoredPosition = {728.0f, 0.0f};
-    unit.SizeDelta = {44.0f, 44.0f};
-    unit.Sprite = Core::CurrencyIconName(Core::Currencies::Trophy);
-    unit.RaycastTarget = false;
-    row.ScoreIcon = &unit;
+    row.ScoreIcon = &Icon(root, "ScoreIcon", 728.0f, 44.0f);
+    row.ScoreIcon->Sprite = Core::CurrencyIconName(Core::Currencies::Trophy);
     row.Arrow = &Text(root, "Arrow", 776.0f, 48.0f, 44.0f, Engine::TextAlign::Center);
-    auto& icon = root.Add<Engine::UIImage>("RewardIcon");
-    icon.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-    icon.Pivot = {0.0f, 0.5f};
-    icon.AnchoredPosition = {828.0f, 0.0f};
-    icon.SizeDelta = {56.0f, 56.0f};
-    icon.RaycastTarget = false;
-    row.RewardIcon = &icon;
+    row.RewardIcon = &Icon(root, "RewardIcon", 828.0f, 56.0f);
     row.RewardValue = &Text(root, "RewardValue", 888.0f, 106.0f, 36.0f, Engine::TextAlign::Left);
     row.SetArrow(RowArrow::None);
     row.SetReward(std::nullopt, nullptr);
